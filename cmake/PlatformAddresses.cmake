@@ -1,0 +1,1 @@
+# Where the shipped app.dat and the program look for the platform.
