@@ -1,0 +1,26 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string_view>
+
+namespace bench {
+
+/// Runs one round and returns its figure, so that a round can leave its own set-up out of the measurement.
+using Round = std::function<double()>;
+
+/// How long `work` takes, in milliseconds.
+template <class Work>
+double milliseconds(Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// Runs our code and its floor in turn and prints "name ours=... floor=... ratio=..." of the medians.
+void compare(std::string_view name, int rounds, const Round& ours, const Round& floor, std::string_view unit = "ms");
+
+/// Ends the benchmark when it did not really do its work: a figure would then mean nothing.
+void require(bool condition, std::string_view what);
+
+} // namespace bench

@@ -1,0 +1,44 @@
+#include "tests/support/child_process.h"
+
+#include "tests/support/wait.h"
+
+#include <csignal>
+#include <stdexcept>
+#include <sys/prctl.h>
+
+namespace test {
+namespace {
+
+constexpr int kGracePeriodMs = 2000;
+
+} // namespace
+
+ChildProcess::ChildProcess(const QString& program, const QStringList& arguments,
+                           const QProcessEnvironment& environment) {
+    setProcessEnvironment(environment);
+    start(program, arguments);
+    if (!waitForStarted())
+        throw std::runtime_error("cannot start " + program.toStdString());
+}
+
+ChildProcess::~ChildProcess() {
+    if (state() == NotRunning)
+        return;
+    terminate();
+    if (!waitForFinished(kGracePeriodMs)) {
+        kill();
+        waitForFinished();
+    }
+}
+
+QByteArray ChildProcess::nextLine() {
+    while (!canReadLine() && waitForReadyRead(static_cast<int>(kPatience.count()))) {
+    }
+    return readLine().trimmed();
+}
+
+void ChildProcess::setupChildProcess() {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+} // namespace test

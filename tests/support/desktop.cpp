@@ -1,0 +1,66 @@
+#include "tests/support/desktop.h"
+
+#include "tests/support/wait.h"
+
+#include <QDir>
+#include <QWidget>
+
+#include <X11/Xlib.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace test {
+namespace {
+
+/// Compositors and trays announce that they are ready by taking an X selection.
+void waitForSelectionOwner(const QString& displayName, const char* selection) {
+    const std::unique_ptr<Display, decltype(&XCloseDisplay)> display(XOpenDisplay(qPrintable(displayName)),
+                                                                     XCloseDisplay);
+    const auto owned = [&] {
+        return XGetSelectionOwner(display.get(), XInternAtom(display.get(), selection, False)) != None;
+    };
+    if (!display || !waitFor(owned))
+        throw std::runtime_error(std::string("nobody took the selection ") + selection);
+}
+
+} // namespace
+
+Desktop::Desktop(QProcessEnvironment environment)
+    : environment_(std::move(environment)),
+      server_("Xvfb", {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-dpi", "96", "-nolisten", "tcp", "-noreset",
+                       "-extension", "GLX"}) {
+    const QString display = ':' + server_.nextLine();
+    environment_.insert("DISPLAY", display);
+    environment_.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    environment_.insert("QT_QUICK_BACKEND", "software");
+    environment_.insert("QT_XCB_GL_INTEGRATION", "none");
+    if (::geteuid() == 0)
+        environment_.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+
+    windowManager_ = std::make_unique<ChildProcess>("openbox", QStringList{"--startup", "echo ready"}, environment_);
+    for (QByteArray line; line != "ready"; line = windowManager_->nextLine()) {
+        if (windowManager_->state() == QProcess::NotRunning)
+            throw std::runtime_error("the window manager did not start");
+    }
+    compositor_ = std::make_unique<ChildProcess>("xcompmgr", QStringList{}, environment_);
+    waitForSelectionOwner(display, "_NET_WM_CM_S0");
+}
+
+Tray::Tray() : process_("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "200"}) {
+    waitForSelectionOwner(qEnvironmentVariable("DISPLAY"), "_NET_SYSTEM_TRAY_S0");
+}
+
+QString xdotool(const QStringList& arguments) {
+    ChildProcess process("xdotool", arguments);
+    if (!waitFor([&] { return process.state() == QProcess::NotRunning; }))
+        throw std::runtime_error("xdotool hangs: " + arguments.join(' ').toStdString());
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void saveSnapshot(QWidget& widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("TESSALINE_SNAPSHOTS");
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        widget.grab().save(folder + '/' + name + ".png");
+}
+
+} // namespace test

@@ -1,0 +1,7 @@
+#include "tests/support/runner.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    return test::runTests<QApplication>(argc, argv, test::Screen::Desktop);
+}
