@@ -1,0 +1,152 @@
+// KVNGlobalConfig: reading and rewriting app.dat, and choosing among its environments.
+
+#include "base/files.h"
+#include "base/global_config.h"
+#include "base/log.h"
+#include "base/server_url_config.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QJsonDocument>
+#include <QUrl>
+
+namespace {
+
+// Build settings: cmake/PlatformAddresses.cmake.
+constexpr char kProductionUrl[] = TESSALINE_PRODUCTION_URL;
+constexpr char kTestUrl[] = TESSALINE_TEST_URL;
+constexpr char kProductionImServer[] = TESSALINE_PRODUCTION_IM_SERVER;
+constexpr char kProductionImPort[] = "13003";
+
+QString appFilePath() {
+    return KVNGlobalConfig::appDirPath() + "app.dat";
+}
+
+QJsonDocument readJson(const QString& path) {
+    return QJsonDocument::fromJson(readWholeFile(path).value_or(QByteArray()));
+}
+
+QString firstNonEmpty(const QString& preferred, const QString& fallback) {
+    return preferred.isEmpty() ? fallback : preferred;
+}
+
+int indexOfKey(const QJsonArray& entries, const QString& key) {
+    for (int index = 0; index < entries.size(); ++index) {
+        if (entries[index]["key"].toString() == key)
+            return index;
+    }
+    return -1;
+}
+
+/// The host in what an administrator may have written as a whole URL.
+QString hostIn(QString text) {
+    text.remove("https://", Qt::CaseInsensitive).remove("http://", Qt::CaseInsensitive);
+    return text.section('/', 0, 0).section(':', 0, 0).trimmed().toLower();
+}
+
+/// A new entry takes from the production one what the user is not asked for.
+QJsonObject completed(QJsonObject entry, const QJsonArray& entries) {
+    const QJsonObject production = entries.at(indexOfKey(entries, "online")).toObject();
+    entry["loginurl"] = production["loginurl"].toString();
+    entry["openappid"] = production["openappid"].toString();
+    entry["im-port"] = production["im-port"].toString(Environment().imPort);
+    return entry;
+}
+
+} // namespace
+
+void KVNGlobalConfig::readAppFile() {
+    const std::optional<QByteArray> bytes = readWholeFile(appFilePath());
+    if (!bytes)
+        return;
+    appFile_ = QJsonDocument::fromJson(*bytes).object();
+    const auto text = [this](const char* key) { return appFile_.value(key).toString(); };
+
+    const QString version = text("appversion");
+    const QString caFile = text("ca-file");
+    app_ = {.name = text("appname"),
+            .id = text("appid"),
+            .version = version.count('.') == 1 ? version + ".0" : version,
+            .openAppId = text("openappid"),
+            .brandColor = text("brandcolor"),
+            .oemTag = firstNonEmpty(getSetting("oemtag"), text("oem_tag")),
+            .buildType = firstNonEmpty(getSetting("buildtype"), text("build_type")),
+            .caFile = caFile.isEmpty() ? caFile : QDir(appDirPath()).absoluteFilePath(caFile)};
+
+    for (const QJsonValue domain : appFile_.value("trusted-domains").toArray()) {
+        if (const QString host = hostIn(domain.toString()); !host.isEmpty())
+            trustedDomains_.insert(host);
+    }
+
+    environments_ = appFile_.value("domains").toArray();
+    environment_.key = text("current");
+    if (const QString chosen = getSetting("userenv"); chosen.isEmpty() || !selectEnv(chosen))
+        selectEnv(text("current"));
+}
+
+void KVNGlobalConfig::readSystemUrls() {
+    const QJsonArray entries = readJson(appDirPath() + "system_url_map.dat").array();
+    for (const QJsonValue& entry : entries)
+        systemUrls_.insert(entry["value"].toString(), entry["url"].toString());
+}
+
+std::string KVNGlobalConfig::appSecret(const QString& key) const {
+    const QString value = appFile_.value(key).toString();
+    if (value.isEmpty())
+        LOG_ERROR("[Config] app.dat has no \"{}\"", key);
+    return value.toStdString();
+}
+
+bool KVNGlobalConfig::selectEnv(const QString& key) {
+    const std::lock_guard lock(mutex_);
+    const int index = indexOfKey(environments_, key);
+    if (index < 0)
+        return false;
+
+    const QJsonValue entry = environments_.at(index);
+    environment_ = {.key = key,
+                    .name = entry["name"].toString(),
+                    .baseUrl = entry["url"].toString(),
+                    .loginUrl = entry["loginurl"].toString(),
+                    .imPort = firstNonEmpty(entry["im-port"].toString(), Environment().imPort),
+                    .openAppId = firstNonEmpty(entry["openappid"].toString(), app_.openAppId)};
+
+    const QString& url = environment_.baseUrl;
+    const bool production = url.compare(kProductionUrl, Qt::CaseInsensitive) == 0;
+    ServerUrlConfig::instance()->setServerUrls(url.toStdString(),
+                                               production ? kProductionImServer : QUrl(url).host().toStdString(),
+                                               production ? kProductionImPort : environment_.imPort.toStdString());
+    return true;
+}
+
+void KVNGlobalConfig::updateEnvs(const QString& action, const QString& key, const QJsonObject& entry) {
+    if (action != "add" && action != "remove") {
+        qDebug() << "nothing to do";
+        return;
+    }
+    const std::lock_guard lock(mutex_);
+    const QJsonDocument document = readJson(appFilePath());
+    // A file that is there but cannot be understood may still be repaired by hand.
+    const bool damaged = !document.isObject() && fileExists(appFilePath());
+    QJsonObject contents = document.object();
+    if (!damaged)
+        environments_ = contents.value("domains").toArray();
+
+    if (action == "add")
+        environments_.prepend(completed(entry, environments_));
+    else if (const int index = indexOfKey(environments_, key); index >= 0)
+        environments_.removeAt(index);
+
+    contents["domains"] = environments_;
+    if (damaged || !writeWholeFile(appFilePath(), QJsonDocument(contents).toJson()))
+        LOG_ERROR("[Config] the environment list was not saved to {}", appFilePath());
+}
+
+QString KVNGlobalConfig::defaultBelongCode() const {
+    const QString url = baseUrl();
+    if (url.compare(kProductionUrl, Qt::CaseInsensitive) == 0)
+        return "Tq3mXb8LpYe2RgWzHs6Dfk";
+    if (url.compare(kTestUrl, Qt::CaseInsensitive) == 0)
+        return "Gh7wNc4Vx1KtBo9MsLe3Ra";
+    return "Zr5kQy2HnW8jFd6TbCx0Lm";
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "base/seam.h"
+
+#include <QString>
+
+/// What lower levels may ask of the application's windows, on the GUI thread. By default there are none.
+class ShellActions : public Seam<ShellActions> {
+public:
+    /// Shows, raises and activates the login window, or else the main window.
+    virtual void activateWindow() {}
+    /// Loads an http(s) or server-relative link in the main window's page.
+    virtual void openLinkInMainWindow(const QString& /*link*/) {}
+};

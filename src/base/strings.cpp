@@ -1,0 +1,145 @@
+#include "base/strings.h"
+
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+QByteArray viewOf(std::string_view bytes) {
+    return QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+std::string formatList(const char* format, va_list arguments) {
+    va_list again;
+    va_copy(again, arguments);
+    std::string text(std::max(0, std::vsnprintf(nullptr, 0, format, arguments)), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
+
+std::string_view trimmed(std::string_view text, char padding) {
+    text.remove_prefix(std::min(text.size(), text.find_first_not_of(padding)));
+    return text.substr(0, text.find_last_not_of(padding) + 1);
+}
+
+} // namespace
+
+QString toQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+std::string stringFormat(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = formatList(format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+std::string stringAppendFormat(std::string& target, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    target += formatList(format, arguments);
+    va_end(arguments);
+    return target;
+}
+
+std::string newUuidString() {
+    return QUuid::createUuid().toString().toStdString();
+}
+
+std::string toLowerString(std::string_view text) {
+    std::string lowered(text);
+    for (char& byte : lowered) {
+        if (byte >= 'A' && byte <= 'Z')
+            byte = static_cast<char>(byte - 'A' + 'a');
+    }
+    return lowered;
+}
+
+std::string normalizeKeyword(std::string_view text) {
+    std::string keyword = toLowerString(text);
+    std::erase_if(keyword, [](char byte) { return byte == ' ' || byte == '+' || byte == '-'; });
+    return keyword;
+}
+
+std::string trimBlanksAndNewlines(std::string_view text) {
+    return std::string(trimmed(trimmed(text, ' '), '\n'));
+}
+
+std::string replaceAll(std::string& text, std::string_view from, std::string_view to) {
+    std::string replaced;
+    std::string_view rest = text;
+    for (size_t found; !from.empty() && (found = rest.find(from)) != rest.npos; rest.remove_prefix(found + from.size()))
+        replaced.append(rest.substr(0, found)).append(to);
+    return text = replaced.append(rest);
+}
+
+std::vector<std::string> splitString(std::string_view text, std::string_view separator) {
+    if (text.empty())
+        return {};
+    std::vector<std::string> pieces;
+    for (size_t found; !separator.empty() && (found = text.find(separator)) != text.npos;) {
+        pieces.emplace_back(text.substr(0, found));
+        text.remove_prefix(found + separator.size());
+    }
+    pieces.emplace_back(text);
+    return pieces;
+}
+
+std::vector<std::string> kmpSplit(std::string_view text, std::string_view separator) {
+    std::vector<std::string> pieces = splitString(text, separator);
+    if (!pieces.empty() && pieces.back().empty())
+        pieces.pop_back();
+    return pieces;
+}
+
+NumberKind numberKind(std::string_view text) {
+    if (text.empty())
+        return NumberKind::None;
+    if (text[0] == '-')
+        return NumberKind::Negative;
+    if (text[0] != '0' || text.size() == 1)
+        return NumberKind::Decimal;
+    if (text[1] == '.')
+        return NumberKind::Fraction;
+    if (text[1] >= '0' && text[1] <= '7')
+        return NumberKind::Octal;
+    return text[1] == 'x' || text[1] == 'X' ? NumberKind::Hexadecimal : NumberKind::None;
+}
+
+int64_t stringToInt64(const std::string& text) {
+    const NumberKind kind = numberKind(text);
+    return std::strtoll(text.c_str(), nullptr,
+                        kind == NumberKind::Octal         ? 8
+                        : kind == NumberKind::Hexadecimal ? 16
+                                                          : 10);
+}
+
+int stringToInt(const std::string& text) {
+    return static_cast<int>(stringToInt64(text));
+}
+
+std::string base64EncodeStd(std::string_view bytes) {
+    return viewOf(bytes).toBase64().toStdString();
+}
+
+std::string urlPercentEncode(std::string_view text) {
+    return viewOf(text).toPercentEncoding().toStdString();
+}
+
+std::string urlPercentDecode(std::string_view text) {
+    return QByteArray::fromPercentEncoding(viewOf(text)).toStdString();
+}
+
+std::string htmlEscapeStd(std::string_view text) {
+    return toQString(text).toHtmlEscaped().toStdString();
+}
+
+bool isHttpUrl(const QString& url) {
+    return url.startsWith("http://", Qt::CaseInsensitive) || url.startsWith("https://", Qt::CaseInsensitive);
+}

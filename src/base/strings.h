@@ -1,0 +1,49 @@
+#pragma once
+
+// Text helpers. A std::string is UTF-8 throughout the program.
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Keeps NUL bytes, unlike QString's conversions from char pointers and QByteArray.
+QString toQString(std::string_view text);
+
+/// printf into a string; empty when the format cannot be carried out.
+[[gnu::format(printf, 1, 2)]] std::string stringFormat(const char* format, ...);
+[[gnu::format(printf, 2, 3)]] std::string stringAppendFormat(std::string& target, const char* format, ...);
+
+/// A random UUID with braces and hyphens.
+std::string newUuidString();
+
+std::string toLowerString(std::string_view text);
+/// Lower-cased, without blanks, "+" and "-": the form in which phone numbers and search keys are compared.
+std::string normalizeKeyword(std::string_view text);
+/// Trims blanks, then line feeds.
+std::string trimBlanksAndNewlines(std::string_view text);
+/// Changes `text`, and returns a copy of it.
+std::string replaceAll(std::string& text, std::string_view from, std::string_view to);
+
+/// "a,b," gives "a", "b" and "". An empty text gives no pieces.
+std::vector<std::string> splitString(std::string_view text, std::string_view separator);
+/// As splitString, but without the empty piece after a final separator.
+std::vector<std::string> kmpSplit(std::string_view text, std::string_view separator);
+
+enum class NumberKind { None, Negative, Decimal, Octal, Hexadecimal, Fraction };
+
+/// What the first two characters promise.
+NumberKind numberKind(std::string_view text);
+/// Reads as far as it can; "017" is octal and "0x1F" hexadecimal.
+int64_t stringToInt64(const std::string& text);
+int stringToInt(const std::string& text);
+
+std::string base64EncodeStd(std::string_view bytes);
+std::string urlPercentEncode(std::string_view text);
+std::string urlPercentDecode(std::string_view text);
+std::string htmlEscapeStd(std::string_view text);
+
+/// Whether the text starts with "http://" or "https://", in any case.
+bool isHttpUrl(const QString& url);

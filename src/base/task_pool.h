@@ -1,0 +1,51 @@
+#pragma once
+
+#include "base/singleton.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class ThreadPool;
+
+bool isMainThread();
+
+/// Moves work between threads. An exception ends only the function that threw it.
+class TaskPool {
+public:
+    /// Runs the function on the GUI thread, in posting order, and never before this call has returned there.
+    bool postToMainThread(std::function<void()> function);
+    /// Runs the function on one of this pool's workers, which start with the first call.
+    bool runInThreadPool(std::function<void()> function);
+
+protected:
+    explicit TaskPool(int workerCount);
+    ~TaskPool();
+
+private:
+    const int workerCount_;
+    std::once_flag started_;
+    std::unique_ptr<ThreadPool> workers_;
+};
+
+namespace ZRPlatform {
+
+/// For the serial queues, login observers, the file cache and file transfers.
+class ZRTaskPool : public TaskPool, public KVNS::Singleton<ZRTaskPool> {
+public:
+    static constexpr int kWorkerCount = 20;
+    ZRTaskPool() : TaskPool(kWorkerCount) {}
+};
+
+} // namespace ZRPlatform
+
+namespace KVNPlatform {
+
+/// For bridge calls and the business work they start, downloads and avatars.
+class KVNTaskPool : public TaskPool, public KVNS::Singleton<KVNTaskPool> {
+public:
+    static constexpr int kWorkerCount = 15;
+    KVNTaskPool() : TaskPool(kWorkerCount) {}
+};
+
+} // namespace KVNPlatform

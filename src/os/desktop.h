@@ -1,0 +1,15 @@
+#pragma once
+
+#include "os/replaceable.h"
+
+#include <QUrl>
+
+namespace os {
+
+/// Hands a URL, or a file as QUrl::fromLocalFile, to the program that the desktop has for it.
+extern Replaceable<bool(const QUrl&)> openUrl;
+
+/// Selects the file in the file manager; where none offers that, opens its folder.
+bool showInFolder(const QString& path);
+
+} // namespace os

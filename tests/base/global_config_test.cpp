@@ -1,0 +1,100 @@
+#include "base/global_config.h"
+#include "base/log.h"
+#include "base/server_url_config.h"
+#include "tests/support/app_file.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test.h"
+
+#include <QDir>
+
+namespace {
+
+QString appFile() {
+    return KVNGlobalConfig::appDirPath() + "app.dat";
+}
+
+} // namespace
+
+TEST(GlobalConfig, FreshHomeGetsItsPrivateFolders) {
+    const KVNGlobalConfig config;
+    const QDir data(config.dataDirPath());
+    for (const char* folder : {"log/dump", "temp", "file_cache", "local_mcps", "avatars", "icons", "node_cache"})
+        EXPECT_TRUE(data.exists(folder)) << folder;
+    EXPECT_FALSE(QFile::permissions(data.path()) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther));
+    EXPECT_EQ(config.nodeCachePath(), data.filePath("node_cache"));
+    EXPECT_EQ(config.localAesKey().size(), 16u);
+    EXPECT_EQ(ServerUrlConfig::instance()->get(URL_ALLOT_PORT), "13003");
+}
+
+TEST(GlobalConfig, SettingsAndTheChosenEnvironmentSurviveARestart) {
+    {
+        KVNGlobalConfig config;
+        config.setLastTenantInfo("a", "甲");
+        config.setLastTenantInfo("b", "2");
+        config.setSetting("userinfo", "old");
+        config.updateEnvs("add", "lab", {{"key", "lab"}, {"url", "http://lab.test:81/"}});
+        config.setSetting("userenv", "lab");
+        EXPECT_EQ(config.currentEnvKey(), "online");
+    }
+    KVNGlobalConfig config;
+    EXPECT_EQ(config.lastTenantValue("a"), "甲");
+    EXPECT_EQ(config.getSetting("userinfo"), "");
+    EXPECT_EQ(config.getSetting("rememberpwd"), "false");
+    EXPECT_EQ(config.getFullUrl("/a"), "http://lab.test:81/a");
+    EXPECT_EQ(ServerUrlConfig::instance()->get(URL_ALLOT_SERVER), "lab.test");
+    EXPECT_EQ(ServerUrlConfig::instance()->get(URL_ALLOT_PORT), "21007");
+
+    config.updateEnvs("remove", "lab", {});
+    EXPECT_EQ(KVNGlobalConfig().currentEnvKey(), "online");
+}
+
+TEST(GlobalConfig, NeverOverwritesAnAppFileItCannotParse) {
+    KVNGlobalConfig config;
+    test::writeFile(appFile(), "{ damaged");
+    config.updateEnvs("add", "lab", {{"key", "lab"}});
+    EXPECT_EQ(test::readFile(appFile()), "{ damaged");
+}
+
+TEST(GlobalConfig, TrustsRealSubdomainsAndNoLookAlikes) {
+    test::patchAppFile(test::environmentAt("https://www.example.com/"));
+    test::patchAppFile({{"trusted-domains", QJsonArray{" HTTPS://Partner.com.cn:8443/x "}}});
+    const KVNGlobalConfig config;
+
+    for (const char* url : {"https://example.com", "http://a.b.EXAMPLE.com:8/x", "https://cdn.partner.com.cn/"})
+        EXPECT_TRUE(config.isTrustedHost(url)) << url;
+    for (const char* url : {"https://ample.com", "https://example.com:x@evil.test", "https://evil.test?.example.com",
+                            "https://evil.test\\@example.com/", "https://example.com.evil.test/",
+                            "https://other.com.cn/", "file:///etc/passwd", ""})
+        EXPECT_FALSE(config.isTrustedHost(url)) << url;
+    EXPECT_EQ(KVNGlobalConfig::mainDomainOf("http://127.0.0.2:80/"), "127.0.0.2");
+
+    EXPECT_TRUE(config.containsBaseUrl("http://WWW.example.com/page"));
+    EXPECT_FALSE(config.containsBaseUrl("https://evil.test/?https://www.example.com/"));
+    EXPECT_TRUE(config.isTrustedUrl("https://www.example.com/ai-open-platform/?noNav=1#/search"));
+    EXPECT_FALSE(config.isTrustedUrl("https://evil.test/?https://www.example.com/ai-open-platform/?noNav=1#/search"));
+}
+
+TEST(GlobalConfig, FormatsSizesWithStrictThresholds) {
+    const std::pair<qint64, QString> cases[] = {
+        {-1, "-1B"}, {1024, "1024B"}, {1025, "1.00K"}, {1048576, "1024.00K"}, {1610612736, "1.50G"}};
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(KVNGlobalConfig::formatFileSize(bytes), text);
+}
+
+TEST(Log, DropsWhatComesEarlyOrLow) {
+    LOG_ERROR("too early");
+    LogHolder::instance()->LoggerSetup(2);
+    LOG_DEBUG("too low");
+    LOG_INFO("{} {{}}", QString("你好"));
+    EXPECT_THAT(test::logText().toStdString(),
+                testing::MatchesRegex(R"(\[[-0-9 :.]+\]\[info\]\[tid:[0-9]+\]:你好 \{\}.)"));
+}
+
+TEST(CrashHandler, ACrashLeavesAReport) {
+    test::ChildProcess child(test::builtPath("base_peer"), {"crash"});
+    ASSERT_TRUE(child.waitForFinished());
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    const QFileInfoList reports = QDir(KVNGlobalConfig::instance()->logPath() + "dump").entryInfoList(QDir::Files);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_THAT(test::readFile(reports[0].filePath()).toStdString(), testing::ContainsRegex("^SIGSEGV.*base_peer"));
+}

@@ -1,0 +1,66 @@
+#include "base/serial_queue.h"
+#include "base/task_pool.h"
+#include "tests/support/test.h"
+
+#include <latch>
+
+using testing::ElementsAre;
+using ZRPlatform::ZRSerialQueue;
+
+TEST(TaskPool, PostsToTheMainThreadInOrderAndNeverInline) {
+    auto* pool = KVNPlatform::KVNTaskPool::instance();
+    std::vector<int> order;
+    pool->postToMainThread([&] { order.push_back(1); });
+    pool->postToMainThread([] { throw std::runtime_error("lost"); });
+    pool->runInThreadPool([&] { pool->postToMainThread([&] { order.push_back(isMainThread() ? 2 : -1); }); });
+    EXPECT_TRUE(order.empty());
+    ASSERT_EVENTUALLY(order.size() == 2);
+    EXPECT_THAT(order, ElementsAre(1, 2));
+}
+
+TEST(SerialQueue, KeepsEachProducersOrderWithoutOverlapAndSurvivesThrows) {
+    constexpr int kProducers = 8;
+    constexpr int kTasks = 2000;
+    static ZRSerialQueue queue("test");
+    std::array<int, kProducers> next{};
+    std::atomic<int> running = 0;
+    std::atomic<int> faults = 0;
+
+    std::vector<std::jthread> producers;
+    for (int producer = 0; producer < kProducers; ++producer) {
+        producers.emplace_back([&, producer] {
+            for (int task = 0; task < kTasks; ++task) {
+                queue.post([&, producer, task] {
+                    faults += ++running != 1 || next[producer]++ != task;
+                    --running;
+                });
+            }
+            queue.postAndWait([] { throw std::runtime_error("the waiter still wakes"); });
+        });
+    }
+    producers.clear();
+    EXPECT_EQ(faults, 0);
+    EXPECT_THAT(next, testing::Each(kTasks));
+}
+
+TEST(SerialQueue, ClearDropsPendingTasksAndWakesTheirWaiters) {
+    static ZRSerialQueue queue("test");
+    std::latch started(1);
+    std::latch release(1);
+    queue.post([&] {
+        started.count_down();
+        release.wait();
+    });
+    started.wait();
+
+    std::atomic<bool> ran = false;
+    std::atomic<bool> woke = false;
+    const std::jthread waiter([&] {
+        queue.postAndWait([&] { ran = true; });
+        woke = true;
+    });
+    EXPECT_EVENTUALLY((queue.clear(), woke.load()));
+    release.count_down();
+    queue.postAndWait([] {});
+    EXPECT_FALSE(ran);
+}

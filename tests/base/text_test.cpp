@@ -1,0 +1,90 @@
+#include "base/json.h"
+#include "base/local_cipher.h"
+#include "base/pinyin.h"
+#include "base/sdk_localization.h"
+#include "base/strings.h"
+#include "base/web_page_meta.h"
+#include "tests/support/test.h"
+
+#include <QElapsedTimer>
+#include <QTextCodec>
+
+#include <nlohmann/json.hpp>
+
+using testing::ElementsAre;
+
+namespace {
+
+std::array<std::string, 3> cardOf(const std::string& html) {
+    std::array<std::string, 3> card;
+    parseWebPageMeta(html, "https://site.test/a/b.html", card[0], card[1], card[2]);
+    return card;
+}
+
+} // namespace
+
+TEST(Strings, SplitReplaceAndRead) {
+    EXPECT_THAT(splitString(",a,b,", ","), ElementsAre("", "a", "b", ""));
+    EXPECT_THAT(kmpSplit(",a,b,", ","), ElementsAre("", "a", "b"));
+    std::string text = "aaa";
+    EXPECT_EQ(replaceAll(text, "a", "aa"), "aaaaaa");
+    EXPECT_EQ(trimBlanksAndNewlines(" \n a\t\n "), " a\t");
+    EXPECT_EQ(stringToInt64("017") + stringToInt64("0x10") + stringToInt64("09x"), 15 + 16 + 9);
+    EXPECT_EQ(urlPercentDecode(urlPercentEncode("中 %~")), "中 %~");
+}
+
+TEST(Json, ReadsLeniently) {
+    const nlohmann::json value = jsonParse(R"({"n":4294967296,"s":"12x","e":"","f":1.5})");
+    EXPECT_FALSE(jsonToBool(jsonMember(value, "n"), true));
+    EXPECT_EQ(jsonToInt64(jsonMember(value, "s")), 12);
+    EXPECT_EQ(jsonToInt64(jsonMember(value, "e"), 7), 7);
+    EXPECT_EQ(jsonToDouble(jsonMember(value, "n"), 2.5), 2.5);
+    EXPECT_EQ(jsonToString(jsonMember(value, "f")), "");
+    EXPECT_TRUE(jsonMember(jsonParse("[1]"), "n").is_null());
+    EXPECT_TRUE(jsonParse("5").is_null());
+    EXPECT_EQ(jsonDump("a\xff"), "\"a\uFFFD\"");
+}
+
+TEST(LocalCipher, IsAesWithZeroPadding) {
+    const auto bytes = [](const char* hex) { return QByteArray::fromHex(hex).toStdString(); };
+    const std::string key = bytes("000102030405060708090a0b0c0d0e0f");
+    EXPECT_EQ(aesEncryptString(bytes("00112233445566778899aabbccddeeff"), key),
+              bytes("69c4e0d86a7b0430d8cdb78070b4c55a"));
+    EXPECT_EQ(aesDecryptString(aesEncryptString("hello", key), key), "hello" + std::string(11, '\0'));
+    EXPECT_EQ(aesDecryptString("not whole blocks!", key), "");
+    EXPECT_EQ(aesEncryptString("secret", ""), "");
+}
+
+TEST(Localization, FillsTextsWhateverTheirPlaceholders) {
+    EXPECT_EQ(SDKLocalizationHelper::localize("ls_sdk_%skicked%s", {"甲", "%s"}), "甲将%s移出了群聊");
+    EXPECT_EQ(SDKLocalizationHelper::localize("ls_sdk_nothing"), "ls_sdk_nothing");
+    EXPECT_EQ(fillPlaceholders("%n %d%% %s%", {"5"}), "%n 5% %");
+}
+
+TEST(Pinyin, ListsEveryReadingWithinTheLimit) {
+    EXPECT_EQ(utf8ToPinyin("长城"), "changcheng|zhangcheng|cc|zc");
+    EXPECT_EQ(utf8ToPinyin("A 1，中\xe4\xb8"), "Azhong|Az");
+    EXPECT_EQ(utf8ToPinyin(""), "|");
+
+    std::string result;
+    EXPECT_TRUE(convertUtf8ToPinyin("长城!", result, {.capitaliseFirst = true, .apostrophe = true}));
+    EXPECT_EQ(result, "Chang'Cheng'!");
+    EXPECT_FALSE(convertUtf8ToPinyin("行行行行行行行行", result, {.keepAlternatives = true}));
+    EXPECT_THAT(result, testing::StartsWith("xingxingxingxingxing xingxingxingxinghang "));
+}
+
+TEST(WebPageMeta, ReadsHeadsAndPagesWithoutOne) {
+    const QByteArray gbk = QTextCodec::codecForName("GBK")->fromUnicode(
+        "<html><head><meta charset=gbk><title>标题</title><title>2</title><link rel=ICON href=''>"
+        "<link href='//cdn.test/Favicon.png'><meta name=Description content='简介'></head><body>");
+    EXPECT_THAT(cardOf(gbk.toStdString()), ElementsAre("标题", "https://cdn.test/Favicon.png", "简介"));
+    EXPECT_THAT(cardOf("<head><link rel=icon href=i.png>"), ElementsAre("", "https://site.test/a/i.png", ""));
+    EXPECT_THAT(cardOf("<p><title>a &amp; b"), ElementsAre("a &amp; b", "https://site.test/favicon.ico", ""));
+}
+
+TEST(WebPageMeta, AHostilePageReturnsPromptly) {
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(cardOf("<head><title>t</title>" + QByteArray("<div><b>").repeated(500'000).toStdString())[0], "t");
+    EXPECT_LT(timer.elapsed(), 10'000);
+}
