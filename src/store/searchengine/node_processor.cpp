@@ -1,0 +1,207 @@
+#include "store/searchengine/node_processor.h"
+
+#include "base/log.h"
+
+#include <QDebug>
+#include <QDir>
+
+#include <algorithm>
+
+namespace KVNSearchEngine {
+namespace {
+
+constexpr uint16_t kMagic = 257;
+constexpr int64_t kCountOffset = 2;
+constexpr int64_t kHeaderSize = 6;
+constexpr int64_t kNodeSize = 14;
+constexpr size_t kCharacterCount = 0x10000;
+
+using NodeBytes = std::array<char, kNodeSize>;
+
+NodeBytes toBytes(const EntryNode& node) {
+    NodeBytes bytes;
+    qToBigEndian<uint16_t>(node.character, &bytes[0]);
+    qToBigEndian(node.firstChild, &bytes[2]);
+    qToBigEndian(node.nextSibling, &bytes[6]);
+    qToBigEndian(node.link, &bytes[10]);
+    return bytes;
+}
+
+EntryNode fromBytes(const NodeBytes& bytes) {
+    return {qFromBigEndian<uint16_t>(&bytes[0]), qFromBigEndian<int32_t>(&bytes[2]), qFromBigEndian<int32_t>(&bytes[6]),
+            qFromBigEndian<int32_t>(&bytes[10])};
+}
+
+int64_t offsetOf(int32_t index) {
+    return kHeaderSize + kNodeSize * index;
+}
+
+int64_t storedNodes(const PagedFile& file) {
+    return (file.size() - kHeaderSize) / kNodeSize;
+}
+
+bool openFile(PagedFile& file, const QString& path) {
+    if (file.open(path, QIODevice::ReadWrite))
+        return true;
+    qDebug() << "打开失败";
+    return false;
+}
+
+} // namespace
+
+bool NodeProcessor::init(const QString& directory, const QString& fileName) {
+    if (!openFile(file_, QDir(directory).filePath(fileName)))
+        return false;
+    if (file_.size() < kHeaderSize) {
+        file_.writeBigEndian(0, kMagic);
+        file_.writeBigEndian(kCountOffset, count_);
+    } else if (!readHeader()) {
+        return false;
+    }
+    if (storedNodes(file_) == 0)
+        writeNodeToFile(0, root_);
+    return getNodeFromFile(0, root_) && file_.flush();
+}
+
+bool NodeProcessor::open(const QString& directory, const QString& fileName) {
+    const QString path = directory + fileName;
+    qDebug() << path;
+    if (!openFile(file_, path) || !readHeader() || !getNodeFromFile(0, root_))
+        return false;
+    if (root_.firstChild < 0 || root_.firstChild > count_)
+        root_.firstChild = 1;
+    return true;
+}
+
+bool NodeProcessor::readHeader() {
+    uint16_t magic = 0;
+    int32_t count = 0;
+    if (!file_.readBigEndian(0, magic) || !file_.readBigEndian(kCountOffset, count)) {
+        qDebug() << "error";
+        return false;
+    }
+    // The count bounds every walk, so a damaged header must not promise more than the file holds.
+    count_ = static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(count, storedNodes(file_))));
+    return magic == kMagic;
+}
+
+bool NodeProcessor::checkFile(const QString& directory, const QString& fileName) {
+    const QString path = QDir(directory).filePath(fileName);
+    PagedFile file;
+    if (!file.open(path, QIODevice::ReadOnly)) {
+        qDebug() << "file not exist" << path;
+        return false;
+    }
+    uint16_t magic = 0;
+    int32_t count = 0;
+    if (!file.readBigEndian(0, magic) || !file.readBigEndian(kCountOffset, count) || magic != kMagic) {
+        qDebug() << "read error";
+        LOG_ERROR("NodeProcessor::checkFile read error.  key = {}", path);
+        return false;
+    }
+    if (count < 1 || storedNodes(file) < count) {
+        qDebug() << "file count error";
+        LOG_ERROR("NodeProcessor::checkFile file count erro.  key = {}", path);
+        return false;
+    }
+    return true;
+}
+
+bool NodeProcessor::getNodeFromFile(int32_t index, EntryNode& node) {
+    if (index < 0 || index >= count_)
+        return false;
+    NodeBytes bytes;
+    if (!file_.read(offsetOf(index), bytes)) {
+        qDebug() << "error";
+        return false;
+    }
+    node = fromBytes(bytes);
+    return true;
+}
+
+void NodeProcessor::writeNodeToFile(int32_t index, const EntryNode& node) {
+    file_.write(offsetOf(index), toBytes(node));
+}
+
+bool NodeProcessor::getNode(int32_t index, EntryNode& node) {
+    if (!loaded_)
+        return getNodeFromFile(index, node);
+    if (index < 0 || index >= count_)
+        return false;
+    node = loaded_->nodes[index];
+    return true;
+}
+
+bool NodeProcessor::setNode(int32_t index, const EntryNode& node) {
+    if (index < 0 || index >= count_)
+        return false;
+    if (index == 0)
+        root_ = node;
+    if (loaded_)
+        loaded_->nodes[index] = node;
+    else
+        writeNodeToFile(index, node);
+    return true;
+}
+
+int32_t NodeProcessor::appendNode(const EntryNode& node) {
+    const int32_t index = count_++;
+    if (loaded_) {
+        loaded_->nodes.push_back(node);
+    } else {
+        writeNodeToFile(index, node);
+        file_.writeBigEndian(kCountOffset, count_);
+    }
+    return index;
+}
+
+bool NodeProcessor::findChild(char16_t character, const EntryNode& parent, int32_t& index, EntryNode& node) {
+    int32_t* const shortcut = loaded_ && parent.link < 0 ? &loaded_->rootChildren[character] : nullptr;
+
+    bool anyChild = false;
+    int32_t child = shortcut && *shortcut > 0 ? *shortcut : parent.firstChild;
+    for (int32_t steps = 0; steps < count_ && getNode(child, node); ++steps, child = node.nextSibling) {
+        anyChild = true;
+        index = child;
+        if (node.character == character) {
+            if (shortcut)
+                *shortcut = child;
+            break;
+        }
+    }
+    return anyChild;
+}
+
+void NodeProcessor::loadNodes() {
+    if (loaded_)
+        return;
+    std::vector<EntryNode> nodes;
+    nodes.reserve(count_);
+    nodes.push_back(root_);
+    for (EntryNode node; getNodeFromFile(static_cast<int32_t>(nodes.size()), node);)
+        nodes.push_back(node);
+    count_ = static_cast<int32_t>(nodes.size());
+    loaded_ = {std::move(nodes), std::vector<int32_t>(kCharacterCount)};
+}
+
+void NodeProcessor::writeNodes() {
+    if (!loaded_)
+        return;
+    for (int32_t index = 0; index < count_; ++index)
+        writeNodeToFile(index, loaded_->nodes[index]);
+    file_.writeBigEndian(kCountOffset, count_);
+    loaded_.reset();
+}
+
+void NodeProcessor::flush() {
+    writeNodes();
+    file_.flush();
+}
+
+void NodeProcessor::close() {
+    loaded_.reset();
+    file_.flush();
+    file_.close();
+}
+
+} // namespace KVNSearchEngine
