@@ -32,11 +32,9 @@ tessaline_precompiled_header(test HEADERS ${core_headers} nlohmann/json.hpp gtes
 function(tessaline_configure target pch)
     target_link_libraries(${target} PUBLIC pch_${pch} ${ARGN})
     target_precompile_headers(${target} REUSE_FROM pch_${pch})
-
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
     # CMake reruns moc only for the files it saw last time, and would miss one that was just added to the folder.
-    get_target_property(sources ${target} SOURCES)
-    list(TRANSFORM sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
-    set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_TARGET_DEPENDS "${sources}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
 endfunction()
 
 # tessaline_library(<name> <folder> PCH <kind> [FLAT] [EXCEPT <regex>] [LIBS <library>...])
