@@ -1,0 +1,110 @@
+#include "net/lorq/connect_holder.h"
+
+#include "net/lorq/report.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace Lorq {
+namespace {
+
+constexpr int64_t kQuietSeconds = 60;
+constexpr int64_t kDeadSeconds = 120;
+
+} // namespace
+
+os::Replaceable<int64_t()> wallSeconds([] { return std::time(nullptr); });
+
+void ConnectHolder::setAllotServer(const std::string& host, const std::string& port) {
+    const std::lock_guard lock(mutex_);
+    allotServer_ = {host, port};
+    lastServer_ = {};
+}
+
+void ConnectHolder::setServer(const std::string& host, const std::string& port) {
+    const std::lock_guard lock(mutex_);
+    server_ = {host, port};
+}
+
+void ConnectHolder::setProxy(const std::string& host, const std::string& port, const std::string& user,
+                             const std::string& password) {
+    const std::lock_guard lock(mutex_);
+    proxy_ = {{host, port}, user, password};
+}
+
+void ConnectHolder::setCipherMode(int mode) {
+    const std::lock_guard lock(mutex_);
+    cipherMode_ = mode;
+}
+
+bool ConnectHolder::addShutdownCallback(ShutdownCallback* callback) {
+    const std::lock_guard lock(mutex_);
+    if (std::ranges::count(shutdownCallbacks_, callback) > 0)
+        return false;
+    shutdownCallbacks_.push_back(callback);
+    return true;
+}
+
+std::string ConnectHolder::serverPublicKey() const {
+    return read(serverPublicKey_);
+}
+
+std::optional<SessionCipher> ConnectHolder::sessionCipher() const {
+    return read(cipher_);
+}
+
+int ConnectHolder::getFd(int last, int waitMs) {
+    std::unique_lock lock(mutex_);
+    const auto isNew = [&] { return fd_ != kNoConnection && fd_ != last; };
+    return waitMs < 0 || attached_.wait_for(lock, std::chrono::milliseconds(waitMs), isNew) ? fd_ : kNoConnection;
+}
+
+std::shared_ptr<Socket> ConnectHolder::socketOf(int fd) const {
+    const std::lock_guard lock(mutex_);
+    return fd == fd_ ? socket_ : nullptr;
+}
+
+void ConnectHolder::markActive() {
+    lastActive_ = wallSeconds();
+}
+
+ConnectHolder::Health ConnectHolder::checkState() const {
+    if (read(fd_) == kNoConnection)
+        return Health::Disconnected;
+    const int64_t silence = wallSeconds() - lastActive_;
+    return silence < kQuietSeconds ? Health::Alive : silence <= kDeadSeconds ? Health::Quiet : Health::Dead;
+}
+
+int ConnectHolder::connectNow(bool force) {
+    return reConnect(force) ? getFd() : kNoConnection;
+}
+
+void ConnectHolder::shutdown(int fd) {
+    reportInfo("ConnectHolder::shutdown. ================={}==mFd:{}", fd, getFd());
+    if (fd < 0) {
+        closeCurrent();
+        return;
+    }
+    std::vector<ShutdownCallback*> callbacks;
+    if (const std::lock_guard lock(mutex_); fd == fd_) {
+        retireSocket();
+        callbacks = shutdownCallbacks_;
+    }
+    for (ShutdownCallback* callback : callbacks)
+        callback->onShutdown();
+}
+
+void ConnectHolder::closeCurrent() {
+    const std::lock_guard lock(mutex_);
+    retireSocket();
+}
+
+void ConnectHolder::retireSocket() {
+    if (socket_)
+        socket_->shutdown();
+    socket_.reset();
+    fd_ = kNoConnection;
+    cipher_.reset();
+}
+
+} // namespace Lorq

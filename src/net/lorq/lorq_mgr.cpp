@@ -1,0 +1,93 @@
+#include "net/lorq/lorq_mgr.h"
+
+#include "net/lorq/report.h"
+
+using namespace Lorq;
+
+void LorqMgr::start() {
+    std::call_once(started_, [this] {
+        sender_.start("MsgSender");
+        reader_.start("MsgReader");
+        callbacks_.start("CallbackQ");
+        dispatcher_.start();
+        timer_.addTask([this] { requests_.expire(RequestMgr::Clock::now()); });
+        timer_.addTask([this] { healthCheck_.run(); });
+        timer_.start("TimerHandler");
+    });
+}
+
+bool LorqMgr::setShutdownCallback(ShutdownCallback* callback) {
+    return ConnectHolder::instance()->addShutdownCallback(callback);
+}
+
+bool LorqMgr::registerHandler(const std::string& service, const std::string& method, HandlerTable::Callback callback) {
+    return handlers_.add(service, method, std::move(callback));
+}
+
+int LorqMgr::syncCall(const Request& request, std::string& response, LorqResult& result) {
+    const auto answered = std::make_shared<KVNS::Event<ResponseInfo>>();
+    if (const int code = sendRequest(request, [answered](ResponseInfo info) { answered->signal(std::move(info)); }))
+        return code;
+
+    ResponseInfo info = answered->wait(std::chrono::milliseconds(request.timeoutMs)).value_or(ResponseInfo());
+    response = std::move(info.payload);
+    result.errCode = std::move(info.errCode);
+    result.errMsg = std::move(info.errMsg);
+    return info.code;
+}
+
+int LorqMgr::asyncCall(const Request& request, std::shared_ptr<LorqCallback> callback) {
+    return sendRequest(request, [this, callback = std::move(callback)](ResponseInfo info) {
+        if (!callback)
+            return;
+        callbacks_.put([callback, info = std::move(info)] {
+            callback->onResult(info.code, info.payload, {info.code, info.errCode, info.errMsg});
+        });
+    });
+}
+
+int LorqMgr::sendRequest(const Request& request, RequestMgr::Completion completion) {
+    const std::chrono::milliseconds timeout(request.timeoutMs);
+    const PackageHead head{request.service, request.method, PackageHead::kRequest,
+                           requests_.add(request.service, request.method, timeout, std::move(completion))};
+    if (PrecallCheck* listener = listener_; listener && head.method != "checkTokenTime")
+        listener->precall();
+
+    SndPkgNode job{.autoLogin = request.autoLogin,
+                   .data = makeBody(head, request.payload),
+                   .seqId = head.seqId,
+                   .method = head.service + "::" + head.method};
+    reportInfo("Send a request package, method={}, callType={}, packageLen={}", job.method, head.callType,
+               job.data.size());
+    if (sender_.put(std::move(job)))
+        return kOk;
+    requests_.take(head);
+    return kNotQueued;
+}
+
+void LorqMgr::shutdown(bool autoLogin) {
+    if (const int fd = ConnectHolder::instance()->getFd(); fd != kNoConnection)
+        putSendJob({.action = SndPkgNode::CLOSE_FD, .autoLogin = autoLogin, .fd = fd});
+}
+
+void LorqMgr::reconnectWithLoginCheck() {
+    putSendJob({.action = SndPkgNode::LOGIN_CHECK, .autoLogin = true});
+}
+
+bool LorqMgr::onPackage(std::string frame) {
+    if (!dispatcher_.put(std::move(frame)))
+        return false;
+    ConnectHolder::instance()->markActive();
+    return true;
+}
+
+void LorqMgr::onHealthCheck() {
+    reportInfo("LorqMgr::onHealthCheck ===========");
+    ConnectHolder::instance()->markActive();
+}
+
+void LorqMgr::onDisconnect(int fd) {
+    // In this order, so that a caller who tries again at once queues behind the shutdown and gets a new connection.
+    putSendJob({.action = SndPkgNode::SHUTDOWN_FD, .fd = fd});
+    requests_.failByFd(fd);
+}

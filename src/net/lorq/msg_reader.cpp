@@ -1,0 +1,60 @@
+#include "net/lorq/msg_reader.h"
+
+#include "net/lorq/connect_holder.h"
+#include "net/lorq/frame_splitter.h"
+#include "net/lorq/lorq_mgr.h"
+#include "net/lorq/report.h"
+
+namespace Lorq {
+namespace {
+
+constexpr size_t kBufferSize = 65536;
+constexpr int kAttachWaitMs = 500;
+
+} // namespace
+
+void MsgReader::run() {
+    ConnectHolder& holder = *ConnectHolder::instance();
+    for (int last = kNoConnection;;) {
+        const int fd = holder.getFd(last, kAttachWaitMs);
+        if (fd == kNoConnection)
+            continue;
+        if (const std::shared_ptr<Socket> socket = holder.socketOf(fd))
+            readToEnd(fd, *socket);
+        manager_.onDisconnect(fd);
+        last = fd;
+    }
+}
+
+void MsgReader::readToEnd(int fd, Socket& socket) {
+    std::vector<char> buffer(kBufferSize);
+    PkgHandler splitter;
+    for (std::string_view chunk; !(chunk = socket.receive(buffer)).empty();) {
+        if (!onData(splitter, chunk))
+            return ConnectHolder::instance()->shutdown(fd);
+    }
+    reportWarning("MsgReader: disconnect fd {} errno = {}", fd, errno);
+}
+
+/// False when the connection cannot go on: its stream is corrupt, or we cannot keep up with it.
+bool MsgReader::onData(PkgHandler& splitter, std::string_view chunk) {
+    while (!chunk.empty()) {
+        switch (splitter.extract(chunk)) {
+        case PkgHandler::Piece::Frame:
+            if (!manager_.onPackage(splitter.takeFrame()))
+                return false;
+            break;
+        case PkgHandler::Piece::Heartbeat:
+            manager_.onHealthCheck();
+            break;
+        case PkgHandler::Piece::HeadError:
+            reportError("PkgHandler find one message head error!");
+            return false;
+        case PkgHandler::Piece::NeedMore:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace Lorq

@@ -1,0 +1,152 @@
+#include "net/lorq/msg_sender.h"
+
+#include "net/lorq/connect_holder.h"
+#include "net/lorq/frame.h"
+#include "net/lorq/lorq_mgr.h"
+#include "net/lorq/report.h"
+
+namespace Lorq {
+namespace {
+
+constexpr std::chrono::milliseconds kIdleInterval{1000};
+constexpr std::chrono::milliseconds kRetryDelay{10};
+constexpr uint64_t kMaxJobAgeMs = 30000;
+constexpr int kAttachWaitMs = 500;
+
+ConnectHolder& holder() {
+    return *ConnectHolder::instance();
+}
+
+/// A job from the future, after the clock was set back, counts as too old.
+bool isStale(const SndPkgNode& job) {
+    return static_cast<uint64_t>(nowMillis() - job.createdMs) > kMaxJobAgeMs;
+}
+
+} // namespace
+
+bool MsgSender::put(SndPkgNode job) {
+    if (isCurrentThread() && job.action == SndPkgNode::MESSAGE_SEND) {
+        reportInfo("MsgSender: put ===:{}- Method: {}", static_cast<int>(job.action), job.method);
+        return writeMsg(holder().getFd(), job.data);
+    }
+    if (isCurrentThread() && job.action == SndPkgNode::CLOSE_FD) {
+        holder().shutdown(job.fd);
+        return true;
+    }
+    return queue_.put(std::move(job));
+}
+
+void MsgSender::run() {
+    for (;;) {
+        if (const std::optional<SndPkgNode> job = queue_.timedTake(kIdleInterval))
+            process(*job);
+        else if (reconnectPending_)
+            process({.action = SndPkgNode::RECONNECT, .autoLogin = true});
+    }
+}
+
+void MsgSender::process(const SndPkgNode& job) {
+    while (!isStale(job) && attempt(job) == Outcome::TryAgain)
+        std::this_thread::sleep_for(kRetryDelay);
+}
+
+MsgSender::Outcome MsgSender::attempt(const SndPkgNode& job) {
+    const int current = holder().getFd();
+    switch (job.action) {
+    case SndPkgNode::MESSAGE_SEND:
+        return sendRequest(job);
+    case SndPkgNode::HEALTH_CHECK:
+        return sendHeartbeat();
+    case SndPkgNode::RECONNECT:
+        reconnect(job, current);
+        break;
+    case SndPkgNode::CONNECT_CHECK:
+        reportInfo("RECONNECT connect check ======== {};{}", current, job.fd);
+        checkConnection(false, job.autoLogin);
+        break;
+    case SndPkgNode::LOGIN_CHECK:
+        reportInfo("RECONNECT logincheck ======== {};{}", current, job.fd);
+        checkConnection(true, job.autoLogin);
+        break;
+    case SndPkgNode::CLOSE_FD:
+    case SndPkgNode::SHUTDOWN_FD:
+        close(job, current);
+        break;
+    }
+    return Outcome::Done;
+}
+
+MsgSender::Outcome MsgSender::sendRequest(const SndPkgNode& job) {
+    const int fd = checkConnection(false, job.autoLogin);
+    // A request that is given up here ends by its time-out.
+    if (fd < 0)
+        return reconnectPending_ ? reconnectFor(job) : Outcome::Done;
+
+    const bool written = writeMsg(fd, job.data);
+    reportInfo("MsgSender: sendmsg Action:{}- Method: {}: seqId-{}, {:d}", static_cast<int>(job.action), job.method,
+               job.seqId, written);
+    if (!written)
+        return Outcome::TryAgain;
+    requests_.setFd(job.seqId, fd);
+    return Outcome::Done;
+}
+
+MsgSender::Outcome MsgSender::reconnectFor(const SndPkgNode& job) {
+    reportInfo("MESSAGE_SEND RECONNECT only ======== {}: seqId-{}", job.method, job.seqId);
+    if (checkConnection(true, job.autoLogin) < 0)
+        return Outcome::Done;
+    reconnectPending_ = false;
+    return Outcome::TryAgain;
+}
+
+MsgSender::Outcome MsgSender::sendHeartbeat() {
+    const int fd = holder().getFd(kNoConnection, kAttachWaitMs);
+    reportInfo("MESSAGE_SEND: health check ===========");
+    return writeMsg(fd, {}) ? Outcome::Done : Outcome::TryAgain;
+}
+
+void MsgSender::reconnect(const SndPkgNode& job, int current) {
+    if (current == kNoConnection) {
+        reportInfo("RECONNECT only ======== ");
+    } else {
+        reportInfo("RECONNECT shutdown ======== {};{}", current, job.fd);
+        holder().shutdown(current);
+    }
+    checkConnection(true, job.autoLogin);
+    reconnectPending_ = false;
+}
+
+void MsgSender::close(const SndPkgNode& job, int current) {
+    const bool byRequest = job.action == SndPkgNode::CLOSE_FD;
+    // An earlier connection was retired when the current one replaced it.
+    if (job.fd != current)
+        return reportInfo("{} close(pkgNode->fd); ======== {};{}", byRequest ? "MsgSender: CLOSE_FD" : "SHUTDOWN_FD",
+                          current, job.fd);
+    if (byRequest)
+        reportInfo("MsgSender: CLOSE_FD close(pkgNode->fd); equal ======== {};{}", current, job.fd);
+    else
+        reportInfo("MsgSender: SHUTDOWN_FD shutdown ======== {}", current);
+    holder().shutdown(current);
+}
+
+int MsgSender::checkConnection(bool reconnecting, bool autoLogin) {
+    PrecallCheck* listener = LorqMgr::instance()->getListener();
+    return listener ? listener->checkConnection(reconnecting, autoLogin) : kNoConnection;
+}
+
+bool MsgSender::writeMsg(int fd, std::string_view payload) {
+    // The cipher is read first: if a shutdown has just taken it away, the socket is gone too, and nothing leaves in
+    // clear.
+    const std::optional<SessionCipher> cipher = holder().sessionCipher();
+    const std::shared_ptr<Socket> socket = holder().socketOf(fd);
+    if (!socket)
+        return false;
+    const std::optional<std::string> frame = buildFrame(payload, cipher ? &*cipher : nullptr);
+    if (frame && socket->sendAll(*frame))
+        return true;
+    reportWarning("MsgSender::writeMsg, failed, disconnect fd:{}, error:{}", fd, errno);
+    holder().shutdown(fd);
+    return false;
+}
+
+} // namespace Lorq

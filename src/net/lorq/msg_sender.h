@@ -1,0 +1,57 @@
+#pragma once
+
+#include "base/clock.h"
+#include "net/lorq/hooks.h"
+#include "net/lorq/runtime.h"
+
+#include <atomic>
+
+namespace Lorq {
+
+class RequestMgr;
+
+/// A job for the sender thread.
+struct SndPkgNode {
+    enum Action { CLOSE_FD, MESSAGE_SEND, HEALTH_CHECK, RECONNECT, CONNECT_CHECK, LOGIN_CHECK, SHUTDOWN_FD };
+
+    Action action = MESSAGE_SEND;
+    bool autoLogin = false;
+    int fd = kNoConnection;
+    // For a request: its body, its number and "service::method".
+    std::string data;
+    int64_t seqId = 0;
+    std::string method;
+    int64_t createdMs = nowMillis();
+};
+
+/// The one thread that writes. It also connects, inside the session's check of the connection.
+class MsgSender final : public KVNS::Thread {
+public:
+    explicit MsgSender(RequestMgr& requests) : requests_(requests) {}
+
+    /// False when a hundred jobs are waiting. The requests of a connection's set-up come from this very thread,
+    /// which would never reach them in its queue, so those are written at once.
+    bool put(SndPkgNode job);
+    /// The reconnect happens when the queue is idle, or when a request finds no connection.
+    void setReconnectFlag(bool pending) { reconnectPending_ = pending; }
+
+private:
+    enum class Outcome { Done, TryAgain };
+
+    void run() override;
+    void process(const SndPkgNode& job);
+    Outcome attempt(const SndPkgNode& job);
+    Outcome sendRequest(const SndPkgNode& job);
+    Outcome reconnectFor(const SndPkgNode& job);
+    Outcome sendHeartbeat();
+    void reconnect(const SndPkgNode& job, int current);
+    static void close(const SndPkgNode& job, int current);
+    static int checkConnection(bool reconnecting, bool autoLogin);
+    [[nodiscard]] static bool writeMsg(int fd, std::string_view payload);
+
+    RequestMgr& requests_;
+    KVNS::BlockQueue<SndPkgNode> queue_;
+    std::atomic<bool> reconnectPending_ = false;
+};
+
+} // namespace Lorq

@@ -1,0 +1,80 @@
+#include "net/lorq/request_mgr.h"
+
+#include <ctime>
+
+namespace Lorq {
+namespace {
+
+constexpr size_t kMaxExpiredPerScan = 100;
+
+} // namespace
+
+int64_t RequestMgr::add(const std::string& service, const std::string& method, std::chrono::milliseconds timeout,
+                        Completion completion) {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    const std::lock_guard lock(mutex_);
+    int64_t seqId = 0;
+    do {
+        seqId = static_cast<int64_t>(static_cast<uint64_t>(std::time(nullptr)) << 32 | ++counter_);
+    } while (pending_.contains(seqId));
+    pending_.emplace(seqId, RequestNode{service, method, deadline, std::move(completion)});
+    deadlines_.emplace(deadline, seqId);
+    return seqId;
+}
+
+RequestMgr::Completion RequestMgr::take(const PackageHead& head) {
+    const std::lock_guard lock(mutex_);
+    const auto found = pending_.find(head.seqId);
+    if (found == pending_.end() || found->second.service != head.service || found->second.method != head.method)
+        return {};
+    return remove(head.seqId);
+}
+
+void RequestMgr::setFd(int64_t seqId, int fd) {
+    std::unique_lock lock(mutex_);
+    const auto found = pending_.find(seqId);
+    if (found == pending_.end())
+        return;
+    found->second.fd = fd;
+    if (fd <= lastClosedFd_)
+        fail({seqId}, kConnectionClosed, std::move(lock));
+}
+
+void RequestMgr::failByFd(int fd) {
+    std::unique_lock lock(mutex_);
+    lastClosedFd_ = std::max(lastClosedFd_, fd);
+    std::vector<int64_t> lost;
+    for (const auto& [seqId, request] : pending_) {
+        if (request.fd != kNoConnection && request.fd <= fd)
+            lost.push_back(seqId);
+    }
+    fail(lost, kConnectionClosed, std::move(lock));
+}
+
+void RequestMgr::expire(Clock::time_point now) {
+    std::unique_lock lock(mutex_);
+    std::vector<int64_t> expired;
+    for (const auto& [deadline, seqId] : deadlines_) {
+        if (deadline >= now || expired.size() == kMaxExpiredPerScan)
+            break;
+        expired.push_back(seqId);
+    }
+    fail(expired, kTimedOut, std::move(lock));
+}
+
+RequestMgr::Completion RequestMgr::remove(int64_t seqId) {
+    RequestNode request = std::move(pending_.extract(seqId).mapped());
+    deadlines_.erase({request.deadline, seqId});
+    return std::move(request.completion);
+}
+
+void RequestMgr::fail(const std::vector<int64_t>& seqIds, int code, std::unique_lock<std::mutex> lock) {
+    std::vector<Completion> completions;
+    for (const int64_t seqId : seqIds)
+        completions.push_back(remove(seqId));
+    lock.unlock();
+    for (const Completion& complete : completions)
+        complete({.code = code});
+}
+
+} // namespace Lorq

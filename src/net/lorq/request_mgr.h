@@ -1,0 +1,59 @@
+#pragma once
+
+#include "net/lorq/hooks.h"
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <set>
+
+namespace Lorq {
+
+struct ResponseInfo {
+    int code = kNoAnswer;
+    std::string payload;
+    std::string errMsg;
+    std::string errCode;
+};
+
+/// The requests that wait for an answer. Each leaves exactly once: answered, expired, failed with its connection,
+/// or taken back.
+class RequestMgr {
+public:
+    using Clock = std::chrono::steady_clock;
+    /// Called without any lock of the table's.
+    using Completion = std::function<void(ResponseInfo)>;
+
+    /// Returns the request's sequence number.
+    int64_t add(const std::string& service, const std::string& method, std::chrono::milliseconds timeout,
+                Completion completion);
+    /// Removes the request if number, service and method all match the head's; empty otherwise.
+    Completion take(const PackageHead& head);
+    /// Notes which connection carried the request, and fails it if that has closed meanwhile.
+    void setFd(int64_t seqId, int fd);
+    void failByFd(int fd);
+    /// Fails the oldest requests whose deadline has passed, a hundred at most.
+    void expire(Clock::time_point now);
+
+private:
+    struct RequestNode {
+        std::string service;
+        std::string method;
+        Clock::time_point deadline;
+        Completion completion;
+        int fd = kNoConnection;
+    };
+
+    Completion remove(int64_t seqId);
+    void fail(const std::vector<int64_t>& seqIds, int code, std::unique_lock<std::mutex> lock);
+
+    std::mutex mutex_;
+    std::map<int64_t, RequestNode> pending_;
+    std::set<std::pair<Clock::time_point, int64_t>> deadlines_;
+    uint32_t counter_ = 0;
+    /// Connections follow one another, so all up to this one are closed.
+    int lastClosedFd_ = kNoConnection;
+};
+
+} // namespace Lorq
