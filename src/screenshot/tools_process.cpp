@@ -1,0 +1,49 @@
+#include "screenshot/tools_process.h"
+
+#include "base/app_msg.h"
+#include "screenshot/screenshot_view.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+constexpr int kChannelArgument = 2;
+constexpr char kModule[] = "ScreenShot";
+
+void send(const QString& command, QJsonObject message = {}) {
+    message["module"] = kModule;
+    message["cmd"] = command;
+    AppMsg::instance()->sendMsg(QString::fromUtf8(QJsonDocument(message).toJson()));
+}
+
+void sendPicture(const QByteArray& png, bool isHotKey) {
+    send("finished", {{"data", QString::fromLatin1(png.toBase64())}, {"isHot", isHotKey}});
+}
+
+void onMessage(const QByteArray& bytes) {
+    const QJsonObject message = QJsonDocument::fromJson(bytes).object();
+    if (message["module"] == kModule && message["cmd"] == "start")
+        ScreenshotView::instance()->clipScreen(message["isHot"].toBool());
+}
+
+} // namespace
+
+int runToolsProcess(int argc, char** argv) {
+    const QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString channelName = QApplication::arguments().value(kChannelArgument);
+    if (channelName.isEmpty())
+        return EXIT_SUCCESS;
+
+    AppMsg* channel = AppMsg::instance(channelName);
+    ScreenshotView* view = ScreenshotView::instance();
+    QObject::connect(view, &ScreenshotView::okScreen, channel, sendPicture);
+    QObject::connect(view, &ScreenshotView::quitScreen, channel, [] { send("quit"); });
+    QObject::connect(view, &ScreenshotView::saveScreen, channel, [] { send("save"); });
+    QObject::connect(channel, &AppMsg::hasMsg, view, onMessage);
+    // Without a channel the process idles until the main process ends it.
+    channel->start(ProgressMode::Client);
+    return QApplication::exec();
+}
