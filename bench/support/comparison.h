@@ -17,6 +17,11 @@ double milliseconds(Work&& work) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+/// A round that has no set-up.
+inline Round timed(std::function<void()> work) {
+    return [work = std::move(work)] { return milliseconds(work); };
+}
+
 /// Runs our code and its floor in turn and prints "name ours=... floor=... ratio=..." of the medians.
 void compare(std::string_view name, int rounds, const Round& ours, const Round& floor, std::string_view unit = "ms");
 

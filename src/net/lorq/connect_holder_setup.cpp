@@ -12,7 +12,6 @@ namespace Lorq {
 namespace {
 
 constexpr int kProtocolVersion = 2;
-constexpr int kModeWhenAbsent = 1;
 constexpr int kLowestServerMode = 2;
 
 struct CipherSuite {
@@ -109,12 +108,12 @@ bool ConnectHolder::exchangeKey() {
 
 std::optional<SessionCipher> ConnectHolder::agreeOnCipher() {
     std::string publicKey;
-    int32_t mode = kModeWhenAbsent;
+    Defaulted<int32_t, 1> mode;
     int result = IMCoreClient::get()->gkey(kProtocolVersion, publicKey, mode);
     qDebug() << "pub key len: " << publicKey.size();
     if (result == kOk) {
         const std::lock_guard lock(mutex_);
-        cipherMode_ = mode >= kLowestServerMode ? mode : cipherMode_;
+        cipherMode_ = mode >= kLowestServerMode ? mode.value : cipherMode_;
         serverPublicKey_ = publicKey;
     }
 

@@ -11,7 +11,7 @@ struct IMAllotClient : Lorq::Service<IMAllotClient, "IMAllot"> {
 };
 
 struct IMCoreClient : Lorq::Service<IMCoreClient, "IMCore"> {
-    static constexpr Method<int(int32_t version, std::string& publicKey, int32_t& mode)> gkey{
+    static constexpr Method<int(int32_t version, std::string& publicKey, Lorq::Defaulted<int32_t, 1>& mode)> gkey{
         "gkey", {.always = 0, .required = 1, .autoLogin = false}};
     static constexpr Method<int(const Lorq::Bytes& sealedKey, int32_t mode, Lorq::Bytes& sealedSessionKey)> xkey{
         "xkey", {.always = 1, .autoLogin = false}};

@@ -25,11 +25,12 @@ void MsgDispatcher::start() {
 }
 
 bool MsgDispatcher::put(std::string frame) {
+    Received received{std::move(frame), ConnectHolder::instance()->sessionCipher()};
     for (MsgDispatcherTask& worker : workers_) {
         if (worker.queue.size() == 0)
-            return worker.queue.put(std::move(frame));
+            return worker.queue.put(std::move(received));
     }
-    return workers_.front().queue.put(std::move(frame));
+    return workers_.front().queue.put(std::move(received));
 }
 
 void MsgDispatcher::MsgDispatcherTask::run() {
@@ -42,9 +43,8 @@ void MsgDispatcher::MsgDispatcherTask::run() {
     }
 }
 
-void MsgDispatcher::onFrame(const std::string& frame) {
-    const std::optional<SessionCipher> cipher = ConnectHolder::instance()->sessionCipher();
-    UnpackedFrame unpacked = unpackFrame(frame, cipher ? &*cipher : nullptr);
+void MsgDispatcher::onFrame(const Received& received) {
+    UnpackedFrame unpacked = unpackFrame(received.frame, received.cipher ? &*received.cipher : nullptr);
     if (unpacked.lacksKey)
         reportInfo("getKey error");
     if (!unpacked.error.empty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/lorq/cipher.h"
 #include "net/lorq/handler_table.h"
 #include "net/lorq/runtime.h"
 
@@ -19,15 +20,21 @@ public:
     [[nodiscard]] bool put(std::string frame);
 
 private:
+    /// The cipher travels with its frame, so that a server's last words can be read after it has hung up.
+    struct Received {
+        std::string frame;
+        std::optional<SessionCipher> cipher;
+    };
+
     struct MsgDispatcherTask final : KVNS::Thread {
         explicit MsgDispatcherTask(MsgDispatcher& dispatcher) : dispatcher(dispatcher) {}
         void run() override;
 
         MsgDispatcher& dispatcher;
-        KVNS::BlockQueue<std::string> queue;
+        KVNS::BlockQueue<Received> queue;
     };
 
-    void onFrame(const std::string& frame);
+    void onFrame(const Received& received);
     void completeRequest(HandlerNode& answer);
     void callHandler(const HandlerNode& push);
 

@@ -1,0 +1,329 @@
+#include "sandbox/server/rpc/rpc_server.h"
+
+#include "net/lorq/core_services.h"
+#include "net/lorq/frame.h"
+#include "net/lorq/frame_splitter.h"
+#include "sandbox/server/listener.h"
+#include "sandbox/server/rpc/server_crypto.h"
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <deque>
+#include <random>
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+using boost::system::error_code;
+
+namespace sandbox {
+
+struct RpcServer::State {
+    explicit State(const Options& options) : options(options) {}
+
+    /// Runs on the server's thread, for that connection or for all.
+    void forPeer(int peerId, std::function<void(Connection&)> action);
+    RpcFault record(const RpcCall& call);
+    void serveKeyExchange(RpcServer& server);
+
+    const Options options;
+    Listener listener;
+
+    // The server's thread only.
+    std::map<std::pair<std::string, std::string>, Handler> handlers;
+    std::function<int(const RpcPeer&, const Lorq::PackageHead&)> gate;
+    std::function<void(const RpcPeer&)> closeHook;
+    std::map<int, std::shared_ptr<Connection>> connections;
+    std::minstd_rand random;
+
+    std::atomic<int> connectionCount = 0;
+    std::atomic<int> heartbeatCount = 0;
+    std::atomic<bool> answersHeartbeats = true;
+
+    mutable std::mutex mutex;
+    std::function<RpcFault(const RpcCall&)> interceptor;
+    std::multimap<std::string, RpcFault> plannedFaults;
+    std::vector<std::string> loginServers;
+    std::vector<RpcCall> calls;
+    std::string receivedBytes;
+};
+
+class RpcServer::Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(State& server, tcp::socket socket, int id) : server_(server), socket_(std::move(socket)), peer_{id} {}
+
+    void read() {
+        socket_.async_read_some(asio::buffer(input_), [self = shared_from_this()](error_code error, size_t size) {
+            if (error || !self->onData({self->input_.data(), size}))
+                self->close();
+            else
+                self->read();
+        });
+    }
+
+    std::string frameOf(const Lorq::PackageHead& head, std::string_view payload) const {
+        return Lorq::buildFrame(Lorq::makeBody(head, payload), cipher_ ? &*cipher_ : nullptr).value();
+    }
+
+    void send(std::string bytes) {
+        if (closing_)
+            return;
+        const size_t maxChunk = server_.options.maxChunk;
+        const bool idle = output_.empty();
+        for (size_t start = 0, size = 0; maxChunk > 0 && start < bytes.size(); start += size)
+            output_.push_back(bytes.substr(start, size = 1 + server_.random() % maxChunk));
+        if (maxChunk == 0)
+            output_.push_back(std::move(bytes));
+        if (idle)
+            writeNext();
+    }
+
+    void closeAfterOutput() {
+        closing_ = true;
+        if (output_.empty())
+            close();
+    }
+
+    /// The answer to the key exchange still leaves in clear.
+    void encryptAfterAnswer(ServerCipher cipher) { nextCipher_ = std::move(cipher); }
+
+private:
+    bool onData(std::string_view chunk) {
+        if (server_.options.recording) {
+            const std::lock_guard lock(server_.mutex);
+            server_.receivedBytes += chunk;
+        }
+        while (!chunk.empty() && !closing_) {
+            const Lorq::PkgHandler::Piece piece = splitter_.extract(chunk);
+            if (piece == Lorq::PkgHandler::Piece::HeadError)
+                return false;
+            if (piece == Lorq::PkgHandler::Piece::Frame && !onFrame(splitter_.takeFrame()))
+                return false;
+            if (piece == Lorq::PkgHandler::Piece::Heartbeat && ++server_.heartbeatCount && server_.answersHeartbeats)
+                send(std::string(1, '\0'));
+        }
+        return true;
+    }
+
+    bool onFrame(const std::string& frame) try {
+        Lorq::FrameHead frameHead;
+        const Lorq::UnpackedFrame unpacked = Lorq::unpackFrame(frame, cipher_ ? &*cipher_ : nullptr);
+        if (!unpacked.error.empty() || frameHead.read(frame, frame.size()) != Lorq::FrameHead::Sound ||
+            cipher_.has_value() != ((frameHead.flags & Lorq::FrameHead::ENCRYPTED) != 0))
+            return false;
+        Lorq::Unpacker in(unpacked.body);
+        Lorq::PackageHead head = Lorq::unpackHead(in);
+        if (head.callType != Lorq::PackageHead::kRequest)
+            return false;
+        onRequest(head, unpacked.body.substr(in.position()));
+        return true;
+    } catch (Lorq::PACKRETCODE) {
+        return false;
+    }
+
+    void onRequest(Lorq::PackageHead& head, const std::string& payload) {
+        const RpcFault fault = server_.record({peer_.id, peer_.uid, head.service, head.method, payload});
+        if (fault.kind == RpcFault::Ignore)
+            return;
+        if (fault.kind == RpcFault::DropBefore)
+            return closeAfterOutput();
+        const std::string answer = fault.answer ? *fault.answer : carryOut(head, payload);
+        if (fault.kind == RpcFault::DropAfter)
+            return closeAfterOutput();
+
+        head.callType = Lorq::PackageHead::kResponse;
+        std::string frame = frameOf(head, answer);
+        if (fault.kind == RpcFault::Corrupt)
+            frame.back() ^= 1;
+        if (nextCipher_)
+            cipher_ = std::exchange(nextCipher_, std::nullopt);
+        sendAfter(fault.delay, std::move(frame));
+    }
+
+    std::string carryOut(const Lorq::PackageHead& head, std::string_view payload) try {
+        const auto handler = server_.handlers.find({head.service, head.method});
+        const bool setsUp = head.service == "IMAllot" || head.service == "IMCore";
+        if (handler == server_.handlers.end() || (!setsUp && !cipher_))
+            return packAnswer(kBadRequest);
+        const int refusal = server_.gate && !setsUp ? server_.gate(peer_, head) : 0;
+        return refusal != 0 ? packAnswer(refusal) : handler->second(peer_, payload);
+    } catch (Lorq::PACKRETCODE) {
+        return packAnswer(kBadRequest);
+    }
+
+    void sendAfter(std::chrono::milliseconds delay, std::string frame) {
+        if (delay.count() == 0)
+            return send(std::move(frame));
+        const auto timer = std::make_shared<asio::steady_timer>(socket_.get_executor(), delay);
+        timer->async_wait([timer, self = shared_from_this(), frame](error_code) { self->send(frame); });
+    }
+
+    void writeNext() {
+        if (output_.empty())
+            return closing_ ? close() : void();
+        asio::async_write(socket_, asio::buffer(output_.front()),
+                          [self = shared_from_this()](error_code error, size_t) {
+                              self->output_.pop_front();
+                              error ? self->close() : self->writeNext();
+                          });
+    }
+
+    void close() {
+        closing_ = true;
+        error_code ignored;
+        socket_.shutdown(tcp::socket::shutdown_both, ignored);
+        socket_.close(ignored);
+        if (server_.connections.erase(peer_.id) > 0 && server_.closeHook)
+            server_.closeHook(peer_);
+    }
+
+    State& server_;
+    tcp::socket socket_;
+    RpcPeer peer_;
+    std::array<char, 65536> input_;
+    Lorq::PkgHandler splitter_;
+    std::deque<std::string> output_;
+    std::optional<ServerCipher> cipher_;
+    std::optional<ServerCipher> nextCipher_;
+    bool closing_ = false;
+};
+
+void RpcServer::State::forPeer(int peerId, std::function<void(Connection&)> action) {
+    listener.post([this, peerId, action = std::move(action)] {
+        for (const auto& [id, connection] : std::map(connections)) {
+            if (peerId == kEveryPeer || peerId == id)
+                action(*connection);
+        }
+    });
+}
+
+RpcFault RpcServer::State::record(const RpcCall& call) {
+    std::unique_lock lock(mutex);
+    if (options.recording)
+        calls.push_back(call);
+    if (auto planned = plannedFaults.extract(call.method))
+        return planned.mapped();
+    const auto ask = interceptor;
+    lock.unlock();
+    return ask ? ask(call) : RpcFault();
+}
+
+void RpcServer::State::serveKeyExchange(RpcServer& server) {
+    const int mode = options.cipherMode;
+    const auto giveKey = [mode](RpcPeer&, int32_t, std::string& publicKey, auto& announced) {
+        publicKey = ServerKey::forMode(mode).publicKey();
+        announced = mode;
+        return 0;
+    };
+    const auto exchange = [this, mode](RpcPeer& peer, const std::string& sealed, int32_t, std::string& sealedSession) {
+        const Lorq::CipherKind kind = mode == 3 ? Lorq::SM4_BY_KEY : Lorq::AES_BY_KEY;
+        const std::optional<std::string> randomKey = ServerKey::forMode(mode).decrypt(sealed);
+        if (!randomKey)
+            return kBadRequest;
+        const std::string sessionKey = Lorq::randomBytes(randomKey->size());
+        if (ServerCipher(*randomKey, kind).encrypt(sessionKey, sealedSession) != Lorq::kCipherOk)
+            return kBadRequest;
+        connections.at(peer.id)->encryptAfterAnswer({sessionKey, kind});
+        return 0;
+    };
+    server.serve(IMCoreClient::gkey, giveKey);
+    server.serve(IMCoreClient::getPublicKey, giveKey);
+    server.serve(IMCoreClient::xkey, exchange);
+    server.serve(IMCoreClient::exchangeKey, exchange);
+    server.serve(IMAllotClient::getLoginServer, [this](RpcPeer&, auto&, auto&, std::vector<std::string>& servers) {
+        const std::lock_guard lock(mutex);
+        servers = loginServers;
+        return 0;
+    });
+}
+
+RpcFault RpcFault::refusal(int code) {
+    return {.answer = packAnswer(code)};
+}
+
+RpcServer::RpcServer(const Options& options) : state_(std::make_unique<State>(options)) {
+    state_->loginServers = {"127.0.0.1:" + std::to_string(port())};
+    state_->serveKeyExchange(*this);
+    state_->listener.start([state = state_.get()](tcp::socket socket) {
+        const int id = ++state->connectionCount;
+        (state->connections[id] = std::make_shared<Connection>(*state, std::move(socket), id))->read();
+    });
+}
+
+RpcServer::~RpcServer() {
+    stop();
+}
+
+void RpcServer::stop() {
+    state_->listener.stop();
+}
+
+int RpcServer::port() const {
+    return state_->listener.port();
+}
+
+void RpcServer::serve(const std::string& service, const std::string& method, Handler handler) {
+    state_->listener.post([=, this] { state_->handlers[{service, method}] = handler; });
+}
+
+void RpcServer::setGate(std::function<int(const RpcPeer&, const Lorq::PackageHead&)> gate) {
+    state_->listener.post([=, this] { state_->gate = gate; });
+}
+
+void RpcServer::setCloseHook(std::function<void(const RpcPeer&)> hook) {
+    state_->listener.post([=, this] { state_->closeHook = hook; });
+}
+
+void RpcServer::pushPayload(int peerId, const std::string& service, const std::string& method, std::string payload) {
+    state_->forPeer(peerId, [head = Lorq::PackageHead{service, method}, payload = std::move(payload)](
+                                Connection& peer) { peer.send(peer.frameOf(head, payload)); });
+}
+
+void RpcServer::close(int peerId) {
+    state_->forPeer(peerId, &Connection::closeAfterOutput);
+}
+
+void RpcServer::sendRaw(int peerId, std::string bytes) {
+    state_->forPeer(peerId, [bytes = std::move(bytes)](Connection& peer) { peer.send(bytes); });
+}
+
+void RpcServer::intercept(std::function<RpcFault(const RpcCall&)> interceptor) {
+    const std::lock_guard lock(state_->mutex);
+    state_->interceptor = std::move(interceptor);
+}
+
+void RpcServer::failNext(const std::string& method, const RpcFault& fault, int times) {
+    const std::lock_guard lock(state_->mutex);
+    for (; times > 0; --times)
+        state_->plannedFaults.emplace(method, fault);
+}
+
+void RpcServer::setLoginServers(std::vector<std::string> servers) {
+    const std::lock_guard lock(state_->mutex);
+    state_->loginServers = std::move(servers);
+}
+
+void RpcServer::setAnswersHeartbeats(bool answers) {
+    state_->answersHeartbeats = answers;
+}
+
+std::vector<RpcCall> RpcServer::calls(const std::string& method) const {
+    const std::lock_guard lock(state_->mutex);
+    std::vector<RpcCall> found;
+    std::ranges::copy_if(state_->calls, std::back_inserter(found), [&](auto& call) { return call.method == method; });
+    return found;
+}
+
+std::string RpcServer::receivedBytes() const {
+    const std::lock_guard lock(state_->mutex);
+    return state_->receivedBytes;
+}
+
+int RpcServer::heartbeatCount() const {
+    return state_->heartbeatCount;
+}
+
+int RpcServer::connectionCount() const {
+    return state_->connectionCount;
+}
+
+} // namespace sandbox

@@ -1,0 +1,184 @@
+#include "net/lorq/frame.h"
+#include "net/lorq/lorq_handler.h"
+#include "tests/support/child_process.h"
+#include "tests/support/rpc_session.h"
+#include "tests/support/test.h"
+
+#include <QDir>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+using namespace Lorq;
+using namespace std::chrono_literals;
+using sandbox::RpcFault;
+using sandbox::RpcServer;
+using test::EchoClient;
+using test::RpcSession;
+
+namespace {
+
+int echo(const std::string& text = "hello", int timeoutMs = 30000) {
+    auto method = EchoClient::echo;
+    method.rules.timeoutMs = timeoutMs;
+    std::string answer;
+    const int code = method(text, answer);
+    EXPECT_TRUE(code != 0 || answer == text);
+    return code;
+}
+
+int openDescriptors() {
+    return QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System).size();
+}
+
+QString unusedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return QString::number(probe.serverPort());
+}
+
+bool accepts(const QString& port) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port.toUShort());
+    return socket.waitForConnected();
+}
+
+class CipherModes : public testing::TestWithParam<int> {};
+
+} // namespace
+
+TEST_P(CipherModes, CarryALargeAnswerInPiecesAndHideTheToken) {
+    auto& session = *new RpcSession({.cipherMode = GetParam(), .maxChunk = 3000});
+    EXPECT_EQ(echo(test::randomBytes(512 * 1024).toHex().toStdString()), 0);
+    EXPECT_EQ(session.server.calls("login").size(), 1u);
+    EXPECT_THAT(session.server.receivedBytes(), testing::Not(testing::HasSubstr(RpcSession::kToken)));
+    EXPECT_LT(session.server.receivedBytes().size(), 700'000u) << "not compressed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Connection, CipherModes, testing::Values(1, 2, 3));
+
+TEST(Connection, ABadKeySendsNoLogin) {
+    auto& session = *new RpcSession;
+    session.server.failNext("gkey", {.answer = sandbox::packAnswer(0, std::string("bm90IGEga2V5"), 3)});
+    session.server.failNext("xkey", {.answer = sandbox::packAnswer(0, std::string(48, 'x'))});
+    for (const int attempt : {1, 2}) {
+        EXPECT_THAT(echo("x", 100), testing::AnyOf(kNoAnswer, kTimedOut));
+        ASSERT_EVENTUALLY(session.checks == attempt);
+    }
+    EXPECT_TRUE(session.server.calls("login").empty());
+    EXPECT_EQ(echo(), 0);
+}
+
+TEST(Connection, ShuffledAnswersReachTheirOwnCallers) {
+    auto& session = *new RpcSession;
+    session.server.intercept(
+        [count = std::make_shared<int>()](auto&) { return RpcFault{.delay = ++*count * 7 % 11 * 1ms}; });
+    std::vector<std::jthread> callers;
+    for (int caller = 0; caller < 15; ++caller) {
+        callers.emplace_back([caller] {
+            for (int call = 0; call < 40; ++call)
+                EXPECT_EQ(echo(std::to_string(caller * 100 + call)), 0);
+        });
+    }
+    callers.clear();
+    EXPECT_EQ(session.server.calls("login").size(), 1u);
+}
+
+TEST(Connection, ACloseFailsTheCallAtOnceAndTheNextLogsInAgain) {
+    constexpr size_t kRounds = 200;
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    const int descriptors = openDescriptors();
+    for (size_t round = 0; round < kRounds; ++round) {
+        session.server.failNext("echo", {RpcFault::DropBefore});
+        ASSERT_EQ(echo(), kConnectionClosed);
+        ASSERT_EQ(echo(), 0);
+    }
+    EXPECT_EQ(session.server.calls("xkey").size(), kRounds + 1);
+    EXPECT_EQ(session.server.calls("login").size(), kRounds + 1);
+    EXPECT_EVENTUALLY(openDescriptors() <= descriptors);
+}
+
+TEST(Connection, SkipsDeadAndMalformedCandidates) {
+    auto& session = *new RpcSession;
+    session.server.setLoginServers(
+        {"127.0.0.1:" + unusedPort().toStdString(), "::1:80", "127.0.0.1:" + std::to_string(session.server.port())});
+    EXPECT_EQ(echo(), 0);
+}
+
+TEST(Connection, TunnelsThroughAnHttpProxy) {
+    const QString port = unusedPort();
+    const QString settings = test::writeFile(test::scratchPath("proxy.conf"),
+                                             "Listen 127.0.0.1\nBasicAuth me secret\nPort " + port.toUtf8() + '\n');
+    const test::ChildProcess proxy("tinyproxy", {"-d", "-c", settings});
+    ASSERT_EVENTUALLY(accepts(port));
+    new RpcSession;
+    ConnectHolder::instance()->setProxy("127.0.0.1", port.toStdString(), "me", "secret");
+    EXPECT_EQ(echo(), 0);
+    EXPECT_EQ(ConnectHolder::instance()->proxyKind(), ProxyKind::Http);
+}
+
+TEST(Connection, FallsBackToSocksAndSurvivesItsRefusal) {
+    const QString port = unusedPort();
+    const test::ChildProcess proxy("microsocks", {"-i", "127.0.0.1", "-p", port});
+    ASSERT_EVENTUALLY(accepts(port));
+    auto& session = *new RpcSession;
+    session.server.setLoginServers({"127.0.0.1:" + unusedPort().toStdString(), "evil\r\nheader:1",
+                                    "127.0.0.1:" + std::to_string(session.server.port())});
+    ConnectHolder::instance()->setProxy("127.0.0.1", port.toStdString(), "", "");
+    EXPECT_EQ(echo(), 0);
+    EXPECT_EQ(ConnectHolder::instance()->proxyKind(), ProxyKind::Socks5);
+}
+
+TEST(Connection, SilenceBringsHeartbeatsAndThenANewConnection) {
+    static std::atomic<int64_t> now = 1000;
+    wallSeconds.replace([] { return now.load(); });
+    auto& session = *new RpcSession;
+    session.server.setAnswersHeartbeats(false);
+    ASSERT_EQ(echo(), 0);
+
+    now += 60;
+    ASSERT_EVENTUALLY(session.server.heartbeatCount() >= 2);
+    EXPECT_EQ(session.shutdowns, 0);
+    now += 61;
+    ASSERT_EVENTUALLY(session.server.calls("login").size() == 2);
+}
+
+TEST(Connection, HugeSizesDropTheFrameOrTheConnection) {
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    const std::string fourGiB = "\xff\xff\xff\xff\x0f";
+    const FrameHead head{.sum = 4 * 0xFF + 0x0F, .flags = FrameHead::COMPRESSED};
+    session.server.sendRaw(RpcServer::kEveryPeer, head.write(fourGiB.size()) + fourGiB);
+    ASSERT_EVENTUALLY(session.complainedOf("uncompress data error."));
+    EXPECT_EQ(session.shutdowns, 0);
+
+    session.server.sendRaw(RpcServer::kEveryPeer, fourGiB);
+    ASSERT_EVENTUALLY(session.shutdowns == 1);
+    EXPECT_EQ(echo(), 0);
+}
+
+TEST(Connection, PushesAndCompletionsReachTheirHandlers) {
+    struct Handler : LorqHandler, LorqCallback {
+        Handler() : LorqHandler("News") {
+            EXPECT_TRUE(on("flash", 1, &Handler::flash));
+            EXPECT_FALSE(on("flash", 1, &Handler::flash));
+        }
+        void flash(int32_t number, const std::string&) { sum += number; }
+        void onResponse(int code, const std::string&) override { sum += code; }
+        std::atomic<int> sum = 0;
+    };
+    auto& session = *new RpcSession;
+    static const auto handler = std::make_shared<Handler>();
+    ASSERT_EQ(echo(), 0);
+    session.server.push(RpcServer::kEveryPeer, "News", "flash", std::string("wrong type"));
+    session.server.push(RpcServer::kEveryPeer, "News", "flash", 5);
+    session.server.push(RpcServer::kEveryPeer, "News", "unknown", 7);
+    ASSERT_EVENTUALLY(handler->sum == 5 && session.complainedOf("No method News::unknown found"));
+
+    session.server.failNext("echo", {RpcFault::Ignore});
+    auto hasty = EchoClient::echo;
+    hasty.rules.timeoutMs = 1;
+    std::string unused;
+    ASSERT_TRUE(hasty.async(handler, "x", unused));
+    EXPECT_EVENTUALLY(handler->sum == 5 + kTimedOut);
+}
