@@ -10,10 +10,13 @@ namespace {
 constexpr int kAntialiasingMargin = 1;
 
 /// QPixmap::mask would cut off the faint half of antialiased edges, and with it most of a hairline.
-QBitmap maskOfDrawnPixels(const QPixmap& picture, const QSize& size) {
+QRegion maskOfDrawnPixels(const QPixmap& picture, const QSize& size) {
     QPixmap logical = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     logical.setDevicePixelRatio(1);
-    return logical.createMaskFromColor(Qt::transparent);
+    QRegion mask(logical.createMaskFromColor(Qt::transparent));
+    // At a fractional pixel ratio the mask's edges are rounded, either way.
+    mask |= mask.translated(-1, 0) | mask.translated(1, 0);
+    return mask | mask.translated(0, -1) | mask.translated(0, 1);
 }
 
 } // namespace
