@@ -1,0 +1,5 @@
+#include "screenshot/tools_process.h"
+
+int main(int argc, char** argv) {
+    return runToolsProcess(argc, argv);
+}
