@@ -70,7 +70,7 @@ void assign(T& target, const Json& type, const Json& value) {
         for (const Json& element : value) {
             typename T::value_type filled{};
             assign(filled, type.at("list"), element);
-            target.push_back(filled);
+            target.insert(target.end(), filled);
         }
     } else if constexpr (kTag == Lorq::Tag::Map) {
         for (const Json& pair : value) {

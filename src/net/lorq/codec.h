@@ -12,7 +12,8 @@
 //     };
 //
 // A reader insists on the first kRequired fields. A writer writes that many (or kAlways, if the record has it), and
-// the rest only up to the last that differs from its initial value.
+// the rest only up to the last that differs from its initial value. With kMayBeCutOff, the data may end where
+// the record should begin.
 
 #include "net/lorq/pack.h"
 
@@ -20,6 +21,7 @@
 #include <concepts>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 
 namespace Lorq {
@@ -119,7 +121,7 @@ struct Codec<T> {
 
 /// A negative int32 is widened first, and so takes ten bytes.
 template <class T>
-requires std::same_as<T, int32_t> || std::same_as<T, int64_t>
+requires std::same_as<T, int16_t> || std::same_as<T, int32_t> || std::same_as<T, int64_t>
 struct Codec<T> {
     static constexpr Tag kTag = Tag::Integer;
     static void write(Packer& out, int64_t value) { out.writeVarint(static_cast<uint64_t>(value)); }
@@ -158,6 +160,22 @@ struct Codec<std::vector<T>> {
             Codec<T>::read(in, element);
             list.push_back(std::move(element));
         }
+    }
+};
+
+/// A list in ascending order.
+template <class T>
+struct Codec<std::set<T>> {
+    static constexpr Tag kTag = Tag::List;
+
+    static void write(Packer& out, const std::set<T>& set) {
+        Codec<std::vector<T>>::write(out, {set.begin(), set.end()});
+    }
+
+    static void read(Unpacker& in, std::set<T>& set) {
+        std::vector<T> list;
+        Codec<std::vector<T>>::read(in, list);
+        set.insert(list.begin(), list.end());
     }
 };
 
@@ -207,6 +225,8 @@ struct Codec<R> {
     }
 
     static int readKnown(Unpacker& in, R& record) {
+        if (requires { R::kMayBeCutOff; } && in.remaining() == 0)
+            return 0;
         return std::apply([&](auto... member) { return readFields(in, R::kRequired, record.*member...); }, R::kFields);
     }
 };

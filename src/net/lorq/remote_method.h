@@ -79,9 +79,16 @@ struct RemoteMethod<kServiceName, int(Parameters...)> {
         return code != kOk ? code : readAnswer(answer, parameters...);
     }
 
-    /// Queues the call; the callback gets the answer unread. False when the queue is full.
-    bool async(std::shared_ptr<LorqCallback> callback, Parameters... parameters) const {
-        return LorqClient::asyncCall(request(parameters...), std::move(callback)) == kOk;
+    /// Queues the call, given only the request's fields. The callback, if any, gets the answer unread.
+    /// False when the queue is full.
+    template <class... Arguments>
+    bool async(std::shared_ptr<LorqCallback> callback, const Arguments&... arguments) const {
+        std::tuple<std::remove_cvref_t<Parameters>...> values;
+        const auto build = [&](auto&... all) {
+            select<false, Parameters...>(all...) = std::tie(arguments...);
+            return request(all...);
+        };
+        return LorqClient::asyncCall(std::apply(build, values), std::move(callback)) == kOk;
     }
 
     Request request(Parameters... parameters) const {

@@ -178,7 +178,6 @@ TEST(Connection, PushesAndCompletionsReachTheirHandlers) {
     session.server.failNext("echo", {RpcFault::Ignore});
     auto hasty = EchoClient::echo;
     hasty.rules.timeoutMs = 1;
-    std::string unused;
-    ASSERT_TRUE(hasty.async(handler, "x", unused));
+    ASSERT_TRUE(hasty.async(handler, "x"));
     EXPECT_EVENTUALLY(handler->sum == 5 + kTimedOut);
 }

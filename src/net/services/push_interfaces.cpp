@@ -1,0 +1,36 @@
+#include "net/services/push_interfaces.h"
+
+namespace KVNS {
+
+bool GroupChatInterface::registerHandlers() {
+    return on("notifyMsg", 7, &GroupChatInterface::notifyMsg);
+}
+
+bool SingleChatInterface::registerHandlers() {
+    return on("sendInputStatus", 2, &SingleChatInterface::sendInputStatus) &&
+           on("notifyInputStatus", 2, &SingleChatInterface::notifyInputStatus) &&
+           on("notifyMsg", 6, &SingleChatInterface::notifyMsg);
+}
+
+bool SCInterface::registerHandlers() {
+    return on("forceDisconnect", 1, &SCInterface::forceDisconnect) &&
+           on("renewLoginSession", 2, &SCInterface::renewLoginSession) && on("logoff", 0, &SCInterface::logoff);
+}
+
+bool IMLoginInterface::registerHandlers() {
+    return on("notifyHwToken", 2, &IMLoginInterface::notifyHwToken);
+}
+
+bool ContactsInterface::registerHandlers() {
+    return on("notifyOrgUsers", 3, &ContactsInterface::notifyOrgUsers) &&
+           on("notifyOrg", 2, &ContactsInterface::notifyOrg) &&
+           on("notifyOrgChange", 2, &ContactsInterface::notifyOrgChange) &&
+           on("notifyShareOrgUsers", 3, &ContactsInterface::notifyShareOrgUsers);
+}
+
+bool WorkCircleInterface::registerHandlers() {
+    return on("notifyMsg", 3, &WorkCircleInterface::notifyMsg) &&
+           on("notifyWebMsg", 6, &WorkCircleInterface::notifyWebMsg);
+}
+
+} // namespace KVNS
