@@ -209,7 +209,7 @@ private:
     static int progress(void* self, curl_off_t toReceive, curl_off_t received, curl_off_t, curl_off_t sent) {
         const Hop& hop = *static_cast<Hop*>(self);
         const Exchange& exchange = hop.exchange_;
-        const bool goOn = hop.redirecting_   ? exchange.onProgress(0, 0)
+        const bool goOn = hop.redirecting_  ? exchange.onProgress(0, 0)
                           : exchange.source ? exchange.onProgress(exchange.sourceSize, sent)
                                             : exchange.onProgress(toReceive, received);
         return goOn ? 0 : -1;

@@ -54,7 +54,8 @@ bool Client::sendRequest(Exchange exchange, int timeoutSeconds) {
     timer.start();
     const int result = run(exchange, nullptr).result;
     if (result != 0)
-        LOG_ERROR("[SyncSendRequest] failed({}): {} , post: ({:d})", result, exchange.to.url, exchange.body.has_value());
+        LOG_ERROR("[SyncSendRequest] failed({}): {} , post: ({:d})", result, exchange.to.url,
+                  exchange.body.has_value());
     qDebug() << "request url is" << exchange.to.url.c_str() << ", result: " << result << ", cost: " << timer.elapsed();
     return result == 0;
 }

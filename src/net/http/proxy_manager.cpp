@@ -69,10 +69,8 @@ ProxyConfig readSystemProxyServer() {
     const std::optional<os::ProxyAddress> proxy = os::systemProxy();
     if (!proxy)
         return {.configType = ProxyConfig::kSystem};
-    return {.type = ProxyConfig::kHttpProxy,
-            .host = proxy->host,
-            .port = proxy->port,
-            .configType = ProxyConfig::kSystem};
+    return {
+        .type = ProxyConfig::kHttpProxy, .host = proxy->host, .port = proxy->port, .configType = ProxyConfig::kSystem};
 }
 
 ProxyConfig load() {
