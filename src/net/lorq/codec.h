@@ -234,10 +234,7 @@ struct Codec<R> {
 /// A record as a whole payload, such as a message's content.
 template <Record R>
 std::string pack(const R& record) {
-    std::string bytes;
-    Packer out(bytes);
-    Codec<R>::write(out, record);
-    return bytes;
+    return Packer::collect([&](Packer& out) { Codec<R>::write(out, record); });
 }
 
 /// Nothing when the payload cannot be read.

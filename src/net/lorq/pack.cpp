@@ -15,10 +15,10 @@ Tag canonical(Tag tag) {
 } // namespace
 
 void Packer::writeByte(uint8_t value) {
-    if (position_ < output_.size())
-        output_[position_] = static_cast<char>(value);
-    else
-        output_.push_back(static_cast<char>(value));
+    if (output_ && position_ < output_->size())
+        (*output_)[position_] = static_cast<char>(value);
+    else if (output_)
+        output_->push_back(static_cast<char>(value));
     ++position_;
 }
 
@@ -30,7 +30,8 @@ void Packer::writeVarint(uint64_t value) {
 
 void Packer::writeString(std::string_view bytes) {
     writeVarint(bytes.size());
-    output_.replace(position_, bytes.size(), bytes);
+    if (output_)
+        output_->replace(position_, bytes.size(), bytes);
     position_ += bytes.size();
 }
 

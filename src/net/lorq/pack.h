@@ -26,7 +26,18 @@ struct FieldType {
 class Packer {
 public:
     explicit Packer(std::string& output) : Packer(output, output.size()) {}
-    Packer(std::string& output, size_t position) : output_(output), position_(position) {}
+    Packer(std::string& output, size_t position) : output_(&output), position_(position) {}
+
+    /// What `write` gives to a Packer. It runs twice, first only to measure, so that the result is allocated once.
+    static std::string collect(const auto& write) {
+        Packer counter;
+        write(counter);
+        std::string bytes;
+        bytes.reserve(counter.position());
+        Packer out(bytes);
+        write(out);
+        return bytes;
+    }
 
     void writeByte(uint8_t value);
     void writeTag(Tag tag) { writeByte(static_cast<uint8_t>(tag)); }
@@ -35,8 +46,11 @@ public:
     size_t position() const { return position_; }
 
 private:
-    std::string& output_;
-    size_t position_;
+    Packer() = default;
+
+    /// Null while measuring.
+    std::string* output_ = nullptr;
+    size_t position_ = 0;
 };
 
 /// Reads in place from the caller's bytes, and throws PACKRETCODE.

@@ -2,6 +2,7 @@
 
 #include "base/strings.h"
 
+#include <cstdio>
 #include <fmt/format.h>
 
 using namespace std::string_literals;
@@ -95,7 +96,7 @@ bool openSocksTunnel(Socket& socket, const Endpoint& server, const ProxySettings
     if (server.host.size() <= kMaxSocksText && greetSocks(socket, proxy) && socket.sendAll(request) &&
         readSocksReply(socket))
         return true;
-    fmt::print("connect proxy failed{}\n", errno);
+    std::printf("connect proxy failed%d\n", errno);
     return false;
 }
 

@@ -92,11 +92,11 @@ struct RemoteMethod<kServiceName, int(Parameters...)> {
     }
 
     Request request(Parameters... parameters) const {
-        Request call{kService, name, {}, rules.timeoutMs, rules.autoLogin};
-        Packer out(call.payload);
-        std::apply([&](const auto&... fields) { writeArguments(out, rules.always, fields...); },
-                   select<false, Parameters...>(parameters...));
-        return call;
+        const auto write = [&](Packer& out) {
+            std::apply([&](const auto&... fields) { writeArguments(out, rules.always, fields...); },
+                       select<false, Parameters...>(parameters...));
+        };
+        return {kService, name, Packer::collect(write), rules.timeoutMs, rules.autoLogin};
     }
 
     [[nodiscard]] int readAnswer(std::string_view answer, Parameters... parameters) const {

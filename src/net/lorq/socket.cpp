@@ -3,6 +3,7 @@
 #include "net/lorq/proxy_tunnel.h"
 #include "net/lorq/report.h"
 
+#include <cstdio>
 #include <netdb.h>
 #include <sys/socket.h>
 #include <thread>
@@ -90,7 +91,8 @@ std::shared_ptr<Socket> tcpConnect(const Endpoint& server, const ProxySettings& 
         }
         auto socket = std::make_shared<Socket>(descriptor);
         if (!connectTo(descriptor, *address)) {
-            fmt::print("tcp_client connect failed!{}:{}\n", server.host, server.port);
+            // Not fmt::print, which throws once the terminal that started us has gone.
+            std::printf("tcp_client connect failed!%s:%s\n", server.host.c_str(), server.port.c_str());
         } else if (attempted == ProxyKind::None || proxyConnect(*socket, server, proxy, attempted)) {
             kind = attempted;
             return socket;
