@@ -16,6 +16,13 @@ using asio::ip::tcp;
 using boost::system::error_code;
 
 namespace sandbox {
+namespace {
+
+// A client drops a connection on which a hundred frames wait for it.
+constexpr int kPushesPerBurst = 10;
+constexpr std::chrono::milliseconds kBurstInterval{20};
+
+} // namespace
 
 struct RpcServer::State {
     explicit State(const Options& options) : options(options) {}
@@ -60,8 +67,14 @@ public:
         });
     }
 
-    std::string frameOf(const Lorq::PackageHead& head, std::string_view payload) const {
-        return Lorq::buildFrame(Lorq::makeBody(head, payload), cipher_ ? &*cipher_ : nullptr).value();
+    void push(std::string body) {
+        pushes_.push_back(std::move(body));
+        releasePushes();
+    }
+
+    void closeAfterPushes() {
+        hangingUp_ = true;
+        releasePushes();
     }
 
     void send(std::string bytes) {
@@ -77,16 +90,27 @@ public:
             writeNext();
     }
 
-    void closeAfterOutput() {
-        closing_ = true;
-        if (output_.empty())
-            close();
-    }
-
     /// The answer to the key exchange still leaves in clear.
     void encryptAfterAnswer(ServerCipher cipher) { nextCipher_ = std::move(cipher); }
 
 private:
+    std::string frameOf(std::string_view body) const {
+        return Lorq::buildFrame(body, cipher_ ? &*cipher_ : nullptr).value();
+    }
+
+    void releasePushes() {
+        for (; peerHasKey_ && !pushes_.empty() && burstSize_ < kPushesPerBurst; pushes_.pop_front()) {
+            send(frameOf(pushes_.front()));
+            if (burstSize_++ == 0)
+                after(kBurstInterval, [this] {
+                    burstSize_ = 0;
+                    releasePushes();
+                });
+        }
+        if (hangingUp_ && (pushes_.empty() || !peerHasKey_))
+            closeAfterOutput();
+    }
+
     bool onData(std::string_view chunk) {
         if (server_.options.recording) {
             const std::lock_guard lock(server_.mutex);
@@ -114,7 +138,9 @@ private:
         Lorq::PackageHead head = Lorq::unpackHead(in);
         if (head.callType != Lorq::PackageHead::kRequest)
             return false;
+        peerHasKey_ = cipher_.has_value();
         onRequest(head, unpacked.body.substr(in.position()));
+        releasePushes();
         return true;
     } catch (Lorq::PACKRETCODE) {
         return false;
@@ -131,12 +157,16 @@ private:
             return closeAfterOutput();
 
         head.callType = Lorq::PackageHead::kResponse;
-        std::string frame = frameOf(head, answer);
+        head.attributes = fault.attributes;
+        std::string frame = frameOf(Lorq::makeBody(head, answer));
         if (fault.kind == RpcFault::Corrupt)
             frame.back() ^= 1;
         if (nextCipher_)
             cipher_ = std::exchange(nextCipher_, std::nullopt);
-        sendAfter(fault.delay, std::move(frame));
+        if (fault.delay.count() == 0)
+            send(std::move(frame));
+        else
+            after(fault.delay, [this, frame] { send(frame); });
     }
 
     std::string carryOut(const Lorq::PackageHead& head, std::string_view payload) try {
@@ -150,11 +180,10 @@ private:
         return packAnswer(kBadRequest);
     }
 
-    void sendAfter(std::chrono::milliseconds delay, std::string frame) {
-        if (delay.count() == 0)
-            return send(std::move(frame));
+    /// The connection lives until the action has run.
+    void after(std::chrono::milliseconds delay, std::function<void()> action) {
         const auto timer = std::make_shared<asio::steady_timer>(socket_.get_executor(), delay);
-        timer->async_wait([timer, self = shared_from_this(), frame](error_code) { self->send(frame); });
+        timer->async_wait([timer, self = shared_from_this(), action](error_code) { action(); });
     }
 
     void writeNext() {
@@ -167,8 +196,15 @@ private:
                           });
     }
 
+    void closeAfterOutput() {
+        closing_ = true;
+        if (output_.empty())
+            close();
+    }
+
     void close() {
         closing_ = true;
+        pushes_.clear();
         error_code ignored;
         socket_.shutdown(tcp::socket::shutdown_both, ignored);
         socket_.close(ignored);
@@ -184,6 +220,11 @@ private:
     std::deque<std::string> output_;
     std::optional<ServerCipher> cipher_;
     std::optional<ServerCipher> nextCipher_;
+    std::deque<std::string> pushes_;
+    int burstSize_ = 0;
+    /// Shown by its first encrypted request; it could not read a push that came earlier.
+    bool peerHasKey_ = false;
+    bool hangingUp_ = false;
     bool closing_ = false;
 };
 
@@ -274,12 +315,11 @@ void RpcServer::setCloseHook(std::function<void(const RpcPeer&)> hook) {
 }
 
 void RpcServer::pushPayload(int peerId, const std::string& service, const std::string& method, std::string payload) {
-    state_->forPeer(peerId, [head = Lorq::PackageHead{service, method}, payload = std::move(payload)](
-                                Connection& peer) { peer.send(peer.frameOf(head, payload)); });
+    state_->forPeer(peerId, [body = Lorq::makeBody({service, method}, payload)](Connection& peer) { peer.push(body); });
 }
 
 void RpcServer::close(int peerId) {
-    state_->forPeer(peerId, &Connection::closeAfterOutput);
+    state_->forPeer(peerId, &Connection::closeAfterPushes);
 }
 
 void RpcServer::sendRaw(int peerId, std::string bytes) {

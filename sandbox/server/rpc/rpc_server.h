@@ -47,6 +47,8 @@ struct RpcFault {
     std::optional<std::string> answer;
     /// The answer waits this long.
     std::chrono::milliseconds delay{0};
+    /// For the answer's head, such as "errCode" and "errMsg".
+    std::map<std::string, std::string> attributes;
 };
 
 /// The RPC port, on loopback: frames, heartbeats, the allot service and the key exchange. Handlers and hooks run on
@@ -79,11 +81,12 @@ public:
     void setGate(std::function<int(const RpcPeer&, const Lorq::PackageHead&)> gate);
     void setCloseHook(std::function<void(const RpcPeer&)> hook);
 
-    /// The arguments are the push's fields.
+    /// The arguments are the push's fields. Pushes wait for the peer's first encrypted request, and leave in order,
+    /// a few at a time, so an answer may overtake them.
     template <class... Fields>
     void push(int peerId, const std::string& service, const std::string& method, const Fields&... fields);
     void pushPayload(int peerId, const std::string& service, const std::string& method, std::string payload);
-    /// After what has been sent so far.
+    /// After what has been sent and pushed so far.
     void close(int peerId);
 
     // For tests.
