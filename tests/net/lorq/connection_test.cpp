@@ -42,6 +42,18 @@ bool accepts(const QString& port) {
     return socket.waitForConnected();
 }
 
+/// Counts the pushes "News::flash". Like any handler it is never deleted.
+struct FlashCounter : LorqHandler {
+    FlashCounter() : LorqHandler("News") { on("flash", 0, &FlashCounter::flash); }
+    void flash() {
+        ++count;
+        stalled.wait(true);
+    }
+
+    std::atomic<int> count = 0;
+    std::atomic<bool> stalled = false;
+};
+
 class CipherModes : public testing::TestWithParam<int> {};
 
 } // namespace
@@ -180,4 +192,105 @@ TEST(Connection, PushesAndCompletionsReachTheirHandlers) {
     hasty.rules.timeoutMs = 1;
     ASSERT_TRUE(hasty.async(handler, "x"));
     EXPECT_EVENTUALLY(handler->sum == 5 + kTimedOut);
+}
+
+TEST(Connection, PushesWaitForTheKeyArePacedAndPrecedeTheClose) {
+    constexpr int kPushes = 500;
+    auto& session = *new RpcSession;
+    const auto& counter = *new FlashCounter;
+    session.server.intercept([&](const sandbox::RpcCall& call) {
+        for (int push = 0; call.method == "xkey" && push < kPushes; ++push)
+            session.server.push(call.peerId, "News", "flash");
+        return RpcFault();
+    });
+    ASSERT_EQ(echo(), 0);
+    session.server.close(RpcServer::kEveryPeer);
+    EXPECT_EVENTUALLY(counter.count == kPushes && session.shutdowns == 1);
+}
+
+TEST(Connection, OverloadDropsTheConnectionAndTellsTheSession) {
+    auto& session = *new RpcSession;
+    auto& counter = *new FlashCounter;
+    ASSERT_EQ(echo(), 0);
+    counter.stalled = true;
+    const std::string push = buildFrame(makeBody({"News", "flash"}, {}), nullptr).value();
+    session.server.sendRaw(RpcServer::kEveryPeer, QByteArray::fromStdString(push).repeated(110).toStdString());
+    ASSERT_EVENTUALLY(session.shutdowns == 1);
+
+    counter.stalled = false;
+    counter.stalled.notify_all();
+    ASSERT_EVENTUALLY(counter.count >= 100);
+    EXPECT_EQ(echo(), 0);
+    EXPECT_EQ(session.server.calls("login").size(), 2u);
+}
+
+TEST(Connection, ErrorAttributesLeaveTheCodeAlone) {
+    auto& session = *new RpcSession;
+    session.server.failNext("echo", {.attributes = {{"errCode", "E7"}, {"errMsg", "mind the gap"}}});
+    std::string answer;
+    LorqResult details;
+    EXPECT_EQ(EchoClient::echo("x", answer, details), 0);
+    EXPECT_EQ(details.errCode + ' ' + details.errMsg, "E7 mind the gap");
+}
+
+TEST(Connection, ADamagedAnswerCostsOnlyItsOwnCall) {
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    session.server.failNext("echo", {RpcFault::Corrupt});
+    EXPECT_THAT(echo("x", 100), testing::AnyOf(kNoAnswer, kTimedOut));
+    EXPECT_EQ(echo(), 0);
+    EXPECT_EVENTUALLY(session.complainedOf("decrypt error."));
+    EXPECT_EQ(session.shutdowns, 0);
+}
+
+TEST(Connection, JobsPutOnTheSenderThreadTakeEffect) {
+    // On the first shutdown, which the sender thread reports: log in again. On the check that follows: give up.
+    struct Relogin : PrecallCheck, ShutdownCallback {
+        void onShutdown() override {
+            if (session.shutdowns == 1)
+                LorqMgr::instance()->reconnectWithLoginCheck();
+        }
+        int checkConnection(bool reconnecting, bool autoLogin) override {
+            const int fd = session.checkConnection(reconnecting, autoLogin);
+            if (reconnecting)
+                LorqMgr::instance()->shutdown(false);
+            return fd;
+        }
+        void report(ReportLevel, const std::string&) override {}
+
+        RpcSession session;
+    };
+    auto& hooks = *new Relogin;
+    LorqMgr::instance()->setListener(&hooks);
+    LorqMgr::instance()->setShutdownCallback(&hooks);
+    ASSERT_EQ(echo(), 0);
+
+    LorqMgr::instance()->shutdown(false);
+    ASSERT_EVENTUALLY(hooks.session.shutdowns == 2);
+    EXPECT_EQ(hooks.session.server.calls("login").size(), 2u);
+    EXPECT_FALSE(ConnectHolder::instance()->sessionCipher());
+}
+
+TEST(Connection, ALateCloseSparesTheNextConnection) {
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    const int first = ConnectHolder::instance()->getFd();
+    LorqMgr::instance()->shutdown(false);
+    ASSERT_EQ(echo(), 0);
+
+    LorqMgr::instance()->onDisconnect(first);
+    EXPECT_EQ(echo(), 0);
+    EXPECT_EQ(session.shutdowns, 1);
+}
+
+TEST(Connection, WithoutASessionJobsDoNothingAndAFullQueueRefuses) {
+    for (const auto action : {SndPkgNode::RECONNECT, SndPkgNode::CONNECT_CHECK, SndPkgNode::LOGIN_CHECK})
+        ASSERT_TRUE(LorqMgr::instance()->putSendJob({.action = action}));
+    for (int queued = 3; queued < 100; ++queued)
+        ASSERT_TRUE(EchoClient::echo.async(nullptr, "x"));
+    EXPECT_EQ(echo(), kNotQueued);
+
+    LorqMgr::instance()->start();
+    // A call is accepted again once the sender has got past the first jobs.
+    EXPECT_EVENTUALLY(echo("x", 100) != kNotQueued);
 }
