@@ -12,13 +12,15 @@
 
 namespace sandbox {
 
-/// A free port on loopback, and the thread that serves it. Only source files include this: Asio is slow to compile.
+/// A port on loopback, a free one for 0, and the thread that serves it. Only source files include this: Asio is slow to
+/// compile.
 class Listener {
 public:
     using Socket = boost::asio::ip::tcp::socket;
 
-    explicit Listener(const char* address = "127.0.0.1")
-        : acceptor_(context_, {boost::asio::ip::make_address(address), 0}), port_(acceptor_.local_endpoint().port()) {
+    explicit Listener(const char* address = "127.0.0.1", uint16_t port = 0)
+        : acceptor_(context_, {boost::asio::ip::make_address(address), port}),
+          port_(acceptor_.local_endpoint().port()) {
         keepFromChildren(acceptor_.native_handle());
     }
 
@@ -33,6 +35,7 @@ public:
     void stop() {
         context_.stop();
         thread_ = {};
+        acceptor_.close();
     }
 
     void post(std::function<void()> function) { boost::asio::post(context_, std::move(function)); }

@@ -1,11 +1,11 @@
 #include "sandbox/server/http/authority.h"
 
-#include <memory>
+#include "sandbox/server/openssl.h"
+
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <random>
-#include <stdexcept>
 #include <vector>
 
 namespace sandbox {
@@ -14,13 +14,11 @@ namespace {
 constexpr long kDaySeconds = 24 * 60 * 60;
 constexpr long kValidDays = 365;
 
-template <class Type>
-using Owned = std::unique_ptr<Type, void (*)(Type*)>;
 using Extensions = std::vector<std::pair<int, std::string>>;
 
 struct Identity {
-    Owned<EVP_PKEY> key{EVP_EC_gen("P-256"), EVP_PKEY_free};
-    Owned<X509> certificate{X509_new(), X509_free};
+    OwnedKey key{EVP_EC_gen("P-256")};
+    Owned<X509, X509_free> certificate{X509_new()};
 };
 
 void require(bool done) {
@@ -32,8 +30,8 @@ void addExtensions(X509* certificate, X509* issuer, const Extensions& extensions
     X509V3_CTX context{};
     X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
     for (const auto& [id, value] : extensions) {
-        const Owned<X509_EXTENSION> extension(X509V3_EXT_conf_nid(nullptr, &context, id, value.c_str()),
-                                              X509_EXTENSION_free);
+        const Owned<X509_EXTENSION, X509_EXTENSION_free> extension(
+            X509V3_EXT_conf_nid(nullptr, &context, id, value.c_str()));
         require(extension && X509_add_ext(certificate, extension.get(), -1));
     }
 }
@@ -49,8 +47,7 @@ Identity issue(const std::string& name, const Identity* issuer, const Extensions
     X509_gmtime_adj(X509_getm_notBefore(certificate), -kDaySeconds);
     X509_gmtime_adj(X509_getm_notAfter(certificate), kValidDays * kDaySeconds);
     X509_set_pubkey(certificate, identity.key.get());
-    X509_NAME_add_entry_by_txt(X509_get_subject_name(certificate), "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>(name.c_str()), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(X509_get_subject_name(certificate), "CN", MBSTRING_ASC, unsignedBytes(name), -1, -1, 0);
     X509_set_issuer_name(certificate, X509_get_subject_name(signer.certificate.get()));
     addExtensions(certificate, signer.certificate.get(), extensions);
     require(X509_sign(certificate, signer.key.get(), EVP_sha256()) > 0);
@@ -67,7 +64,7 @@ const Identity& authority() {
 } // namespace
 
 std::string authorityCertificate() {
-    const Owned<BIO> memory(BIO_new(BIO_s_mem()), BIO_free_all);
+    const Owned<BIO, BIO_free_all> memory(BIO_new(BIO_s_mem()));
     require(PEM_write_bio_X509(memory.get(), authority().certificate.get()));
     char* text = nullptr;
     const long size = BIO_get_mem_data(memory.get(), &text);

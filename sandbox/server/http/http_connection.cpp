@@ -55,7 +55,8 @@ public:
         read([](std::string_view) {});
         const ResponseChannel channel{[this](std::string_view bytes) { write(bytes); },
                                       [this] { return site_.stall(transport_.socket.native_handle()); }};
-        return writeResponse(request_, std::move(response), channel) && parser_.keep_alive();
+        // After a refused handshake, a websocket client waits for the connection to end.
+        return writeResponse(request_, std::move(response), channel) && parser_.keep_alive() && !route->webSocket;
     }
 
     void read(const Consumer& consumer) override {
@@ -126,7 +127,6 @@ void serveRequests(Transport& transport, Stream& stream, HttpSite& site) {
 } // namespace
 
 void serveConnection(Transport& transport, asio::ssl::context& tls, HttpSite& site) {
-    transport.socket.set_option(asio::ip::tcp::no_delay(true));
     unsigned char first = 0;
     transport.socket.receive(asio::buffer(&first, 1), PlainStream::message_peek);
     if (first != kTlsHandshakeByte)

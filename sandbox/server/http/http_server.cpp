@@ -3,6 +3,7 @@
 #include "sandbox/server/http/authority.h"
 #include "sandbox/server/http/http_site.h"
 #include "sandbox/server/http/transport.h"
+#include "sandbox/server/listener.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -13,11 +14,6 @@ namespace sandbox {
 namespace {
 
 namespace asio = boost::asio;
-
-/// Otherwise a child process would keep the socket open.
-void closeOnExec(int socket) {
-    fcntl(socket, F_SETFD, FD_CLOEXEC);
-}
 
 /// One client, served on a thread of its own until it leaves or this object goes.
 class Connection {
@@ -62,27 +58,20 @@ HttpResponse fileBelow(const std::filesystem::path& folder, const std::filesyste
 } // namespace
 
 /// Accepts the connections and owns them.
-class HttpServer::Listener {
+class HttpServer::Port {
 public:
-    Listener(const std::string& address, uint16_t port, HttpSite& site)
-        : site_(site), acceptor_(loop_, {asio::ip::make_address(address), port}),
-          port_(acceptor_.local_endpoint().port()) {
-        closeOnExec(acceptor_.native_handle());
+    Port(const std::string& address, uint16_t number, HttpSite& site)
+        : site_(site), listener_(address.c_str(), number) {
         certify(tls_.native_handle(), address);
-        acceptNext();
-        thread_ = std::thread([this] { loop_.run(); });
+        listener_.start([this](PlainStream socket) { adopt(std::move(socket)); });
     }
 
-    uint16_t port() const { return port_; }
+    uint16_t number() const { return static_cast<uint16_t>(listener_.port()); }
 
     void stop() {
-        if (!thread_.joinable())
-            return;
-        loop_.stop();
-        thread_.join();
-        acceptor_.close();
+        listener_.stop();
         dropConnections();
-        // Outside the lock, which a handler that is still running may want.
+        // They are waited for outside the lock, which a handler that is still running may want.
         std::list<Connection> connections;
         const std::lock_guard lock(mutex_);
         connections.swap(connections_);
@@ -95,17 +84,9 @@ public:
     }
 
 private:
-    void acceptNext() {
-        next_ = std::make_unique<Transport>();
-        acceptor_.async_accept(next_->socket, [this](boost::system::error_code error) {
-            if (!error)
-                adopt(std::move(next_));
-            acceptNext();
-        });
-    }
-
-    void adopt(std::unique_ptr<Transport> transport) {
-        closeOnExec(transport->socket.native_handle());
+    void adopt(PlainStream socket) {
+        auto transport = std::make_unique<Transport>();
+        transport->socket.assign(asio::ip::tcp::v4(), socket.release());
         const std::lock_guard lock(mutex_);
         connections_.remove_if([](const Connection& connection) { return connection.hasEnded(); });
         connections_.emplace_back(std::move(transport), tls_, site_);
@@ -113,29 +94,24 @@ private:
 
     HttpSite& site_;
     asio::ssl::context tls_{asio::ssl::context::tls_server};
-    std::unique_ptr<Transport> next_;
-    asio::io_context loop_;
-    asio::ip::tcp::acceptor acceptor_;
-    const uint16_t port_;
     std::mutex mutex_;
     std::list<Connection> connections_;
-    std::thread thread_;
+    Listener listener_;
 };
 
 HttpServer::HttpServer(const std::string& address, uint16_t port)
-    : address_(address), site_(std::make_unique<HttpSite>()),
-      listener_(std::make_unique<Listener>(address, port, *site_)) {}
+    : address_(address), site_(std::make_unique<HttpSite>()), port_(std::make_unique<Port>(address, port, *site_)) {}
 
 HttpServer::~HttpServer() {
     stop();
 }
 
 void HttpServer::stop() {
-    listener_->stop();
+    port_->stop();
 }
 
 uint16_t HttpServer::port() const {
-    return listener_->port();
+    return port_->number();
 }
 
 std::string HttpServer::url(std::string_view path) const {
@@ -189,7 +165,7 @@ int HttpServer::stalledCount() const {
 }
 
 void HttpServer::dropConnections() {
-    listener_->dropConnections();
+    port_->dropConnections();
 }
 
 std::vector<HttpRequest> HttpServer::requests(const std::string& pattern) const {

@@ -58,13 +58,13 @@ public:
     void clearRequests();
 
 private:
-    class Listener;
+    class Port;
 
     std::string urlWith(std::string_view scheme, std::string_view path) const;
 
     const std::string address_;
     std::unique_ptr<HttpSite> site_;
-    std::unique_ptr<Listener> listener_;
+    std::unique_ptr<Port> port_;
 };
 
 } // namespace sandbox
