@@ -24,6 +24,7 @@ enum GroupNotice : int {
     kWatermarkChanged = 75,         // ModifyGroupInfoBoolMsg
     kJoinedByCode = 76,             // JoinGroupMsg
     kGroupSettingsChanged = 77,     // ModifyGroupInfoMsg
+    kApplicationsChanged = 78,      // none
     kMembersKicked = 79,            // OptBatchGroupMsg
     kNickChanged = 80,              // ModifyMemberNickMsg
     kMembersGagged = 81,            // OptBatchGroupMsg
@@ -36,7 +37,7 @@ enum GroupNotice : int {
     kPinRemoved = 202,              // GroupStickCancelMsg
     kAdminsAdded = 203,             // GroupAdminOptMsg
     kAdminsRemoved = 204,           // GroupAdminOptMsg
-    kMemberRenamed = 205,           // ModifyMemberNickMsg
+    kSubjectChanged = 205,          // ModifyMemberNickMsg
     kBulletinManagerRemoved = 206,  // AddGroupBulletinManagerMsg
     kGroupTypeSet = 208,            // ModifyGroupTypeMsg
     kMembersRenamed = 209,          // ModifyMembersName

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "sandbox/server/http/http_server.h"
+#include "sandbox/server/services/switchboard.h"
+
+#include <QString>
+
+namespace sandbox {
+
+/// The stand-in platform: its world, with the standard accounts, behind an RPC port and an HTTP port on loopback.
+class Sandbox {
+public:
+    /// Holds the world's mutex for as long as it lives: `sandbox.world()->account(uid)`.
+    template <class Object>
+    class Locked {
+    public:
+        Locked(Object& object, std::recursive_mutex& mutex) : object_(object), lock_(mutex) {}
+        Object* operator->() const { return &object_; }
+        Object& operator*() const { return object_; }
+
+    private:
+        Object& object_;
+        std::unique_lock<std::recursive_mutex> lock_;
+    };
+
+    explicit Sandbox(const RpcServer::Options& options = {});
+    ~Sandbox();
+
+    Locked<World> world() { return {world_, world_.mutex}; }
+    Locked<Switchboard> switchboard() { return {switchboard_, world_.mutex}; }
+    RpcServer& rpc() { return rpc_; }
+    HttpServer& http() { return http_; }
+
+    /// Points the app.dat in a client's program folder at this sandbox, and puts the CA's certificate beside it.
+    void configureClient(const QString& programFolder, bool https = false) const;
+
+    /// Forces the user's clients off.
+    void kick(const std::string& uid, int type = 1);
+
+private:
+    World world_;
+    RpcServer rpc_;
+    HttpServer http_;
+    Switchboard switchboard_{world_, rpc_};
+};
+
+} // namespace sandbox
