@@ -1,0 +1,37 @@
+// The page's side of the bridge, as promises and listeners.
+
+const pending = new Map();
+const listeners = new Map();
+let lastCallbackId = 0;
+
+// Results and event data arrive percent-encoded, and are JSON as a rule.
+function decode(encoded) {
+  const text = decodeURIComponent(encoded);
+  try {
+    return JSON.parse(text);
+  } catch {
+    return text;
+  }
+}
+
+window.onCallback = (callbackId, error, result) => {
+  const promise = pending.get(callbackId);
+  pending.delete(callbackId);
+  if (error) promise?.reject(new Error(error));
+  else promise?.resolve(decode(result));
+};
+
+window.onEvent = (eventId, data) => listeners.get(eventId)?.forEach((listener) => listener(decode(data)));
+
+export function call(module, method, parameters = {}) {
+  return new Promise((resolve, reject) => {
+    const callbackId = String(++lastCallbackId);
+    pending.set(callbackId, { resolve, reject });
+    KVNJSBridge(module, method, callbackId, JSON.stringify(parameters));
+  });
+}
+
+export function listen(eventId, listener) {
+  listeners.set(eventId, [...(listeners.get(eventId) ?? []), listener]);
+  KVNJSBridge('system', 'addListener', '', JSON.stringify({ messageId: eventId }));
+}

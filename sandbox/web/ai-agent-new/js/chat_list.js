@@ -1,0 +1,61 @@
+// The list of chats, the search through their messages, and the tray's list of unread chats.
+
+import { call, listen } from './bridge.js';
+import { currentChat, openChat, refreshMessages } from './conversation.js';
+import { byId, clock, coalesced, element, row } from './dom.js';
+
+function chatRow(chat) {
+  const properties = { className: chat.chatId === currentChat?.chatId ? 'current' : '', onclick: () => choose(chat) };
+  const badge = chat.unreadMsgCount > 0 && element('span', { className: 'badge' }, String(chat.unreadMsgCount));
+  return row(chat.chatName, chat.lastMsgSummary, properties, element('small', {}, clock(chat.lastUpdateTime)), badge);
+}
+
+async function searchRows(keyword) {
+  const { chatRecord } = await call('search', 'globalSearch', { keyword, type: ['chatRecord'], pageIndex: 0, pageSize: 50 });
+  return chatRecord.dataList.map((chat) => row(chat.chatName, `${chat.matchedMsgCount} 条相关记录`, { onclick: () => choose(chat) }));
+}
+
+function feedTray(chats) {
+  const unread = chats.filter((chat) => chat.unreadMsgCount > 0 && !chat.isMute).map((chat) => ({
+    sessionId: chat.chatId,
+    id: chat.chatId.slice(1),
+    isGroup: chat.isGroupChat,
+    name: chat.chatName,
+    lastMsgSummary: chat.lastMsgSummary,
+    unreadCount: chat.unreadMsgCount,
+    updateTime: Number(chat.lastUpdateTime),
+    avatarUrl: chat.groupAvatarUrl,
+    avatarUser: chat.avatarUser,
+  }));
+  call('system', 'postEvent', { eventId: 'custom.session.change', param: JSON.stringify(unread) });
+}
+
+export const refreshChats = coalesced(async () => {
+  let chats = await call('chat', 'getSessionList');
+  if (!currentChat && chats.length > 0) await openChat(chats[0]);
+  if (chats.some((chat) => chat.chatId === currentChat?.chatId && chat.unreadMsgCount > 0) && document.hasFocus()) {
+    await call('chat', 'setChatUnreadCount', { chatId: currentChat.chatId, unreadCount: 0 });
+    chats = await call('chat', 'getSessionList');
+  }
+  const keyword = byId('search').value.trim();
+  const rows = keyword ? await searchRows(keyword) : chats.map(chatRow);
+  byId('chat-list').replaceChildren(...rows);
+  feedTray(chats);
+});
+
+export async function choose(chat) {
+  await openChat(chat);
+  refreshChats();
+}
+
+function refreshAll() {
+  refreshChats();
+  refreshMessages();
+}
+
+for (const eventId of ['chat.message.receivenewmsg', 'chat.message.syncfinish', 'chat.message.readack', 'chat.messagelist.roamfinish', 'chat.chat.optchanted'])
+  listen(eventId, refreshAll);
+listen('CROSS_WINDOW_GLOBAL_SWITCH_TO_SESSION', async ({ id }) => choose(await call('chat', 'getChatInfo', { chatId: id })));
+window.addEventListener('focus', refreshAll);
+window.addEventListener('chatchanged', refreshAll);
+byId('search').oninput = refreshChats;
