@@ -3,8 +3,10 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -24,6 +26,14 @@ std::string formatList(const char* format, va_list arguments) {
 std::string_view trimmed(std::string_view text, char padding) {
     text.remove_prefix(std::min(text.size(), text.find_first_not_of(padding)));
     return text.substr(0, text.find_last_not_of(padding) + 1);
+}
+
+/// The byte that "%XX" stands for.
+std::optional<char> escapedByte(std::string_view escape) {
+    unsigned char byte = 0;
+    const bool valid = escape.starts_with('%') &&
+                       std::from_chars(escape.data() + 1, escape.data() + escape.size(), byte, 16).ptr - escape.data() == 3;
+    return valid ? std::optional<char>(byte) : std::nullopt;
 }
 
 } // namespace
@@ -133,7 +143,15 @@ std::string urlPercentEncode(std::string_view text) {
 }
 
 std::string urlPercentDecode(std::string_view text) {
-    return QByteArray::fromPercentEncoding(viewOf(text)).toStdString();
+    // Qt would decode whatever two characters follow a "%", and so garble a name such as "100% done".
+    constexpr size_t kEscapeLength = 3;
+    std::string decoded;
+    while (!text.empty()) {
+        const std::optional<char> byte = escapedByte(text.substr(0, kEscapeLength));
+        decoded += byte.value_or(text.front());
+        text.remove_prefix(byte ? kEscapeLength : 1);
+    }
+    return toQString(decoded).toStdString();
 }
 
 std::string htmlEscapeStd(std::string_view text) {

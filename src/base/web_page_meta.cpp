@@ -2,18 +2,20 @@
 
 #include "base/strings.h"
 
+#include <QRegularExpression>
 #include <QTextCodec>
 #include <QUrl>
 
 #include <algorithm>
 #include <gumbo.h>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace {
 
-// Gumbo's time grows with the square of the nesting depth, so it is given no more than this.
-constexpr size_t kMaxHeadBytes = 256 * 1024;
+// Gumbo's time grows with the square of the nesting depth and of a tag's attributes, so it gets no more than this.
+constexpr size_t kMaxHeadBytes = 128 * 1024;
 constexpr int kMaxHeadTags = 2000;
 // Past "https://" and the host's first character.
 constexpr size_t kOriginSearchStart = 9;
@@ -53,6 +55,15 @@ std::string_view headOf(std::string_view page) {
     return page.substr(0, length);
 }
 
+/// Gumbo aborts the process on some mixtures of tables, SVG and MathML, so start tags that have no place in a head
+/// are turned into text. As text they end the head all the same, and in a title or an attribute they read as before.
+std::string withHeadTagsOnly(std::string_view text) {
+    const QRegularExpression otherTag(
+        R"(<(?!(?:html|head|title|base|link|meta|script|style|noscript|template)[ \t\r\n/>])(?=[a-z]))",
+        QRegularExpression::CaseInsensitiveOption);
+    return toQString(text).replace(otherTag, "&lt;").toStdString();
+}
+
 std::span<GumboNode* const> childrenOf(const GumboNode* element) {
     const GumboVector& children = element->v.element.children;
     return {reinterpret_cast<GumboNode* const*>(children.data), children.length};
@@ -87,7 +98,7 @@ void readHeadChild(const GumboNode* node, PageMeta& meta) {
 std::optional<PageMeta> readHead(std::string_view page) {
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;
-    const std::string_view text = headOf(page);
+    const std::string text = withHeadTagsOnly(headOf(page));
     const auto destroy = [&](GumboOutput* output) { gumbo_destroy_output(&options, output); };
     const std::unique_ptr<GumboOutput, decltype(destroy)> tree(
         gumbo_parse_with_options(&options, text.data(), text.size()), destroy);

@@ -31,6 +31,7 @@ TEST(Strings, SplitReplaceAndRead) {
     EXPECT_EQ(trimBlanksAndNewlines(" \n a\t\n "), " a\t");
     EXPECT_EQ(stringToInt64("017") + stringToInt64("0x10") + stringToInt64("09x"), 15 + 16 + 9);
     EXPECT_EQ(urlPercentDecode(urlPercentEncode("中 %~")), "中 %~");
+    EXPECT_EQ(urlPercentDecode("100% done %zz%4x%-1%41%ff%4"), "100% done %zz%4x%-1A\uFFFD%4");
 }
 
 TEST(Json, ReadsLeniently) {
@@ -79,7 +80,15 @@ TEST(WebPageMeta, ReadsHeadsAndPagesWithoutOne) {
         "<link href='//cdn.test/Favicon.png'><meta name=Description content='简介'></head><body>");
     EXPECT_THAT(cardOf(gbk.toStdString()), ElementsAre("标题", "https://cdn.test/Favicon.png", "简介"));
     EXPECT_THAT(cardOf("<head><link rel=icon href=i.png>"), ElementsAre("", "https://site.test/a/i.png", ""));
+    EXPECT_THAT(cardOf("<head><script>w('<div>')</script><title>a<b</title><meta name=description content='<p>'>"),
+                ElementsAre("a<b", "https://site.test/favicon.ico", "<p>"));
     EXPECT_THAT(cardOf("<p><title>a &amp; b"), ElementsAre("a &amp; b", "https://site.test/favicon.ico", ""));
+}
+
+TEST(WebPageMeta, SurvivesMarkupThatAbortsTheParser) {
+    for (const std::string markup : {"<table><math><td><mo><select></table>", "<TABLE><svg><desc><![CDATA[x]]>y",
+                                     "<template><table><svg><select><desc><select><tr>"})
+        EXPECT_EQ(cardOf("<head><title>t</title>" + markup)[0], "t");
 }
 
 TEST(WebPageMeta, AHostilePageReturnsPromptly) {
