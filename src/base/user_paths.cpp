@@ -114,11 +114,13 @@ std::string UserPathHelper::chatDir(const std::string& key) const {
 }
 
 std::string UserPathHelper::userSubDir(const std::string& base, const std::string& name) const {
-    return acceptPath(base) && acceptPath(name) ? withUserId(base, state().userId) + '/' + name + '/' : std::string();
+    return acceptComponent(base) && acceptPath(name) ? withUserId(base, state().userId) + '/' + name + '/' : std::string();
 }
 
 std::string UserPathHelper::searchIndexDir(const std::string& key) const {
-    return accept(!key.starts_with('/'), key) && acceptPath(key) ? belowRoot("OBSearch/" + key) : std::string();
+    // A refused userSubDir arrives here as an empty key, which would name the indexes of every user.
+    const bool relative = !key.empty() && !key.starts_with('/');
+    return accept(relative, key) && acceptPath(key) ? belowRoot("OBSearch/" + key) : std::string();
 }
 
 std::string UserPathHelper::userFileDir(const QString& base, const QString& type, const QString& sub) const {

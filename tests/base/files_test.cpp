@@ -71,6 +71,8 @@ TEST(UserPaths, FollowTheEnvironmentAndUserAndRefuseEscapes) {
 
     EXPECT_EQ(paths->chatDir("a/b"), "");
     EXPECT_EQ(paths->searchIndexDir("../Users_7/"), "");
+    for (const char* uid : {"..", ".", "a/b", ""})
+        EXPECT_EQ(paths->searchIndexDir(paths->userSubDir(uid, "Groups")), "") << uid;
     EXPECT_EQ(paths->userFileDir(scratchPath("files"), "..", ""), "");
     paths->setUser("..", 0);
     EXPECT_EQ(paths->userDir(), "");
