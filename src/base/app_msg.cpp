@@ -25,13 +25,16 @@ AppMsg* AppMsg::instance(const QString& name) {
 }
 
 bool AppMsg::start(ProgressMode mode) {
-    if (mode != ProgressMode::Server && connectAsClient())
-        return true;
-    if (mode == ProgressMode::Client) {
-        qDebug() << "connect error";
-        return false;
+    if (mode == ProgressMode::Server)
+        return listenOnLocalName(server_, name_);
+    const bool connected = connectAsClient();
+    if (mode == ProgressMode::Automatic) {
+        qDebug() << (connected ? "client" : "server");
+        return connected || listenOnLocalName(server_, name_);
     }
-    return listenOnLocalName(server_, name_);
+    if (!connected)
+        qDebug() << "connect error";
+    return connected;
 }
 
 bool AppMsg::connectAsClient() {
@@ -88,6 +91,7 @@ void AppMsg::onReadMsg(QLocalSocket* socket) {
 }
 
 void AppMsg::onClientDisconnted(QLocalSocket* socket) {
+    qDebug() << "delete";
     peers_.erase(socket);
     socket->deleteLater();
     emit peerCountChanged(static_cast<int>(peers_.size()));

@@ -17,7 +17,7 @@ constexpr size_t kMaxFileSize = 30 * 1024 * 1024;
 constexpr size_t kRotatedFiles = 10;
 constexpr std::chrono::seconds kFlushInterval{10};
 
-// spdlog's registry owns the logger; this spares every message the registry's lock.
+// Spares every message the lock of spdlog's registry.
 std::atomic<spdlog::logger*> activeLogger;
 
 spdlog::level::level_enum toSpdlog(logging::Level level) {
@@ -36,7 +36,9 @@ void LogHolder::LoggerSetup(int level) {
         logger->set_level(toSpdlog(static_cast<logging::Level>(level)));
         logger->flush_on(spdlog::level::warn);
         spdlog::flush_every(kFlushInterval);
-        activeLogger = logger.get();
+        // The registry lets go of the logger at exit, while workers still write, so one reference is never released.
+        static const auto* const kept = new auto(logger);
+        activeLogger = kept->get();
     } catch (const spdlog::spdlog_ex& error) {
         qWarning("running without a log: %s", error.what());
     }

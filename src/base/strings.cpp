@@ -31,8 +31,9 @@ std::string_view trimmed(std::string_view text, char padding) {
 /// The byte that "%XX" stands for.
 std::optional<char> escapedByte(std::string_view escape) {
     unsigned char byte = 0;
-    const bool valid = escape.starts_with('%') &&
-                       std::from_chars(escape.data() + 1, escape.data() + escape.size(), byte, 16).ptr - escape.data() == 3;
+    const bool valid =
+        escape.starts_with('%') &&
+        std::from_chars(escape.data() + 1, escape.data() + escape.size(), byte, 16).ptr - escape.data() == 3;
     return valid ? std::optional<char>(byte) : std::nullopt;
 }
 

@@ -38,7 +38,7 @@ bool KVNGlobalConfig::isTrustedUrl(const QString& url) const {
 bool KVNGlobalConfig::isTrustedHost(const std::string& url) const {
     const std::string domain = mainDomainOf(url);
     const Environment current = environment();
-    return !domain.empty() &&
+    return isHttpUrl(toQString(url)) && !domain.empty() &&
            (domain == mainDomainOf(current.baseUrl.toStdString()) ||
             domain == mainDomainOf(current.loginUrl.toStdString()) || trustedDomains_.contains(toQString(domain)));
 }

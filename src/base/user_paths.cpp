@@ -114,7 +114,8 @@ std::string UserPathHelper::chatDir(const std::string& key) const {
 }
 
 std::string UserPathHelper::userSubDir(const std::string& base, const std::string& name) const {
-    return acceptComponent(base) && acceptPath(name) ? withUserId(base, state().userId) + '/' + name + '/' : std::string();
+    return acceptComponent(base) && acceptPath(name) ? withUserId(base, state().userId) + '/' + name + '/'
+                                                     : std::string();
 }
 
 std::string UserPathHelper::searchIndexDir(const std::string& key) const {

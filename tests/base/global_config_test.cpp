@@ -64,7 +64,7 @@ TEST(GlobalConfig, TrustsRealSubdomainsAndNoLookAlikes) {
         EXPECT_TRUE(config.isTrustedHost(url)) << url;
     for (const char* url : {"https://ample.com", "https://example.com:x@evil.test", "https://evil.test?.example.com",
                             "https://evil.test\\@example.com/", "https://example.com.evil.test/",
-                            "https://other.com.cn/", "file:///etc/passwd", ""})
+                            "https://other.com.cn/", "file://example.com/etc/passwd", ""})
         EXPECT_FALSE(config.isTrustedHost(url)) << url;
     EXPECT_EQ(KVNGlobalConfig::mainDomainOf("http://127.0.0.2:80/"), "127.0.0.2");
 
@@ -88,6 +88,13 @@ TEST(Log, DropsWhatComesEarlyOrLow) {
     LOG_INFO("{} {{}}", QString("你好"));
     EXPECT_THAT(test::logText().toStdString(),
                 testing::MatchesRegex(R"(\[[-0-9 :.]+\]\[info\]\[tid:[0-9]+\]:你好 \{\}.)"));
+}
+
+TEST(Log, OutlivesStaticDestruction) {
+    test::ChildProcess child(test::builtPath("base_peer"), {"log-at-exit"});
+    ASSERT_TRUE(child.waitForFinished());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(test::logText().contains("last words"));
 }
 
 TEST(CrashHandler, ACrashLeavesAReport) {

@@ -57,11 +57,9 @@ TEST(ToolsChannel, ServesAPeerAfterOthersBrokeOffMidFrame) {
     channel->start("tools");
     ASSERT_EVENTUALLY(!listening.isEmpty());
 
-    QLocalSocket peer;
-    ASSERT_TRUE(connectToLocalName(peer, "tools"));
-    peer.write(frameMessage(QByteArray(1000, 'x')).left(500));
-    peer.disconnectFromServer();
+    const ChildProcess killed(builtPath("base_peer"), {"die-mid-frame", "tools"});
     ASSERT_EVENTUALLY(gone.size() == 1);
+    QLocalSocket peer;
     for (const char* impossibleLength : {"\xff\xff\xff\xff\x0f", "\x80\x80\x80\x80\x80"}) {
         ASSERT_TRUE(connectToLocalName(peer, "tools"));
         peer.write(impossibleLength);
