@@ -1,0 +1,68 @@
+#pragma once
+
+#include "store/database/result_set.h"
+
+namespace KVNPlatform {
+
+/// What became of one statement.
+struct KVNDBExecResult {
+    /// There was no connection, or the values did not fit the placeholders.
+    static constexpr int kNotRun = -1;
+
+    /// 0 on success, else SQLite's code. A broken constraint and any other error while running are 1.
+    int code = kNotRun;
+    int changes = 0;
+    int64_t lastInsertRowId = 0;
+
+    bool succeeded() const { return code == 0; }
+};
+
+/// One encrypted database file, usable from any thread. All threads share its transaction, so a writer holds
+/// GetMutex() from the beginning to the commit; Transaction does that.
+class KVNDatabase {
+public:
+    ~KVNDatabase() { Close(); }
+
+    /// Creates the file if need be; an empty key leaves it unencrypted. False, leaving the file as it is, when it
+    /// is damaged or has another key.
+    [[nodiscard]] bool Open(const std::string& path, const std::string& key);
+    /// Later statements fail. A cursor that is still open may be read to its end.
+    void Close();
+
+    std::mutex& GetMutex() { return mutex_; }
+
+    bool BeginTransaction();
+    /// Rolls back when it fails, so that the next transaction can begin.
+    bool CommitTransaction();
+    bool RollbackTransaction();
+    bool isInTransaction() const;
+
+    /// Runs one statement that gives no rows: ExecUpdate("DELETE FROM tq_group WHERE groupId=?", groupId).
+    template <SqlBindable... Values>
+    KVNDBExecResult ExecUpdate(SqlLiteral<sizeof...(Values)> sql, const Values&... values) {
+        return ExecUpdate(sql.text(), SqlValues{MakeVariantData(values)...});
+    }
+
+    /// A cursor before the first row; null on failure.
+    template <SqlBindable... Values>
+    std::shared_ptr<KVNDBResultSet> ExecQuery(SqlLiteral<sizeof...(Values)> sql, const Values&... values) {
+        return ExecQuery(sql.text(), SqlValues{MakeVariantData(values)...});
+    }
+
+    // For SQL derived from a table's description.
+    KVNDBExecResult ExecUpdate(std::string_view sql, const SqlValues& values);
+    std::shared_ptr<KVNDBResultSet> ExecQuery(std::string_view sql, SqlValues values);
+    KVNDBExecResult Exec(const std::string& sql);
+
+private:
+    std::shared_ptr<Connection> connection() const;
+
+    std::mutex mutex_;
+
+    /// Some readers do without `mutex_`, so the connection has a lock of its own.
+    mutable std::mutex connectionMutex_;
+    std::shared_ptr<Connection> connection_;
+    std::string path_;
+};
+
+} // namespace KVNPlatform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "base/singleton.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace KVNPlatform {
+
+class KVNDatabase;
+
+/// Finds, keys and opens the database files, each once for the life of the process. A file is named by a user key,
+/// which is a folder below the environment's root, and a file name; neither may be more than one path component.
+class KVNDatabaseManager : public KVNS::Singleton<KVNDatabaseManager> {
+public:
+    KVNDatabaseManager();
+
+    static KVNDatabaseManager& GetInstance() { return *instance(); }
+
+    /// Null when the file cannot be opened; the next call tries again.
+    std::shared_ptr<KVNDatabase> GetDatabase(const std::string& userKey, const std::string& fileName);
+    /// Waits for a running transaction, then closes the file for all who hold it and deletes it.
+    void DeleteDatabase(const std::string& userKey, const std::string& fileName);
+
+    /// Creates the folder. Empty when a name is refused.
+    static std::string DatabasePath(const std::string& userKey, const std::string& fileName);
+    /// With a trailing slash, and not created. Empty when the key is refused.
+    static std::string UserDatabaseDir(const std::string& userKey);
+
+private:
+    std::shared_ptr<KVNDatabase> forget(const std::string& path);
+
+    std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<KVNDatabase>> openDatabases_;
+};
+
+} // namespace KVNPlatform
