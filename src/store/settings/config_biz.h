@@ -1,0 +1,76 @@
+#pragma once
+
+#include "base/singleton.h"
+#include "store/settings/config_keys.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+/// Small settings as texts under keys, for any thread. Reads come from memory. A write also goes to the database at
+/// once; if that fails, the value still holds until the program ends.
+class CConfigBiz {
+public:
+    virtual ~CConfigBiz() = default;
+
+    std::string readValue(const std::string& key, const std::string& fallback) const;
+    std::string getString(const std::string& key, const std::string& fallback = {}) const {
+        return readValue(key, fallback);
+    }
+    // These give the fallback for an empty text too. A text that is no number is 0.
+    bool getBool(const std::string& key, bool fallback = false) const { return getInt64(key, fallback) != 0; }
+    int64_t getInt64(const std::string& key, int64_t fallback = 0) const;
+
+    void setString(const std::string& key, const std::string& value);
+    void setBool(const std::string& key, bool value) { setInt64(key, value); }
+    void setInt64(const std::string& key, int64_t value) { setString(key, std::to_string(value)); }
+    void remove(const std::string& key);
+
+    // These leave the database alone.
+    void setCachedValue(const std::string& key, const std::string& value);
+    void clearCache();
+
+protected:
+    virtual void saveValue(const std::string& key, const std::string& value) = 0;
+    virtual void removeValue(const std::string& key) = 0;
+
+    /// Held over a change of both cache and table, so that they agree. Readers do not wait for it.
+    [[nodiscard]] std::unique_lock<std::mutex> lockForWriting() { return std::unique_lock(writeMutex_); }
+
+private:
+    std::mutex writeMutex_;
+    mutable std::mutex cacheMutex_;
+    std::map<std::string, std::string> cache_;
+};
+
+/// The installation's settings.
+class CGlobalConfigBiz : public CConfigBiz, public KVNS::Singleton<CGlobalConfigBiz> {
+public:
+    /// Loads the settings, after taking over those of the earlier file format.
+    void open();
+
+    std::string getAppId() const { return getString("appid", "tessaline"); }
+    /// Ignores case.
+    bool isAppBranch(const QString& branch) const;
+
+private:
+    void saveValue(const std::string& key, const std::string& value) override;
+    void removeValue(const std::string& key) override;
+};
+
+/// The settings of the user who signed in last; a logout does not close them.
+class CUserConfigBiz : public CConfigBiz, public KVNS::Singleton<CUserConfigBiz> {
+public:
+    void openForUser(const std::string& uid);
+
+private:
+    void saveValue(const std::string& key, const std::string& value) override;
+    void removeValue(const std::string& key) override;
+};
+
+// From app.dat.
+std::string getAppNameStd();
+std::string getAppVersionStd();

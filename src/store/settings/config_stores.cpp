@@ -1,0 +1,82 @@
+// How the two configuration stores keep their values in tables.
+
+#include "base/files.h"
+#include "base/log.h"
+#include "base/strings.h"
+#include "base/user_paths.h"
+#include "store/database/database_manager.h"
+#include "store/settings/config_biz.h"
+#include "store/tables/config_tables.h"
+
+using namespace KVNDB;
+using KVNPlatform::KVNDatabaseManager;
+
+namespace {
+
+/// Whether every setting of the earlier file now has a row. One that is there already is newer, and stays.
+bool copyEarlierSettings() {
+    TqGlobalconfigDao::instance()->SetUser(kGlobalUserKey, kEarlierGlobalConfigFile);
+    const auto rows = TqGlobalconfigDao::instance()->trySelectAll();
+    if (!rows)
+        return false;
+    auto* current = TqGlobalconfigexDao::instance();
+    bool complete = true;
+    for (const auto& row : *rows)
+        complete &= current->Insert(TqGlobalconfigex{row->key, row->value}) || current->SelectByGkey(row->key);
+    return complete;
+}
+
+void migrateEarlierFile() {
+    if (!fileExistsStd(KVNDatabaseManager::DatabasePath(kGlobalUserKey, kEarlierGlobalConfigFile)))
+        return;
+    if (copyEarlierSettings())
+        KVNDatabaseManager::GetInstance().DeleteDatabase(kGlobalUserKey, kEarlierGlobalConfigFile);
+    else
+        LOG_ERROR("[Config] {} could not be taken over, and is kept", kEarlierGlobalConfigFile);
+}
+
+} // namespace
+
+void CGlobalConfigBiz::open() {
+    const auto lock = lockForWriting();
+    TqGlobalconfigexDao::instance()->SetUser(kGlobalUserKey, kGlobalConfigFile);
+    migrateEarlierFile();
+    for (const auto& row : TqGlobalconfigexDao::instance()->SelectWhere({}))
+        setCachedValue(row->gkey, row->value);
+}
+
+bool CGlobalConfigBiz::isAppBranch(const QString& branch) const {
+    return toQString(getString("appbranch")).compare(branch, Qt::CaseInsensitive) == 0;
+}
+
+void CGlobalConfigBiz::saveValue(const std::string& key, const std::string& value) {
+    auto* table = TqGlobalconfigexDao::instance();
+    if (table->SelectByGkey(key))
+        table->UpdateByGkey(key, TqGlobalconfigex{key, value});
+    else
+        table->Insert(TqGlobalconfigex{key, value});
+}
+
+void CGlobalConfigBiz::removeValue(const std::string& key) {
+    TqGlobalconfigexDao::instance()->DeleteByGkey(key);
+}
+
+void CUserConfigBiz::openForUser(const std::string& uid) {
+    const auto lock = lockForWriting();
+    clearCache();
+    TqUserconfigDao::instance()->SetUser(UserPathHelper::instance()->userKey(uid), kContactsFile);
+    for (const auto& row : TqUserconfigDao::instance()->SelectWhere({}))
+        setCachedValue(row->key, row->value);
+}
+
+void CUserConfigBiz::saveValue(const std::string& key, const std::string& value) {
+    auto* table = TqUserconfigDao::instance();
+    if (table->SelectByKey(key))
+        table->Update(key, TqUserconfig{key, value});
+    else
+        table->Insert(TqUserconfig{key, value});
+}
+
+void CUserConfigBiz::removeValue(const std::string& key) {
+    TqUserconfigDao::instance()->DeleteByKey(key);
+}
