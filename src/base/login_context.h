@@ -15,6 +15,18 @@ public:
 
     virtual bool isLoggedIn() const { return false; }
     virtual Cookies getCookies() const { return {}; }
+    /// The user's "uid".
+    virtual QString userId() const { return {}; }
+    /// The "code" of the selected organisation.
+    virtual QString orgCode() const { return {}; }
+
+    /// Every cookie as it stands, written "name=value" and followed by the terminator.
+    std::string cookieText(std::string_view terminator = "; ") const {
+        std::string text;
+        for (const auto& [name, value] : getCookies())
+            text.append(name).append("=").append(value).append(terminator);
+        return text;
+    }
 
     /// Shown a response of the platform's, signs the user out if it says that the login has expired.
     virtual void onRequestFailed(const std::string& /*response*/, const QString& /*url*/) {}

@@ -9,6 +9,9 @@ class ShellActions : public Seam<ShellActions> {
 public:
     /// Shows, raises and activates the login window, or else the main window.
     virtual void activateWindow() {}
+    virtual void HideMainView() {}
+    /// Brings the main window to the front, when there is one.
+    virtual void onShowMainView() {}
     /// Loads an http(s) or server-relative link in the main window's page.
     virtual void openLinkInMainWindow(const QString& /*link*/) {}
 };
