@@ -2,9 +2,7 @@
 
 #include "tests/support/wait.h"
 
-#include <csignal>
 #include <stdexcept>
-#include <sys/prctl.h>
 
 namespace test {
 namespace {
@@ -35,10 +33,6 @@ QByteArray ChildProcess::nextLine() {
     while (!canReadLine() && waitForReadyRead(static_cast<int>(kPatience.count()))) {
     }
     return readLine().trimmed();
-}
-
-void ChildProcess::setupChildProcess() {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 }
 
 } // namespace test

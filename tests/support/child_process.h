@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QProcess>
+#include "os/tied_process.h"
 
 namespace test {
 
 /// A process that ends with this object, and with this process however that ends.
-class ChildProcess : public QProcess {
+class ChildProcess : public os::TiedProcess {
 public:
     ChildProcess() = default;
     /// Starts the program at once; throws when it cannot be started.
@@ -15,9 +15,6 @@ public:
 
     /// Blocks for the next line of standard output; empty when none comes.
     QByteArray nextLine();
-
-protected:
-    void setupChildProcess() override;
 };
 
 } // namespace test
