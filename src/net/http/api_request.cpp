@@ -1,12 +1,12 @@
 #include "net/http/api_request.h"
 
 #include "base/global_config.h"
+#include "base/qt_json.h"
 #include "base/log.h"
 #include "base/login_context.h"
 #include "base/strings.h"
 #include "net/http/http_request.h"
 
-#include <QJsonDocument>
 #include <QThreadPool>
 
 namespace {
@@ -18,10 +18,6 @@ constexpr char kFileApi[] = "rivivi-cgw/aiapps/oa/report/AiHelper/getFile";
 
 http::Fields jsonHeaders() {
     return {{"Content-Type", "application/json"}};
-}
-
-std::string compactText(const QJsonObject& object) {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
 }
 
 std::string fullUrl(const QString& path) {
@@ -56,7 +52,7 @@ struct KVNCommonApiRequest::Call {
             return {.message = kTransferFailed};
         }
 
-        const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(client.responseText())).object();
+        const QJsonObject object = parseObject(QByteArray::fromStdString(client.responseText()));
         const bool accepted = object["code"].toInt() == kSuccessCode;
         if (!accepted)
             LOG_ERROR("[REQ] KVNCommonApiRequest[{}]: {} faild, rsp data is: {}", id, path, client.responseText());
@@ -96,7 +92,7 @@ KVNCommonApiRequest::~KVNCommonApiRequest() {
 }
 
 KVNCommonApiRequest::Call KVNCommonApiRequest::call() const {
-    Call call{apiPath_, usePost, compactText(parameters)};
+    Call call{apiPath_, usePost, compactJson(parameters).toStdString()};
     if (withoutCookies)
         call.cookies.emplace();
     else if (useOwnCookies)
@@ -141,7 +137,7 @@ bool KVNFileDownloadRequest::startDownload() {
 
 bool KVNFileDownloadRequest::download() {
     const std::string url = fullUrl(kFileApi);
-    const std::string body = compactText(parameters);
+    const std::string body = compactJson(parameters).toStdString();
     LOG_INFO("[Filedownloader] start req download file: param is {},  ..... ", body);
     KVNHttpRequest client;
     if (!client.SyncDownloadFile(url, LoginContext::current().getCookies(), savePath_, savePath_.toStdString(), true,

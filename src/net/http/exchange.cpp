@@ -5,6 +5,7 @@
 #include "base/strings.h"
 
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QIODevice>
 
 #include <curl/curl.h>
@@ -43,6 +44,11 @@ bool keepsCredentials(const std::string& from, const std::string& to) {
     return !host.empty() && host == partOf(to, CURLUPART_HOST) && !downgrade;
 }
 
+bool isSecure(const std::string& url) {
+    const QString host = toQString(partOf(url, CURLUPART_HOST)).remove('[').remove(']');
+    return partOf(url, CURLUPART_SCHEME) == "https" || host == "localhost" || QHostAddress(host).isLoopback();
+}
+
 void dropCredentials(Exchange& exchange) {
     exchange.to.cookies.clear();
     exchange.to.csrfToken.clear();
@@ -78,6 +84,8 @@ public:
     CURLcode perform() {
         if (!handle_)
             return CURLE_FAILED_INIT;
+        if (exchange_.secureOnly && !isSecure(exchange_.to.url))
+            return CURLE_UNSUPPORTED_PROTOCOL;
         setAddress();
         setHeaders();
         setBody();

@@ -51,6 +51,8 @@ struct Exchange {
 
     /// The credentials stay behind when a redirect leaves the host, or leaves HTTPS.
     bool followRedirects = false;
+    /// Refuses plain HTTP, at every redirect too, unless it stays on this machine.
+    bool secureOnly = false;
     int connectSeconds = kDefaultConnectSeconds;
     int totalSeconds = kDefaultTotalSeconds;
     std::string userAgent;

@@ -10,7 +10,6 @@
 namespace http {
 namespace {
 
-constexpr qint64 kReportIntervalMs = 300;
 /// Anything shorter is taken for the remains of an error.
 constexpr qint64 kMinUsableBytes = 100;
 
@@ -36,6 +35,7 @@ bool Client::SyncDownloadFileIfNeeded(const std::string& url, const std::string&
 
 Outcome Client::run(Exchange exchange, int* curlResult) {
     exchange.userAgent = dialect_.userAgent;
+    exchange.secureOnly = secureOnly_;
     Outcome outcome = perform(std::move(exchange));
     lastResult_ = outcome.result;
     httpStatus_ = outcome.status;
@@ -88,7 +88,7 @@ void Client::beginTransfer(const std::string& url, const std::string& key, const
 }
 
 bool Client::isReportDue() {
-    if (sinceReport_.isValid() && sinceReport_.elapsed() < kReportIntervalMs)
+    if (sinceReport_.isValid() && sinceReport_.elapsed() < reportInterval_.count())
         return false;
     sinceReport_.start();
     return true;

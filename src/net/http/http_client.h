@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 
 namespace http {
 
@@ -38,6 +39,10 @@ public:
 
     /// It must outlive the operations.
     void setProgressDelegate(KVNHttpReqProgressDelegate* delegate) { delegate_ = delegate; }
+    /// The least time between two progress reports.
+    void setReportInterval(std::chrono::milliseconds interval) { reportInterval_ = interval; }
+    /// For code that will be run: see Exchange::secureOnly.
+    void setSecureOnly(bool secureOnly) { secureOnly_ = secureOnly; }
 
     /// Requests add to it; an upload starts it afresh.
     const std::string& responseText() const { return responseText_; }
@@ -73,7 +78,6 @@ protected:
     static bool checkOpen(const PartialFile& file, const std::string& url);
 
     void beginTransfer(const std::string& url, const std::string& key, const std::string& extra, bool isUpload);
-    /// At most every 300 ms.
     bool isReportDue();
     /// What the delegate answers; 0 without one.
     int report(int64_t total, int64_t done);
@@ -95,11 +99,13 @@ private:
     std::atomic<bool> canceled_ = false;
     /// Limits both the connecting and the whole of a download; 0 for the defaults.
     int downloadSeconds_ = 0;
+    bool secureOnly_ = false;
 
     KVNHttpReqProgressDelegate* delegate_ = nullptr;
     std::string key_;
     std::string extra_;
     bool isUpload_ = false;
+    std::chrono::milliseconds reportInterval_{300};
     QElapsedTimer sinceReport_;
     int64_t lastReported_ = -1;
 
