@@ -1,9 +1,9 @@
 #include "net/http/api_request.h"
 
 #include "base/global_config.h"
-#include "base/qt_json.h"
 #include "base/log.h"
 #include "base/login_context.h"
+#include "base/qt_json.h"
 #include "base/strings.h"
 #include "net/http/http_request.h"
 
