@@ -91,6 +91,15 @@ QString safeFileName(const QString& name, const QString& fallback) {
     return isPathComponent(last) ? last : fallback;
 }
 
+QString numberedPath(const QString& path, const std::function<bool(const QString&)>& isTaken) {
+    const int dot = path.lastIndexOf('.');
+    const int stemEnd = dot > path.lastIndexOf('/') + 1 ? dot : path.size();
+    QString candidate = path;
+    for (int number = 1; isTaken(candidate); ++number)
+        candidate = QString(path).insert(stemEnd, QString("(%1)").arg(number));
+    return candidate;
+}
+
 bool isImageFileQ(const QString& path) {
     static const QStringList suffixes{"gif", "bmp", "jpg", "jpeg", "png"};
     return suffixes.contains(fileSuffix(path).toLower());

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,9 @@ bool isPathComponent(const QString& name);
 bool leavesFolder(const QString& relativePath);
 /// The last component of the name, or `fallback` when that is no usable name.
 QString safeFileName(const QString& name, const QString& fallback = {});
+
+/// The path itself, or else the first of "name(1).ext", "name(2).ext" ... that is not taken.
+QString numberedPath(const QString& path, const std::function<bool(const QString&)>& isTaken);
 
 // By suffix only.
 bool isImageFileQ(const QString& path);

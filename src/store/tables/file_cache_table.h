@@ -32,6 +32,7 @@ public:
     Row<TqLocalfiledcache> SelectByKey(const std::string& key) const { return selectFirst({"key=?", key}); }
     Rows<TqLocalfiledcache> SelectByBizId(const std::string& bizid) const { return SelectWhere({"bizid=?", bizid}); }
     bool DeleteByKey(const std::string& key) { return DeleteWhere({"key=?", key}); }
+    bool deleteByLocalPath(const std::string& path) { return DeleteWhere({"localpath=?", path}); }
 };
 
 } // namespace KVNDB
