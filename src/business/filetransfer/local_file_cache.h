@@ -5,7 +5,6 @@
 
 #include <QObject>
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,9 +70,11 @@ public:
     const bool alwaysAskSavePath;
 
 private:
-    QString cachedPath(const QString& entry) const;
-    QString freePath(const QString& key, const QString& fileName, const QString& type) const;
+    // With the lock held.
     Task taskAt(const QString& localPath) const;
+    QString choosePath(const QString& entry, const QString& fileName, const QString& type,
+                       const QString& savePath) const;
+
     void download(const Task& task, const QString& url, int timeoutSeconds);
     bool finish(const Task& task, ZRLocalCacheStatus status);
 

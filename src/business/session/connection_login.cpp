@@ -51,7 +51,8 @@ void CLoginBiz::initServerUrl() {
     holder().setAllotServer(host, port);
     holder().setServer(host, port);
     applyProxySettings();
-    qDebug().noquote() << toQString(fmt::format("{0}\nallot ip addr is [{1}:{2}]\n{0}", std::string(kBannerWidth, '='), host, port));
+    qDebug().noquote() << toQString(
+        fmt::format("{0}\nallot ip addr is [{1}:{2}]\n{0}", std::string(kBannerWidth, '='), host, port));
 }
 
 bool CLoginBiz::SetLoginInfo(std::string inputId, std::string userId, std::string token, std::string businessToken,
@@ -60,9 +61,9 @@ bool CLoginBiz::SetLoginInfo(std::string inputId, std::string userId, std::strin
     applyProxySettings();
     {
         const std::lock_guard lock(mutex_);
-        static_cast<Credentials&>(identity_) = {std::move(inputId), std::move(userId), std::move(token),
-                                                std::move(businessToken), std::move(mobile), std::move(mainAccount),
-                                                timestamp};
+        static_cast<Credentials&>(identity_) = {
+            std::move(inputId), std::move(userId),      std::move(token), std::move(businessToken),
+            std::move(mobile),  std::move(mainAccount), timestamp};
         ++epoch_;
     }
     return quickLogin();
@@ -207,7 +208,8 @@ int CLoginBiz::logout(bool flag, bool withDeviceId) {
 void CLoginBiz::OnLogout() {
     std::unique_lock lock(mutex_);
     const std::string userId = identity_.userId;
-    qDebug() << "CLoginBiz::OnLogout" << "-uid = " << userId.c_str() << "login token remove";
+    qDebug() << "CLoginBiz::OnLogout"
+             << "-uid = " << userId.c_str() << "login token remove";
     LOG_WARN("OnLogout, uid = {}", userId);
     identity_.forget();
     loggedInOn_.reset();
