@@ -19,6 +19,8 @@ set(TESSALINE_SANITIZERS "" CACHE STRING "A value for -fsanitize, such as addres
 if(TESSALINE_SANITIZERS)
     add_compile_options(-fsanitize=${TESSALINE_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${TESSALINE_SANITIZERS})
+    # Crypto++ and Asio use fences, which ThreadSanitizer ignores; GCC warns of each one.
+    add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-tsan>)
 endif()
 
 find_program(CCACHE_PROGRAM ccache)

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QtEndian>
 
+// GCC 12, when it optimises, sees an over-read that is not there where Crypto++ puts a scheme's name together.
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+
 #include <cryptopp/asn.h>
 #include <cryptopp/eccrypto.h>
 #include <cryptopp/filters.h>
