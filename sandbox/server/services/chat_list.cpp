@@ -64,17 +64,22 @@ int deleteMessages(Switchboard& board, const RpcPeer& peer, Chat& chat, const st
     return 0;
 }
 
+/// The record always names a limit, or a device that reads it late would clear newer messages too.
+int clear(Switchboard& board, const RpcPeer& peer, Chat& chat, int64_t lastMsgId) {
+    return deleteMessages(board, peer, chat, {lastMsgId > 0 ? lastMsgId : board.world.lastTick()}, true);
+}
+
 void serveDeletions(Switchboard& board) {
     World& world = board.world;
 
     board.serve(OfflineMsgClient::clearGroupMsg, [&](RpcPeer& peer, int64_t groupId, auto&, int64_t lastMsgId) {
-        return deleteMessages(board, peer, world.groupChat(groupId), {lastMsgId}, true);
+        return clear(board, peer, world.groupChat(groupId), lastMsgId);
     });
     board.serve(OfflineMsgClient::clearSingleMsg,
                 [&](RpcPeer& peer, const std::string& chatId, auto&, int64_t lastMsgId) {
                     if (!chatId.starts_with('u'))
                         return kBadRequest;
-                    return deleteMessages(board, peer, world.singleChat(peer.uid, chatId.substr(1)), {lastMsgId}, true);
+                    return clear(board, peer, world.singleChat(peer.uid, chatId.substr(1)), lastMsgId);
                 });
     board.serve(OfflineMsgClient::delGroupMsg, [&](RpcPeer& peer, int64_t groupId, auto&, auto& msgIds) {
         return deleteMessages(board, peer, world.groupChat(groupId), msgIds, false);

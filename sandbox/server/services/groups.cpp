@@ -61,7 +61,10 @@ GroupMembers admit(World& world, Group& group, const GroupMembers& candidates, s
 }
 
 int dissolve(const GroupCall& call) {
-    call.announce(kGroupDestroyed, DestroyGroupMsg{call.uid, call.name, isSecret(call.group)});
+    // Whoever dissolves a department's group is told as well, and their client waits for that notice.
+    const std::string author = call.group.departmentId != 0 ? std::string() : call.uid;
+    call.board.announce(call.group.id, author, kGroupDestroyed, DestroyGroupMsg{call.uid, call.name, isSecret(call.group)});
+    call.board.world.groupsChangedAt = call.board.world.tick();
     const int64_t id = call.group.id;
     call.board.world.groupChat(id) = {};
     call.board.world.groups.erase(id);
@@ -74,12 +77,39 @@ void tellOwnerOfApplications(const GroupCall& call) {
     call.board.push(call.group.settings.creatorId, call.group.id, notice);
 }
 
+/// Among the applications of the group's owner.
+auto applicationOf(const GroupCall& call, const std::string& applicant) {
+    return std::ranges::find_if(call.board.world.accounts[call.group.settings.creatorId].applications,
+                                [&](const JoinGroupApplyInfo& application) {
+                                    return application.groupId == call.group.id && application.uid == applicant;
+                                });
+}
+
+/// A group keeps one application for each person.
+int apply(const GroupCall& call, const std::string& inviter) {
+    World& world = call.board.world;
+    auto& applications = world.accounts[call.group.settings.creatorId].applications;
+    if (const auto earlier = applicationOf(call, call.uid); earlier != applications.end()) {
+        if (earlier->status == Pending)
+            return kAppliedAlready;
+        applications.erase(earlier);
+    }
+    applications.push_back({.groupId = call.group.id,
+                            .status = Pending,
+                            .uid = call.uid,
+                            .name = call.name,
+                            .srcUid = inviter,
+                            .srcName = world.nameOf(inviter),
+                            .groupName = call.group.settings.groupName,
+                            .createTime = world.now()});
+    tellOwnerOfApplications(call);
+    return kAwaitsApproval;
+}
+
 int decide(const GroupCall& call, const std::string& applicant, ApplicationStatus status) {
     World& world = call.board.world;
     auto& applications = world.accounts[call.group.settings.creatorId].applications;
-    const auto found = std::ranges::find_if(applications, [&](const JoinGroupApplyInfo& application) {
-        return application.groupId == call.group.id && application.uid == applicant;
-    });
+    const auto found = applicationOf(call, applicant);
     if (found == applications.end())
         return kNotFound;
     found->status = status;
@@ -175,6 +205,8 @@ void serveMembership(Switchboard& board) {
                      });
     serveGroupMethod(board, Client::kickoutMembers, Rank::Administrator,
                      [&](const GroupCall& call, const std::vector<std::string>& uids) {
+                         if (std::ranges::count(uids, call.group.settings.creatorId) > 0)
+                             return kNotAllowed;
                          call.announce(kMembersKicked, OptBatchGroupMsg{call.uid, call.name, call.membersAmong(uids)});
                          for (const std::string& uid : uids)
                              world.leave(call.group, uid);
@@ -182,7 +214,12 @@ void serveMembership(Switchboard& board) {
                      });
     serveGroupMethod(board, Client::quitGroup, Rank::Member, [&](const GroupCall& call) {
         world.leave(call.group, call.uid);
-        return call.announce(kMemberQuit, QuitGroupMsg{call.uid, call.name});
+        call.announce(kMemberQuit, QuitGroupMsg{call.uid, call.name});
+        if (call.uid != call.group.settings.creatorId || call.group.members.empty())
+            return 0;
+        const GroupMemberInfo& heir = call.group.members.front();
+        call.group.settings.creatorId = heir.userId;
+        return call.announce(kOwnerChanged, OptGroupMsg{heir.userId, heir.userName, call.uid, call.name});
     });
 }
 
@@ -193,21 +230,11 @@ void serveJoining(Switchboard& board) {
         board, Client::passJoinInvite, Rank::Anybody, [&](const GroupCall& call, const std::string& inviter, auto&) {
             if (!call.group.member(inviter))
                 return kNotAllowed;
-            if (call.group.settings.joinAuth) {
-                world.accounts[call.group.settings.creatorId].applications.push_back(
-                    {.groupId = call.group.id,
-                     .status = Pending,
-                     .uid = call.uid,
-                     .name = call.name,
-                     .srcUid = inviter,
-                     .srcName = world.nameOf(inviter),
-                     .groupName = call.group.settings.groupName,
-                     .createTime = world.now()});
-                tellOwnerOfApplications(call);
-                return kAwaitsApproval;
-            }
-            if (!call.group.member(call.uid))
-                world.join(call.group, call.uid);
+            if (call.group.member(call.uid))
+                return 0;
+            if (call.group.settings.joinAuth)
+                return apply(call, inviter);
+            world.join(call.group, call.uid);
             return call.announce(kJoined, JoinGroupMsg{call.uid, call.name, inviter, world.nameOf(inviter)});
         });
     board.serve(Client::checkJoinApply, [&](RpcPeer& peer, int64_t, int64_t& version, auto& applications) {

@@ -19,7 +19,9 @@ Switchboard::Switchboard(World& world, RpcServer& rpc) : world(world), rpc(rpc) 
 
 void Switchboard::logIn(RpcPeer& peer, const std::string& uid) {
     peer.uid = uid;
-    lines_[peer.id] = {uid};
+    // A second login on the same connection must not lose the pushes that wait for it.
+    if (Line& line = lines_[peer.id]; line.uid != uid)
+        line = {uid};
 }
 
 std::vector<int> Switchboard::peersOf(const std::string& uid) const {

@@ -12,6 +12,7 @@ inline constexpr int kNotLoggedIn = 401;
 inline constexpr int kNotFound = 601;
 inline constexpr int kNotAllowed = 612;
 inline constexpr int kAwaitsApproval = 629;
+inline constexpr int kAppliedAlready = 630;
 
 /// Joins the RPC port to the world: it knows who is logged in where, and carries chat pushes to them.
 /// Apart from serve(), its callers hold the world's mutex.

@@ -148,7 +148,7 @@ void generateHistory(World& world, Chat& chat, int messageCount) {
 }
 
 Message textMessage(World& world, const std::string& fromId, const std::string& text) {
-    const KVNS::ChatMsgBody body{.seqId = (world.now() / 1000) << 32 | world.tick(),
+    const KVNS::ChatMsgBody body{.seqId = (world.now() / 1000) << 32 | static_cast<uint32_t>(world.tick()),
                                  .type = KVNS::ContentType::kText,
                                  .content = text,
                                  .userName = world.nameOf(fromId)};

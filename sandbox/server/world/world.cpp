@@ -1,6 +1,5 @@
 #include "sandbox/server/world/world.h"
 
-#include "base/clock.h"
 #include "base/digest.h"
 #include "net/lorq/cipher.h"
 
@@ -17,6 +16,19 @@ auto* findIn(Map& map, const typename Map::key_type& key) {
 
 std::string randomToken() {
     return md5HexStd(Lorq::randomBytes(16));
+}
+
+/// Clients count the notices that they show in the chat, except that of added members.
+bool countsAsUnread(const Message& message) {
+    using namespace KVNS;
+    static const std::set<int> uncounted{kMembersAdded,  kGroupAvatarChanged, kMembersUnactivated,   kWatermarkChanged,
+                                         kNickChanged,   kMessagePinned,      kGroupSettingsChanged, kMessageUnpinned,
+                                         kPinRemoved,    kSubjectChanged,     kMembersRenamed,       kSubjectsChanged,
+                                         kApplicationsChanged};
+    if (message.kind != MsgKind::kNotice)
+        return message.kind == MsgKind::kChat;
+    const auto body = Lorq::unpack<ChatMsgBody>(message.content);
+    return body && !uncounted.contains(body->type);
 }
 
 } // namespace
@@ -61,7 +73,7 @@ Message* Chat::find(int64_t msgId) {
 
 int Chat::unreadCount(const std::string& uid) const {
     return static_cast<int>(std::ranges::count_if(visibleTo(uid), [&](const Message* message) {
-        return message->id > seats.at(uid).readUpTo && message->fromId != uid && message->kind == KVNS::MsgKind::kChat;
+        return message->id > seats.at(uid).readUpTo && message->fromId != uid && countsAsUnread(*message);
     }));
 }
 

@@ -2,6 +2,7 @@
 
 // All that the stand-in platform knows. It lives in memory, and is reached only under its mutex.
 
+#include "base/clock.h"
 #include "net/services/collect.h"
 #include "net/services/directory_records.h"
 #include "net/services/group_notices.h"
@@ -137,7 +138,8 @@ public:
     int64_t clockSkewMs = 0;
 
 private:
-    int64_t ticks_ = 1'000'000;
+    // Starts above every id and version that a client has kept from an earlier run.
+    int64_t ticks_ = nowMicros();
 };
 
 } // namespace sandbox
