@@ -63,7 +63,8 @@ GroupMembers admit(World& world, Group& group, const GroupMembers& candidates, s
 int dissolve(const GroupCall& call) {
     // Whoever dissolves a department's group is told as well, and their client waits for that notice.
     const std::string author = call.group.departmentId != 0 ? std::string() : call.uid;
-    call.board.announce(call.group.id, author, kGroupDestroyed, DestroyGroupMsg{call.uid, call.name, isSecret(call.group)});
+    call.board.announce(call.group.id, author, kGroupDestroyed,
+                        DestroyGroupMsg{call.uid, call.name, isSecret(call.group)});
     call.board.world.groupsChangedAt = call.board.world.tick();
     const int64_t id = call.group.id;
     call.board.world.groupChat(id) = {};

@@ -21,10 +21,10 @@ std::string randomToken() {
 /// Clients count the notices that they show in the chat, except that of added members.
 bool countsAsUnread(const Message& message) {
     using namespace KVNS;
-    static const std::set<int> uncounted{kMembersAdded,  kGroupAvatarChanged, kMembersUnactivated,   kWatermarkChanged,
-                                         kNickChanged,   kMessagePinned,      kGroupSettingsChanged, kMessageUnpinned,
-                                         kPinRemoved,    kSubjectChanged,     kMembersRenamed,       kSubjectsChanged,
-                                         kApplicationsChanged};
+    static const std::set<int> uncounted{
+        kMembersAdded,   kGroupAvatarChanged,   kMembersUnactivated, kWatermarkChanged, kNickChanged,
+        kMessagePinned,  kGroupSettingsChanged, kMessageUnpinned,    kPinRemoved,       kSubjectChanged,
+        kMembersRenamed, kSubjectsChanged,      kApplicationsChanged};
     if (message.kind != MsgKind::kNotice)
         return message.kind == MsgKind::kChat;
     const auto body = Lorq::unpack<ChatMsgBody>(message.content);
