@@ -1,5 +1,8 @@
 // tessaline-sandbox [program folder ...]: runs the stand-in platform until it is told to end, and points the
-// app.dat in each of the folders at it.
+// app.dat in each of the folders at it. While it runs, these URLs make it act:
+//
+//     /sandbox/notice?uid=&text=    /sandbox/command?uid=&text=    push to that user's client
+//     /sandbox/package?version=     /sandbox/installer?version=    offer an update at the next check
 
 #include "sandbox/server/sandbox.h"
 #include "sandbox/server/world/generator.h"
@@ -15,6 +18,31 @@ const char* kindOf(const sandbox::Account& account) {
     if (account.orgIds.empty())
         return "personal only";
     return account.isAdministrator ? "administrator" : account.isRobot ? "answers by itself" : "enterprise";
+}
+
+/// Lets whoever tries the client out play the platform's part, with a browser or curl.
+void serveControls(sandbox::Sandbox& platform) {
+    using Request = sandbox::HttpRequest;
+    const auto control = [&](const std::string& name, std::function<void(const Request&)> action) {
+        platform.http().route("/sandbox/" + name, [action](const Request& request) {
+            action(request);
+            return sandbox::HttpResponse::success();
+        });
+    };
+    control("notice", [&](const Request& request) {
+        platform.pushChannel().pushNotice(request.parameter("uid"), "沙盒", request.parameter("text"), {});
+    });
+    control("command", [&](const Request& request) {
+        platform.pushChannel().pushMobileCommand(request.parameter("uid"), "mobile", request.parameter("text"));
+    });
+    control("package", [&](const Request& request) {
+        const std::string version = request.parameter("version");
+        const QString agent = QCoreApplication::applicationDirPath() + "/sandbox/agent";
+        platform.releases().offerPackage(version, sandbox::Releases::packAgent(agent, version));
+    });
+    control("installer", [&](const Request& request) {
+        platform.releases().offerInstaller(request.parameter("version"), "This installs nothing.\n");
+    });
 }
 
 void introduce(sandbox::Sandbox& platform) {
@@ -42,6 +70,7 @@ int main(int argc, char** argv) try {
     sandbox::addShowcase(*platform.world());
     for (const QString& folder : application.arguments().mid(1))
         platform.configureClient(folder);
+    serveControls(platform);
     introduce(platform);
 
     int received = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sandbox/server/api/push_channel.h"
+#include "sandbox/server/api/releases.h"
 #include "sandbox/server/http/http_server.h"
 #include "sandbox/server/services/switchboard.h"
 
@@ -30,6 +32,8 @@ public:
     Locked<Switchboard> switchboard() { return {switchboard_, world_.mutex}; }
     RpcServer& rpc() { return rpc_; }
     HttpServer& http() { return http_; }
+    PushChannel& pushChannel() { return pushChannel_; }
+    Releases& releases() { return releases_; }
 
     /// Points the app.dat in a client's program folder at this sandbox, and puts the CA's certificate beside it.
     void configureClient(const QString& programFolder, bool https = false) const;
@@ -42,6 +46,8 @@ private:
     RpcServer rpc_;
     HttpServer http_;
     Switchboard switchboard_{world_, rpc_};
+    PushChannel pushChannel_{http_, world_};
+    Releases releases_{http_, world_};
 };
 
 } // namespace sandbox
