@@ -1,0 +1,34 @@
+#include "business/contacts/contacts_user.h"
+
+#include "base/json.h"
+#include "base/user_paths.h"
+#include "business/session/login_biz.h"
+#include "store/settings/config_biz.h"
+#include "store/settings/config_keys.h"
+
+#include <nlohmann/json.hpp>
+
+ContactsUser::ContactsUser(std::string uid)
+    : uid_(std::move(uid)), indexRoot_(UserPathHelper::instance()->userKey(uid_) + '/') {}
+
+bool ContactsUser::isSignedIn() const {
+    const std::lock_guard lock(mutex_);
+    return !ended_ && CLoginBiz::instance()->GetUserId() == uid_;
+}
+
+void ContactsUser::end() {
+    const std::lock_guard lock(mutex_);
+    ended_ = true;
+}
+
+void ContactsUser::loadVersions() {
+    try {
+        versions = jsonParse(CUserConfigBiz::instance()->getString(TQ_USER_KEY_LAST_ORG_VERSION)).get<Versions>();
+    } catch (const nlohmann::json::exception&) {
+        versions.clear();
+    }
+}
+
+void ContactsUser::saveVersions() const {
+    CUserConfigBiz::instance()->setString(TQ_USER_KEY_LAST_ORG_VERSION, jsonDump(versions));
+}
