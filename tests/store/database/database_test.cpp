@@ -1,0 +1,167 @@
+#include "base/user_paths.h"
+#include "store/database/database_manager.h"
+#include "store/database/transaction.h"
+#include "tests/support/child_process.h"
+#include "tests/support/earlier_run.h"
+#include "tests/support/test.h"
+
+#include <future>
+
+using namespace KVNPlatform;
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+
+namespace {
+
+KVNDatabaseManager& manager() {
+    return KVNDatabaseManager::GetInstance();
+}
+
+QString pathOf(const std::string& fileName) {
+    return QString::fromStdString(KVNDatabaseManager::DatabasePath("1001", fileName));
+}
+
+std::shared_ptr<KVNDatabase> openNotes() {
+    const auto database = manager().GetDatabase("1001", "notes.db");
+    EXPECT_TRUE(database->Exec("CREATE TABLE IF NOT EXISTS notes(id INTEGER PRIMARY KEY, text TEXT)").succeeded());
+    return database;
+}
+
+class Database : public testing::Test {
+protected:
+    Database() {
+        test::startPlatformServices();
+        database = openNotes();
+    }
+
+    int noteCount() {
+        const auto rows = database->ExecQuery("SELECT COUNT(*) FROM notes");
+        return rows && rows->next() ? rows->GetInt(0) : -1;
+    }
+
+    std::shared_ptr<KVNDatabase> database;
+};
+
+} // namespace
+
+TEST_F(Database, ReportsWhatBecameOfAStatement) {
+    const auto inserted = database->ExecUpdate("INSERT INTO notes VALUES (?, ?)", 7, "seven");
+    EXPECT_EQ(std::tuple(inserted.code, inserted.changes, inserted.lastInsertRowId), std::tuple(0, 1, 7));
+    EXPECT_EQ(database->ExecUpdate("INSERT INTO notes VALUES (?, ?)", 7, "again").code, 1);
+    EXPECT_EQ(database->ExecUpdate("INSERT INTO nowhere VALUES (1)").code, 1);
+    EXPECT_EQ(database->ExecUpdate("SELECT * FROM notes").code, 100);
+
+    for (const SqlValues& misfit : {SqlValues{8}, SqlValues{8, 9, 10}}) {
+        EXPECT_EQ(database->ExecUpdate("INSERT INTO notes VALUES (?, ?)", misfit).code, -1);
+        EXPECT_FALSE(database->ExecQuery("SELECT ?, ?", misfit));
+    }
+    EXPECT_EQ(noteCount(), 1);
+}
+
+TEST_F(Database, ReadsColumnsByName) {
+    const auto row =
+        database->ExecQuery("SELECT 1 AS a, ? AS a, ? AS none, ? AS text", INT64_MIN, Null_IData{}, "a\0b"s);
+    ASSERT_TRUE(row->next());
+    EXPECT_EQ(row->GetInt64("a"), INT64_MIN);
+    EXPECT_EQ(row->GetString("none"), "");
+    EXPECT_EQ(row->GetString("text"), "a\0b"s);
+    EXPECT_EQ(row->GetInt("missing"), 0);
+    row->Close();
+    EXPECT_FALSE(row->next());
+}
+
+TEST_F(Database, CursorsOfOneQueryAreIndependentAndSurviveASchemaChange) {
+    database->Exec("INSERT INTO notes VALUES (1, 'one'), (2, 'two')");
+    const auto textOf = [&](int id) { return database->ExecQuery("SELECT text FROM notes WHERE id=?", id); };
+    textOf(0);
+    const auto one = textOf(1);
+    const auto two = textOf(2);
+    ASSERT_TRUE(database->Exec("CREATE TABLE other(id)").succeeded());
+    ASSERT_TRUE(one->next() && two->next());
+    EXPECT_EQ(one->GetString(0) + two->GetString(0), "onetwo");
+}
+
+TEST_F(Database, AFailedCommitLeavesNoTransactionOpen) {
+    database->Exec("PRAGMA foreign_keys=ON; CREATE TABLE links(note REFERENCES notes DEFERRABLE INITIALLY DEFERRED)");
+    ASSERT_TRUE(database->BeginTransaction());
+    EXPECT_FALSE(database->BeginTransaction());
+    ASSERT_TRUE(database->Exec("INSERT INTO notes VALUES (1, ''); INSERT INTO links VALUES (2)").succeeded());
+    EXPECT_FALSE(database->CommitTransaction());
+    EXPECT_EQ(noteCount(), 0);
+    EXPECT_TRUE(database->BeginTransaction());
+}
+
+TEST_F(Database, StoresNothingOfAnAbandonedOrAbortedTransaction) {
+    Transaction(database).run("INSERT INTO notes VALUES (1, '')");
+
+    Transaction aborted(database);
+    aborted.run("INSERT INTO notes VALUES (2, '')");
+    aborted.run("INSERT OR ROLLBACK INTO notes VALUES (2, '')");
+    aborted.run("INSERT INTO notes VALUES (3, '')");
+    EXPECT_FALSE(aborted.commit());
+    EXPECT_EQ(noteCount(), 0);
+}
+
+TEST_F(Database, DeletingWaitsForTheWriterAndLeavesNoFile) {
+    ASSERT_EQ(manager().GetDatabase("1001", "notes.db"), database);
+    // An open cursor keeps SQLite from removing the journal files itself.
+    const auto cursor = database->ExecQuery("SELECT * FROM notes");
+    Transaction transaction(database);
+    auto deletion = std::async(std::launch::async, [] { manager().DeleteDatabase("1001", "notes.db"); });
+    EXPECT_EQ(deletion.wait_for(50ms), std::future_status::timeout);
+    transaction.run("INSERT INTO notes VALUES (1, '')");
+    EXPECT_TRUE(transaction.commit());
+    deletion.get();
+
+    EXPECT_TRUE(QFileInfo(pathOf("notes.db")).dir().isEmpty());
+    EXPECT_EQ(database->ExecUpdate("DELETE FROM notes").code, -1);
+}
+
+TEST_F(Database, RefusesNamesThatLeaveTheUsersFolder) {
+    const std::pair<std::string, std::string> names[] = {{"", "a.db"},    {"1002", ""},        {"..", "a.db"},
+                                                         {"a/b", "a.db"}, {"1002", "../a.db"}, {"1002\0"s, "a.db"}};
+    for (const auto& [userKey, fileName] : names)
+        EXPECT_FALSE(manager().GetDatabase(userKey, fileName)) << userKey << ' ' << fileName;
+    manager().DeleteDatabase("1002", "../1001");
+    manager().DeleteDatabase("1001", "");
+    EXPECT_TRUE(QFile::exists(pathOf("notes.db")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(UserPathHelper::instance()->rootDir() + "1002")));
+}
+
+TEST(DatabaseFile, IsEncryptedUnderTheDerivedKey) {
+    ASSERT_EQ(0, test::inEarlierRun([] { openNotes()->ExecUpdate("INSERT INTO notes VALUES (1, ?)", "top secret"); }));
+    test::startPlatformServices();
+    const QByteArray bytes = test::readFile(pathOf("notes.db")) + test::readFile(pathOf("notes.db-wal"));
+    ASSERT_GT(bytes.size(), 4096);
+    for (const char* plain : {"top secret", "notes", "SQLite"})
+        EXPECT_FALSE(bytes.contains(plain)) << plain;
+
+    const QString script =
+        "PRAGMA key='EBE9719A1F64951C8956F9C20137D7BA'; PRAGMA cipher_page_size=4096; SELECT text FROM notes;";
+    test::ChildProcess shell("sqlcipher", {pathOf("notes.db"), script});
+    EXPECT_EQ(shell.nextLine().trimmed(), "top secret");
+}
+
+TEST(DatabaseFile, SurvivesAWrongKeyAndIsTriedAgain) {
+    test::startPlatformServices();
+    const QString path = pathOf("notes.db");
+    {
+        KVNDatabase foreign;
+        ASSERT_TRUE(foreign.Open(path.toStdString(), "another key"));
+        foreign.Exec("CREATE TABLE theirs(id)");
+    }
+    const QByteArray before = test::readFile(path);
+    EXPECT_FALSE(manager().GetDatabase("1001", "notes.db"));
+    EXPECT_EQ(test::readFile(path), before);
+
+    QFile::remove(path);
+    EXPECT_TRUE(manager().GetDatabase("1001", "notes.db"));
+}
+
+TEST(DatabaseFile, IsNotCreatedWithoutTheSalt) {
+    test::patchAppFile({{"db-salt", ""}});
+    test::startPlatformServices();
+    EXPECT_FALSE(manager().GetDatabase("1001", "notes.db"));
+    EXPECT_FALSE(QFile::exists(pathOf("notes.db")));
+    EXPECT_TRUE(test::logText().contains("db-salt"));
+}

@@ -1,0 +1,124 @@
+#include "base/files.h"
+#include "store/database/database_manager.h"
+#include "store/settings/config_biz.h"
+#include "store/tables/config_tables.h"
+#include "tests/support/earlier_run.h"
+#include "tests/support/test.h"
+
+#include <barrier>
+
+using namespace KVNDB;
+using KVNPlatform::KVNDatabaseManager;
+
+namespace {
+
+CGlobalConfigBiz& global() {
+    return *CGlobalConfigBiz::instance();
+}
+
+CUserConfigBiz& user() {
+    return *CUserConfigBiz::instance();
+}
+
+QString globalPath(const char* fileName) {
+    return QString::fromStdString(KVNDatabaseManager::DatabasePath(kGlobalUserKey, fileName));
+}
+
+void writeEarlierFile() {
+    TqGlobalconfigDao::instance()->SetUser(kGlobalUserKey, kEarlierGlobalConfigFile);
+    TqGlobalconfigDao::instance()->GetDatabase()->Exec("INSERT INTO tq_globalconfig VALUES ('a', 'old'), ('b', 'old')");
+}
+
+} // namespace
+
+TEST(Config, ConvertsTexts) {
+    global().setString("empty", "");
+    global().setString("word", "true");
+    global().setString("number", "-12x");
+    global().setBool("flag", true);
+    EXPECT_EQ(global().getString("empty", "fallback"), "");
+    EXPECT_EQ(global().getInt64("empty", 7), 7);
+    EXPECT_TRUE(global().getBool("missing", true));
+    EXPECT_FALSE(global().getBool("word", true));
+    EXPECT_EQ(global().getInt64("number"), -12);
+    EXPECT_EQ(global().getString("flag"), "1");
+
+    EXPECT_EQ(global().getAppId(), "tessaline");
+    global().setString("appbranch", "Edu");
+    EXPECT_TRUE(global().isAppBranch("eDU"));
+}
+
+TEST(Config, ChangesSurviveARestartAndUsersStayApart) {
+    ASSERT_EQ(0, test::inEarlierRun([] {
+                  global().open();
+                  user().openForUser("1001");
+                  for (CConfigBiz* store : std::initializer_list<CConfigBiz*>{&global(), &user()}) {
+                      store->setInt64("kept", 1);
+                      store->setInt64("kept", INT64_MIN);
+                      store->setBool("removed", true);
+                      store->remove("removed");
+                      store->setCachedValue("cached", "1");
+                      store->setString("", "1");
+                  }
+              }));
+    test::startPlatformServices();
+    global().open();
+    user().openForUser("1001");
+    for (const CConfigBiz* store : std::initializer_list<CConfigBiz*>{&global(), &user()}) {
+        EXPECT_EQ(store->getInt64("kept"), INT64_MIN);
+        for (const char* key : {"removed", "cached", ""})
+            EXPECT_EQ(store->getString(key, "none"), "none") << key;
+    }
+    user().openForUser("1002");
+    EXPECT_EQ(user().getString("kept", "none"), "none");
+}
+
+TEST(Config, TakesOverTheEarlierFileWithoutOverwriting) {
+    ASSERT_EQ(0, test::inEarlierRun([] {
+                  global().open();
+                  global().setString("b", "new");
+                  writeEarlierFile();
+              }));
+    test::startPlatformServices();
+    global().open();
+    EXPECT_EQ(global().getString("a") + global().getString("b"), "oldnew");
+    EXPECT_FALSE(fileExists(globalPath(kEarlierGlobalConfigFile)));
+}
+
+TEST(Config, KeepsAnEarlierFileThatCannotBeRead) {
+    test::startPlatformServices();
+    const QString path = test::writeFile(globalPath(kEarlierGlobalConfigFile), test::randomBytes(8192));
+    global().open();
+    EXPECT_EQ(test::readFile(path), test::randomBytes(8192));
+}
+
+TEST(Config, KeepsAnEarlierFileThatCannotBeCopied) {
+    test::startPlatformServices();
+    writeEarlierFile();
+    test::writeFile(globalPath(kGlobalConfigFile), test::randomBytes(8192));
+    global().open();
+    EXPECT_TRUE(fileExists(globalPath(kEarlierGlobalConfigFile)));
+}
+
+TEST(Config, RacingWritersLeaveCacheAndTableAlike) {
+    constexpr int kWriters = 4;
+    constexpr int kKeys = 200;
+    test::startPlatformServices();
+    global().open();
+    std::barrier start(kWriters);
+    std::vector<std::jthread> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        writers.emplace_back([&start, writer] {
+            for (int key = 0; key < kKeys; ++key) {
+                start.arrive_and_wait();
+                global().setInt64(std::to_string(key), writer);
+            }
+        });
+    }
+    writers.clear();
+
+    const auto rows = TqGlobalconfigexDao::instance()->SelectWhere({});
+    EXPECT_EQ(std::ssize(rows), kKeys);
+    for (const auto& row : rows)
+        EXPECT_EQ(global().getString(row->gkey), row->value);
+}
