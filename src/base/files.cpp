@@ -86,6 +86,11 @@ bool leavesFolder(const QString& relativePath) {
     return relativePath.contains(QChar::Null) || segmentsOf(relativePath).contains("..");
 }
 
+bool liesInFolder(const QString& path, const QString& folder) {
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    return !realFolder.isEmpty() && QFileInfo(path).canonicalFilePath().startsWith(withTrailingSlash(realFolder));
+}
+
 QString safeFileName(const QString& name, const QString& fallback) {
     const QString last = segmentsOf(name).constLast();
     return isPathComponent(last) ? last : fallback;

@@ -32,6 +32,8 @@ bool sanitizeFileName(const std::string& name);
 bool isPathComponent(const QString& name);
 /// Whether a ".." segment (or a NUL, which would cut the path short) could lead out of the folder it is joined to.
 bool leavesFolder(const QString& relativePath);
+/// Whether the path exists and, with links and ".." resolved, lies somewhere below the folder.
+bool liesInFolder(const QString& path, const QString& folder);
 /// The last component of the name, or `fallback` when that is no usable name.
 QString safeFileName(const QString& name, const QString& fallback = {});
 

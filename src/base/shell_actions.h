@@ -14,4 +14,7 @@ public:
     virtual void onShowMainView() {}
     /// Loads an http(s) or server-relative link in the main window's page.
     virtual void openLinkInMainWindow(const QString& /*link*/) {}
+    virtual void showSettingsForm() {}
+    /// A page's request, as JSON, for another tab of the main window.
+    virtual void switchTab(const QString& /*params*/) {}
 };

@@ -1,0 +1,48 @@
+#include "web/bridge/browser_cookies.h"
+
+#include "base/global_config.h"
+#include "base/log.h"
+#include "base/strings.h"
+#include "base/task_pool.h"
+#include "web/engine/cookie_store.h"
+
+#include <QHostAddress>
+#include <QNetworkCookie>
+#include <QSemaphore>
+
+namespace {
+
+constexpr int kWriteTimeoutMs = 5000;
+
+QList<QNetworkCookie> forMainDomain(const std::string& url, const std::map<std::string, std::string>& values) {
+    const QString domain = toQString(KVNGlobalConfig::mainDomainOf(url));
+    const bool hasSubDomains = domain.contains('.') && QHostAddress(domain).isNull();
+    QList<QNetworkCookie> cookies;
+    for (const auto& [name, value] : values) {
+        QNetworkCookie cookie(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+        cookie.setPath("/");
+        if (hasSubDomains)
+            cookie.setDomain('.' + domain);
+        cookies << cookie;
+    }
+    return cookies;
+}
+
+} // namespace
+
+void writeGlobalCookieForMainDomain(const std::string& url, const std::map<std::string, std::string>& cookies) {
+    if (cookies.empty())
+        return;
+    LOG_DEBUG("[JS Module] start set global cookies:{} ...", cookies.size());
+    const auto stored = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(qApp, [origin = QUrl(toQString(url)), all = forMainDomain(url, cookies), stored] {
+        engine::storeCookies(origin, all, [stored] { stored->release(); });
+    });
+    if (!isMainThread() && !stored->tryAcquire(1, kWriteTimeoutMs))
+        LOG_ERROR("[JS Module] writeGlobalCookieForMainDomain timeout after 5s, cookies count: {}", cookies.size());
+    LOG_DEBUG("[JS Module] end set global cookies...");
+}
+
+void clearGlobalCookies() {
+    QMetaObject::invokeMethod(qApp, engine::deleteAllCookies);
+}

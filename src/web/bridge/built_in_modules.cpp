@@ -1,0 +1,9 @@
+#include "web/bridge/built_in_modules.h"
+
+#include "web/bridge/system/system_module.h"
+
+std::map<std::string, std::shared_ptr<KVNJSProcessModule>> createBuiltInModules() {
+    return {
+        {"system", std::make_shared<KVNJSProcSystemModule>()},
+    };
+}

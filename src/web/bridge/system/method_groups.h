@@ -1,0 +1,8 @@
+#pragma once
+
+// The groups of "system" methods, each in the file of its name. A group with state of its own keeps it in an object
+// that its handlers share, or in a child of the module.
+
+class KVNJSProcSystemModule;
+
+void registerWindowMethods(KVNJSProcSystemModule& module);

@@ -1,0 +1,55 @@
+#include "web/engine/page_channel.h"
+
+#include "base/files.h"
+#include "web/engine/script_text.h"
+
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineScriptCollection>
+
+namespace engine {
+namespace {
+
+constexpr char kRelayScript[] = ":/web/relay.js";
+constexpr char kObjectName[] = "native";
+/// A page can replace window.origin, but not its location.
+constexpr char kOriginInPage[] = "(location.protocol==='file:'?'file://'+location.pathname:location.origin)";
+
+void inject(QWebEnginePage& page, const QString& source, QWebEngineScript::ScriptWorldId world) {
+    QWebEngineScript script;
+    script.setSourceCode(source);
+    script.setWorldId(world);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(true);
+    page.scripts().insert(script);
+}
+
+} // namespace
+
+PageChannel::PageChannel(QWebEnginePage& page) : QObject(&page), page_(page) {
+    auto* channel = new QWebChannel(this);
+    channel->registerObject(kObjectName, this);
+    page.setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+    inject(page, readWholeFile(kRelayScript).value(), QWebEngineScript::ApplicationWorld);
+}
+
+void PageChannel::addFrameScript(const QString& source) {
+    inject(page_, source, QWebEngineScript::MainWorld);
+}
+
+QString PageChannel::onlyAtOrigin(const QString& script) const {
+    return QString("if(") + kOriginInPage + "===" + scriptLiteral(documentOrigin_) + "){" + script + '}';
+}
+
+void PageChannel::enterDocument(const QString& origin) {
+    documentOrigin_ = origin;
+}
+
+void PageChannel::receive(const QString& origin, const QJsonArray& message) {
+    QStringList texts;
+    for (const QJsonValue& text : message)
+        texts << text.toString();
+    emit messageReceived(QUrl(origin), texts);
+}
+
+} // namespace engine

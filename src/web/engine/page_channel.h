@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QObject>
+#include <QUrl>
+
+class QWebEnginePage;
+
+namespace engine {
+
+/// The program's end of the messages from a page's frames. The other end is the script ":/web/relay.js", which runs in
+/// a JavaScript world that the page cannot reach, and so can vouch for origins.
+class PageChannel final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PageChannel(QWebEnginePage& page);
+
+    void addFrameScript(const QString& source);
+    QUrl documentOrigin() const { return QUrl(documentOrigin_); }
+    /// The script, made to do nothing in a document of another origin than the present one.
+    QString onlyAtOrigin(const QString& script) const;
+
+    // Called by the relay.
+    Q_INVOKABLE void enterDocument(const QString& origin);
+    Q_INVOKABLE void receive(const QString& origin, const QJsonArray& message);
+
+signals:
+    void messageReceived(const QUrl& origin, const QStringList& message);
+
+private:
+    QWebEnginePage& page_;
+    /// In the browser's own spelling.
+    QString documentOrigin_;
+};
+
+} // namespace engine

@@ -1,0 +1,9 @@
+#pragma once
+
+// The browser's share of start-up. The program goes through KVNWebViewHelper, which adds the bridge.
+
+/// Must come before the application object is made.
+void prepareBrowser();
+
+/// Once, on the GUI thread, before the first view.
+[[nodiscard]] bool startBrowser();

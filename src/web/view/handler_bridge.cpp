@@ -1,0 +1,104 @@
+// Between a page's scripts and the bridge: calls one way, answers and events the other.
+
+#include "base/files.h"
+#include "base/log.h"
+#include "base/strings.h"
+#include "web/engine/page_view.h"
+#include "web/engine/script_text.h"
+#include "web/view/cef_handler.h"
+#include "web/view/js_delegate.h"
+#include "web/view/resources/response_filter.h"
+#include "web/view/version_label.h"
+
+namespace {
+
+constexpr const char* kFrameScripts[] = {":/web/bridge.js", ":/web/response_watch.js"};
+
+/// Module, method, callback identifier, parameters.
+constexpr char kCallMessage[] = "KVNHtmlJSBridge.Native.Call";
+constexpr int kCallArguments = 4;
+/// Whether the element is editable; if so, its x, y, width and height.
+constexpr char kFocusMessage[] = "KVNRenderProc.focusnode.changed";
+/// URL, body.
+constexpr char kResponseMessage[] = "KVNRenderProc.response.finished";
+
+QString literal(const std::string& text) {
+    return engine::scriptLiteral(toQString(text));
+}
+
+} // namespace
+
+QString escapeForScript(const std::string& text) {
+    // By way of QString, which mends invalid UTF-8: decodeURIComponent would throw on it.
+    return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(text.c_str())));
+}
+
+void KVNCefHandler::installBridge() {
+    for (const char* script : kFrameScripts)
+        browser_->addFrameScript(readWholeFile(script).value());
+    connect(browser_, &engine::PageView::messageReceived, this, &KVNCefHandler::OnProcessMessageReceived);
+}
+
+void KVNCefHandler::OnProcessMessageReceived(const QUrl& origin, const QStringList& message) {
+    const QString name = message.value(0);
+    const QStringList arguments = message.mid(1);
+    if (name == kFocusMessage) {
+        reportFocus(arguments);
+    } else if (!trusts(origin)) {
+        if (name == kCallMessage)
+            LOG_WARN("[CEF] dropped a bridge call from the untrusted origin {}", origin.toString());
+    } else if (name == kCallMessage) {
+        forwardCall(arguments);
+    } else if (name == kResponseMessage) {
+        KVNCefResponseFilter::Filter(arguments.value(0), arguments.value(1).toStdString());
+    }
+}
+
+void KVNCefHandler::forwardCall(const QStringList& arguments) {
+    if (arguments.size() < kCallArguments)
+        return;
+    KVNJSDelegate::current().handleJSCall(
+        std::make_shared<KVNWebJSData>(KVNWebJSData{.callId = newUuidString(),
+                                                    .handlerKey = key_,
+                                                    .module = arguments[0].toStdString(),
+                                                    .method = arguments[1].toStdString(),
+                                                    .params = arguments[3].toStdString(),
+                                                    .callbackId = arguments[2].toStdString()}));
+}
+
+void KVNCefHandler::reportFocus(const QStringList& arguments) {
+    const auto number = [&](int index) { return arguments.value(index).toShort(); };
+    emit sigNodeFocusChanged(arguments.value(0) == "true", {number(1), number(2), number(3), number(4)});
+}
+
+void KVNCefHandler::ExecuteJSCallback(const std::string& callbackId, const std::string& errMsg,
+                                      const std::string& result) {
+    deliver("onCallback(" + literal(callbackId) + ',' + literal(errMsg) + ",'" + escapeForScript(result) + "');");
+}
+
+void KVNCefHandler::ExecuteJSEvent(const std::string& eventId, const std::string& data) {
+    deliver("onEvent(" + literal(eventId) + ",'" + escapeForScript(data) + "');");
+}
+
+void KVNCefHandler::deliver(const QString& script) {
+    // Listeners and slow calls outlive the document that made them, and the next one may be anybody's.
+    withBrowser([this, script] {
+        if (trusts(browser_->documentOrigin()))
+            browser_->runScriptAtOrigin(script);
+    });
+}
+
+void KVNCefHandler::ExecuteJavaScript(const QString& script) {
+    withBrowser([this, script] { browser_->runScript(script); });
+}
+
+void KVNCefHandler::sendWindowCommand(const QString& command, const QString& param) {
+    withBrowser([this, command, param] { emit sigWindowCommand(command, param); });
+}
+
+void KVNCefHandler::ShowJsVersion() {
+    withBrowser([this] {
+        if (const QString version = localApplicationVersion(url()); !version.isEmpty())
+            browser_->runScript(versionLabelScript(version));
+    });
+}
