@@ -2,24 +2,13 @@
 
 #include "base/json.h"
 #include "base/user_paths.h"
-#include "business/session/login_biz.h"
 #include "store/settings/config_biz.h"
 #include "store/settings/config_keys.h"
 
 #include <nlohmann/json.hpp>
 
 ContactsUser::ContactsUser(std::string uid)
-    : uid_(std::move(uid)), indexRoot_(UserPathHelper::instance()->userKey(uid_) + '/') {}
-
-bool ContactsUser::isSignedIn() const {
-    const std::lock_guard lock(mutex_);
-    return !ended_ && CLoginBiz::instance()->GetUserId() == uid_;
-}
-
-void ContactsUser::end() {
-    const std::lock_guard lock(mutex_);
-    ended_ = true;
-}
+    : UserStay(uid), indexRoot_(UserPathHelper::instance()->userKey(uid) + '/') {}
 
 void ContactsUser::loadVersions() {
     try {

@@ -1,33 +1,17 @@
 #pragma once
 
+#include "business/session/user_stay.h"
 #include "net/services/directory_records.h"
 
-#include <mutex>
-
-/// One user's stay, from login to logout. The tables and the settings are bound to whoever signed in last, so work
-/// that outlives the stay must not touch them: it reaches them only through whileSignedIn().
-class ContactsUser {
+/// What the directory keeps for the length of a user's stay.
+class ContactsUser : public UserStay {
 public:
     using Versions = std::map<int64_t, int64_t>;
 
     explicit ContactsUser(std::string uid);
 
-    const std::string& uid() const { return uid_; }
     /// The search index of that name.
     std::string indexKey(const std::string& name) const { return indexRoot_ + name + '/'; }
-
-    /// Runs `work` unless the stay has ended, and keeps it from ending meanwhile. No remote call belongs in there.
-    /// False when it did not run.
-    template <class Work>
-    bool whileSignedIn(Work work) {
-        const std::lock_guard lock(mutex_);
-        if (!isSignedIn())
-            return false;
-        work();
-        return true;
-    }
-    bool isSignedIn() const;
-    void end();
 
     // Only inside whileSignedIn().
 
@@ -41,8 +25,5 @@ public:
     std::map<int64_t, int> openIndexBuilds;
 
 private:
-    const std::string uid_;
     const std::string indexRoot_;
-    mutable std::recursive_mutex mutex_;
-    bool ended_ = false;
 };

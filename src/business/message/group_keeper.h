@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/seam.h"
+
+#include <cstdint>
+
+struct TQMessage;
+
+/// What messaging asks of the code in groups/, which the constructor of CIMMessageBiz installs. It is called without
+/// the rows' lock, so each operation may wait for the server.
+class GroupKeeper : public Seam<GroupKeeper> {
+public:
+    // After each login, on the messaging queue: the first before the chats are synchronised, the others after that.
+
+    /// False only when the server reports no change.
+    virtual bool RenewGroupInfos() { return false; }
+    virtual void GetUserOfflineUnreadData() {}
+    virtual void FetchGroupApplyMessageNotify() {}
+    virtual void DropDisabledGroupChats() {}
+
+    /// Fetches and stores the group unless it is stored.
+    virtual void EnsureGroupInfo(int64_t /*groupId*/) {}
+
+    // In these two, the message's `msgType` is the notice's type and its `content` the packed record.
+
+    /// Applies a pushed notice whose id is not stored yet. On the messaging queue.
+    virtual void DispatchGroupNotice(TQMessage& /*message*/) {}
+    /// For a notice from the chat's history, whose change the group's rows already show: only puts the tip into
+    /// `content` and the record's JSON text into `originMsg`. False for one that leaves no message in the chat.
+    virtual bool describeGroupNotice(TQMessage& /*message*/) { return false; }
+};
