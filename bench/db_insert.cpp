@@ -23,17 +23,6 @@ double inNewFile(const std::function<double(const std::string& userKey)>& insert
     return time;
 }
 
-void insertBare(bench::BareStatement& insert, const Rows<TqImMessage>& batch) {
-    insert.execute("begin");
-    for (const auto& row : batch) {
-        int index = 0;
-        std::apply([&](auto, auto... fields) { (insert.bind(++index, (*row).*fields), ...); }, TqImMessage::kFields);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    insert.execute("commit");
-}
-
 int run(int argc, char** argv) {
     const QCoreApplication application(argc, argv);
     test::startPlatformServices();
@@ -46,10 +35,10 @@ int run(int argc, char** argv) {
     };
     const auto floor = [&](const std::string& userKey) {
         const Schema schema({.name = "tq_im_message", .declarations = {{"id", kAutoKey}}}, kColumnsOf<TqImMessage>);
-        bench::BareStatement insert(userKey, schema.insertSql());
+        bench::BareStatement insert(userKey, kMessagesFile, schema.insertSql());
         return bench::milliseconds([&] {
             for (const auto& batch : batches)
-                insertBare(insert, batch);
+                insert.insertAll(batch);
         });
     };
     bench::compare(

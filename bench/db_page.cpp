@@ -56,7 +56,7 @@ int run(int argc, char** argv) {
     for (const auto& batch : bench::messageBatches(kMessages))
         bench::require(messages->InsertList(batch), "the history is stored");
 
-    bench::BareStatement query(kUser, std::string("SELECT * FROM tq_im_message WHERE ") + kCondition);
+    bench::BareStatement query(kUser, kMessagesFile, std::string("SELECT * FROM tq_im_message WHERE ") + kCondition);
     const auto ours = [&](const std::string& chatId) { return messages->SelectWhere({kCondition, chatId, kPageSize}); };
     const auto floor = [&](const std::string& chatId) { return barePage(query, chatId); };
     bench::compare("db-page", 7, perPage(ours), perPage(floor));

@@ -17,6 +17,7 @@ public:
     virtual Cookies getCookies() const { return {}; }
     /// The user's "uid".
     virtual QString userId() const { return {}; }
+    virtual QString userNickname() const { return {}; }
     /// The "code" of the selected organisation.
     virtual QString orgCode() const { return {}; }
 

@@ -12,11 +12,10 @@ namespace test {
 /// Does `work` as an earlier run of the program in this test's home, in a process that closes nothing when it ends.
 /// It forks, so it must come before anything that starts a thread. Returns the wait status: 0 unless an expectation
 /// failed or a signal ended it.
-[[nodiscard]] inline int inEarlierRun(const std::function<void()>& work) {
+[[nodiscard]] inline int inEarlierProcess(const std::function<void()>& work) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        startPlatformServices();
         work();
         exitNow(::testing::Test::HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS);
     }
@@ -24,6 +23,14 @@ namespace test {
     if (child > 0)
         ::waitpid(child, &status, 0);
     return status;
+}
+
+/// The same, once the services that every run begins with have started.
+[[nodiscard]] inline int inEarlierRun(const std::function<void()>& work) {
+    return inEarlierProcess([&] {
+        startPlatformServices();
+        work();
+    });
 }
 
 } // namespace test

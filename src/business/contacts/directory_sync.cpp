@@ -16,7 +16,6 @@ using namespace KVNDB;
 namespace {
 
 constexpr int kAnyAppType = -1;
-constexpr int kOrgTypeWithoutDepartments = 16;
 
 bool ActivateOrgUsers(const std::vector<std::string>& uids) {
     // Without the test, the first login would rewrite every row that it has just stored.
@@ -109,7 +108,7 @@ void DirectorySync::DownloadContactsWithOrgIdVersionDic(const Outdated& outdated
     for (const auto& [orgId, row] : organisations) {
         if (!row)
             LOG_ERROR("org not orgId = {}", orgId);
-        else if (row->orgType != kOrgTypeWithoutDepartments &&
+        else if (row->orgType != TqOrganization::kWithoutDepartments &&
                  SyncOrgDepartments(*row, outdated.at(orgId).activeUserVersion))
             reached[orgId] = outdated.at(orgId).contactsVersion;
     }
@@ -151,6 +150,8 @@ Row<TqOrganization> DirectorySync::downloadOrganisation(int64_t orgId) {
 }
 
 void DirectorySync::FinishOrgSync() {
+    if (!user_->isSignedIn())
+        return;
     emit contacts_.sigOrganizationSyncFinished();
     bool isFirst = false;
     user_->whileSignedIn([&] {
@@ -195,6 +196,8 @@ void DirectorySync::SyncOrgActiveUsers() {
 
 void DirectorySync::NotifyUserSyncFinished() {
     SyncOrgActiveUsers();
+    if (!user_->isSignedIn())
+        return;
     emit contacts_.sigAllUserDataSyncFinished();
     ZRJSProcessManager::instance()->raise("contact.user.syncfinish");
 }

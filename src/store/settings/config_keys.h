@@ -24,6 +24,8 @@ inline constexpr char kMessageSoundKey[] = "JS_MsgSound";
 inline constexpr char kStartAtPowerOnKey[] = "JS_StartUp-When-PowerOn";
 
 // In CUserConfigBiz, also the one that calls itself global.
+/// In the global store, followed by "_" and the uid.
+inline constexpr char KVN_USER_LAST_SELECTED_ORGID_KEY[] = "KVN_USER_LAST_SELECTED_ORGID_KEY";
 inline constexpr char TQ_USER_KEY_LAST_LOGIN_ORG_ID[] = "TQ_USER_KEY_LAST_LOGIN_ORG_ID";
 inline constexpr char TQ_USER_KEY_LAST_ORG_VERSION[] = "TQ_USER_KEY_LAST_ORG_VERSION";
 inline constexpr char TQ_USER_KEY_LAST_ORG_LOG_INFO_VERSION[] = "TQ_USER_KEY_LAST_ORG_LOG_INFO_VERSION";

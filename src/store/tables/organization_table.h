@@ -7,6 +7,9 @@ namespace KVNDB {
 
 /// An organisation of the user's directory.
 struct TqOrganization {
+    /// The `orgType` of an organisation that has no tree of departments.
+    static constexpr int kWithoutDepartments = 16;
+
     int64_t orgId = 0;
     std::string orgName;
     std::string customerManager;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "base/digest.h"
+#include "base/global_config.h"
+#include "bench/support/comparison.h"
+#include "store/database/database_manager.h"
+#include "store/database/table.h"
+
+#include <sqlite3.h>
+
+namespace bench {
+
+/// A second connection to one of a user's databases, with the program's settings and one prepared statement.
+class BareStatement {
+public:
+    BareStatement(const std::string& userKey, const std::string& file, const std::string& sql) {
+        const std::string path = KVNPlatform::KVNDatabaseManager::DatabasePath(userKey, file);
+        const std::string key = md5HexStd(userKey + KVNGlobalConfig::instance()->appSecret("db-salt"));
+        sqlite3_open(path.c_str(), &connection_);
+        sqlite3_key(connection_, key.data(), static_cast<int>(key.size()));
+        execute("PRAGMA cipher_page_size=4096; PRAGMA wal_autocheckpoint=5000; PRAGMA synchronous=NORMAL");
+        require(sqlite3_prepare_v2(connection_, sql.c_str(), -1, &statement_, nullptr) == SQLITE_OK, sql);
+    }
+    BareStatement(const BareStatement&) = delete;
+    ~BareStatement() {
+        sqlite3_finalize(statement_);
+        sqlite3_close(connection_);
+    }
+
+    operator sqlite3_stmt*() const { return statement_; }
+    void execute(const char* sql) {
+        require(sqlite3_exec(connection_, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql);
+    }
+
+    void bind(int index, int64_t value) { sqlite3_bind_int64(statement_, index, value); }
+    void bind(int index, const std::string& text) {
+        sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+
+    /// Runs the statement, an insert of every column but the key, for each row in one transaction.
+    template <class Record>
+    void insertAll(const KVNDB::Rows<Record>& rows) {
+        execute("begin");
+        for (const auto& row : rows) {
+            int index = 0;
+            std::apply([&](auto, auto... fields) { (bind(++index, (*row).*fields), ...); }, Record::kFields);
+            sqlite3_step(statement_);
+            sqlite3_reset(statement_);
+        }
+        execute("commit");
+    }
+
+private:
+    sqlite3* connection_ = nullptr;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+} // namespace bench

@@ -1,0 +1,147 @@
+#include "tests/business/contacts/directory.h"
+#include "tests/support/earlier_run.h"
+
+#include <QDirIterator>
+
+#include <csignal>
+
+using namespace std::chrono_literals;
+using sandbox::RpcFault;
+using test::Directory;
+
+namespace {
+
+constexpr int64_t kSecond = Directory::kSecond;
+constexpr int64_t kFirstId = Directory::kFirstId;
+/// Part of every generated member's address.
+constexpr char kInEveryMember[] = "korvane";
+
+TEST(DirectorySync, FirstLoginCopiesEverythingAndTheNextFetchesNothing) {
+    Directory directory(1, 7000);
+    std::atomic<int> firstSyncs = 0;
+    directory.contacts.setFirstSyncCallback([&](const std::string&) { ++firstSyncs; });
+
+    directory.synchronise();
+    EXPECT_TRUE(Directory::stored() == directory.onServer());
+    ASSERT_EVENTUALLY(!Directory::isIndexing());
+    EXPECT_EQ(Directory::indexed(kInEveryMember), 7000u);
+    EXPECT_EQ(directory.finishes, 1);
+
+    const size_t requests = directory.memberRequests();
+    directory.synchronise();
+    EXPECT_EQ(directory.memberRequests(), requests);
+    EXPECT_EQ(firstSyncs, 1);
+}
+
+TEST(DirectorySync, FetchesOnlyWhatChanged) {
+    Directory directory(20, 100);
+    directory.synchronise();
+    const size_t requests = directory.memberRequests();
+    {
+        const auto world = directory.world();
+        sandbox::Organisation& organisation = world->organisations.at(kSecond);
+        KVNS::OrgUserInfo renamed = organisation.members[kFirstId].front();
+        renamed.name = "Quentin";
+        organisation.place(renamed);
+
+        KVNS::OrgUserInfo moved = organisation.members[kFirstId + 1].front();
+        organisation.remove(moved.uid, moved.deptId);
+        moved.deptId = kFirstId + 2;
+        organisation.place(moved);
+
+        organisation.departments.at(kFirstId + 2).deptName = "Legal";
+        organisation.departments.erase(kFirstId + 19);
+        organisation.members.erase(kFirstId + 19);
+        world->accounts.at(sandbox::kEmployee).orgIds = {kSecond};
+    }
+    directory.synchronise();
+
+    EXPECT_EQ(Directory::stored(), directory.onServer());
+    EXPECT_EQ(directory.memberRequests() - requests, 3u);
+    EXPECT_EVENTUALLY(Directory::indexed("quentin") == 1);
+}
+
+TEST(DirectorySync, FetchesAtTheNextLoginWhatWasRefused) {
+    for (Directory directory(6, 30); const char* method : {"getOrgInfo", "getDepts", "getUsersSegment"}) {
+        SCOPED_TRACE(method);
+        directory.world()->organisations.at(kSecond).place(
+            {.uid = std::ssize(std::string_view(method)), .name = method});
+        directory.rpc().failNext(method, RpcFault::refusal(500), directory.finishes == 0 ? 2 : 1);
+        directory.synchronise();
+        EXPECT_NE(Directory::stored(), directory.onServer());
+        directory.synchronise();
+        EXPECT_EQ(Directory::stored(), directory.onServer());
+    }
+}
+
+TEST(DirectorySync, AnEmptyPageEndsADepartment) {
+    Directory directory(1, 3);
+    directory.rpc().intercept([](const sandbox::RpcCall& call) {
+        if (call.method != "getUsersSegment")
+            return RpcFault();
+        return RpcFault{.answer = sandbox::packAnswer(0, std::vector<KVNS::OrgUserInfo>(), false)};
+    });
+    directory.synchronise();
+    EXPECT_EQ(directory.memberRequests(), 3u);
+}
+
+TEST(DirectorySync, ConvergesAfterBeingKilledHalfway) {
+    const int status = test::inEarlierProcess([] {
+        Directory directory(20, 200);
+        int requests = 0;
+        directory.rpc().intercept([&](const sandbox::RpcCall& call) {
+            if (call.method == "getUsersSegment" && ++requests == 10)
+                ::raise(SIGKILL);
+            return RpcFault();
+        });
+        directory.synchronise();
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    Directory directory(20, 200);
+    directory.synchronise();
+    EXPECT_EQ(Directory::stored(), directory.onServer());
+    ASSERT_EVENTUALLY(!Directory::isIndexing());
+    EXPECT_EQ(Directory::indexed(kInEveryMember), 200u);
+}
+
+TEST(DirectorySync, LeavesNothingOfOneUserInTheNextOnesDatabase) {
+    Directory directory(400, 800);
+    directory.rpc().intercept([](const sandbox::RpcCall& call) {
+        return RpcFault{.delay = call.uid == sandbox::kEmployee && call.method == "getUsersSegment" ? 20ms : 0ms};
+    });
+    directory.signIn();
+    ASSERT_EVENTUALLY(directory.memberRequests() > 5);
+
+    directory.synchronise(sandbox::kColleague);
+    EXPECT_EQ(Directory::stored(), directory.onServer(sandbox::kColleague));
+    EXPECT_EQ(directory.finishes, 1);
+}
+
+TEST(DirectorySync, RebuildsADamagedOrUnfinishedIndex) {
+    Directory directory(4, 40);
+    directory.synchronise();
+    ASSERT_EVENTUALLY(!Directory::isIndexing());
+
+    int damaged = 0;
+    for (QDirIterator file(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         file.hasNext();) {
+        if (file.next().contains("/Users_8/"))
+            damaged += !test::writeFile(file.filePath(), test::randomBytes(4096)).isEmpty();
+    }
+    ASSERT_GT(damaged, 0);
+    directory.synchronise();
+    ASSERT_EVENTUALLY(!Directory::isIndexing());
+    EXPECT_EQ(Directory::indexed(kInEveryMember), 40u);
+
+    // The flag of one organisation is met when the other's build ends, on the queue that its rebuild must wait for.
+    KVNPlatform::OBSearch::GetInstance()->RemoveEntry(Directory::indexKey());
+    CUserConfigBiz::instance()->setBool("kUserKeyInContactSearchBuilding_8", true);
+    directory.world()->organisations.at(sandbox::kOrganisation).touch(0);
+    const int before = directory.finishes;
+    directory.contacts.OnLogin(sandbox::kEmployee);
+    ASSERT_EVENTUALLY(directory.finishes > before && !Directory::isIndexing());
+    EXPECT_EQ(Directory::indexed(kInEveryMember), 40u);
+}
+
+} // namespace
