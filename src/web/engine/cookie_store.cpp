@@ -5,12 +5,20 @@
 #include <QNetworkCookie>
 #include <QUuid>
 #include <QWebEngineCookieStore>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 namespace engine {
 namespace {
 
 constexpr char kMarkerOrigin[] = "http://cookie-marker.invalid/";
+
+/// The store puts off all work until some page loads, and the login writes its cookies before there is one.
+void wakeStore(QObject* pageOwner) {
+    static bool woken = false;
+    if (!std::exchange(woken, true))
+        (new QWebEnginePage(profile(), pageOwner))->setUrl(QUrl("about:blank"));
+}
 
 /// The store tells of what it has taken but not of what it has refused. It works in order, though: once a cookie that
 /// it cannot refuse has arrived, it is through with all that came before.
@@ -25,6 +33,7 @@ void whenCaughtUp(QWebEngineCookieStore* store, std::function<void()> done) {
         done();
     });
     store->setCookie(marker, QUrl(kMarkerOrigin));
+    wakeStore(waiter);
 }
 
 } // namespace

@@ -79,7 +79,8 @@ void configure(QWebEngineProfile& profile, const Settings& settings) {
     profile.setHttpAcceptLanguage(settings.acceptLanguages);
     for (const auto& [attribute, on] : kAttributes)
         profile.settings()->setAttribute(attribute, on);
-    profile.settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    // Otherwise the page's policy would never hear of them. The page itself refuses them all.
+    profile.settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
 }
 
 } // namespace

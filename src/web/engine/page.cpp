@@ -10,6 +10,7 @@
 #include <QAuthenticator>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadItem>
+#include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 
 namespace engine {
@@ -17,6 +18,13 @@ namespace {
 
 /// A page may open a blank window and send it somewhere only after a request of its own.
 constexpr std::chrono::seconds kBlankPopupLifetime{30};
+
+/// The engine would hand any other URL to the desktop.
+bool isLoadable(const QUrl& url) {
+    static const QStringList kSchemes{"http",     "https",           "file", "data", "blob", "about", "filesystem",
+                                      "devtools", "chrome-extension"};
+    return kSchemes.contains(url.scheme()) || profile()->urlSchemeHandler(url.scheme().toLatin1());
+}
 
 class Interceptor final : public QWebEngineUrlRequestInterceptor {
 public:
@@ -97,7 +105,7 @@ void Page::triggerAction(WebAction action, bool checked) {
 }
 
 bool Page::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    return policy_->allowsNavigation({url, isMainFrame, type == NavigationTypeLinkClicked});
+    return policy_->allowsNavigation({url, isMainFrame, type == NavigationTypeLinkClicked}) && isLoadable(url);
 }
 
 QWebEnginePage* Page::createWindow(WebWindowType type) {

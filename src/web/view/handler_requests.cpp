@@ -85,7 +85,7 @@ engine::Routing KVNCefHandler::routeToMock(const engine::Request& request) {
     // A redirect would cost the page its origin, and with it the cookies and the bridge.
     mock.SendMocRequest(this, [this, url = request.url](const KVNCefMocReqResourceHandler::Response& response) {
         if (browser_)
-            browser_->showContent(response.body, response.contentType, url);
+            browser_->showContent(response.body, response.mimeType + ";charset=utf-8", url);
     });
     return {.blocked = true};
 }

@@ -7,6 +7,7 @@
 #include "web/view/js_delegate.h"
 #include "web/view/resources/local_scheme.h"
 
+#include <QTextCodec>
 #include <QUrlQuery>
 
 namespace {
@@ -14,18 +15,32 @@ namespace {
 constexpr char kRedirectHost[] = "mocked-request";
 /// As a destination, it exempts a URL from the patterns after it.
 constexpr char kDirect[] = "direct";
+constexpr char kDefaultType[] = "text/html";
 constexpr int kTimeoutSeconds = 60;
 
 using Response = KVNCefMocReqResourceHandler::Response;
 
+/// The engine cannot be told a charset, so a body in another one is converted.
+Response decode(const std::string& headers, const QByteArray& body) {
+    // In any case, since HTTP/2 has only lower-case names.
+    const QString value = toQString(headers).section("Content-Type: ", 1, 1, QString::SectionCaseInsensitiveSeps);
+    QByteArray type;
+    const QTextCodec* codec = nullptr;
+    for (QString part : value.section('\n', 0, 0).split(';')) {
+        if (part.contains("charset=", Qt::CaseInsensitive))
+            codec = QTextCodec::codecForName(part.remove("charset=", Qt::CaseInsensitive).trimmed().toLatin1());
+        else
+            type = part.trimmed().toLatin1();
+    }
+    const bool isUtf8 = !codec || codec->name() == "UTF-8";
+    return {true, type.isEmpty() ? kDefaultType : type, isUtf8 ? body : codec->toUnicode(body).toUtf8()};
+}
+
 Response fetch(const std::string& destination, bool post) {
     KVNHttpRequest request;
-    if (!request.SyncSendRequest(destination, post, {}, {}, {}, kTimeoutSeconds)) {
-        return {false, KVNCefMocReqResourceHandler::contentTypeOf({}),
-                "Request failed: dest url is: " + QByteArray::fromStdString(destination)};
-    }
-    return {true, KVNCefMocReqResourceHandler::contentTypeOf(request.responseHeaders()),
-            QByteArray::fromStdString(request.responseText())};
+    if (!request.SyncSendRequest(destination, post, {}, {}, {}, kTimeoutSeconds))
+        return {false, kDefaultType, "Request failed: dest url is: " + QByteArray::fromStdString(destination)};
+    return decode(request.responseHeaders(), QByteArray::fromStdString(request.responseText()));
 }
 
 } // namespace
@@ -69,22 +84,8 @@ void KVNCefMocReqResourceHandler::ProcessRequest(engine::ResourceRequest& redire
         return redirected.fail();
     mock.SendMocRequest(&redirected, [&redirected](const Response& response) {
         if (response.succeeded)
-            replyWithBytes(redirected, response.contentType, response.body);
+            replyWithBytes(redirected, response.mimeType, response.body);
         else
             redirected.fail();
     });
-}
-
-QByteArray KVNCefMocReqResourceHandler::contentTypeOf(const std::string& headers) {
-    // In any case, since HTTP/2 has only lower-case names.
-    const QString value = toQString(headers).section("Content-Type: ", 1, 1, QString::SectionCaseInsensitiveSeps);
-    QString type;
-    QString charset;
-    for (QString part : value.section('\n', 0, 0).split(';')) {
-        if (part.contains("charset=", Qt::CaseInsensitive))
-            charset = part.remove("charset=", Qt::CaseInsensitive).trimmed();
-        else
-            type = part.trimmed();
-    }
-    return ((type.isEmpty() ? "text/html" : type) + ";charset=" + (charset.isEmpty() ? "utf-8" : charset)).toUtf8();
 }

@@ -17,7 +17,8 @@ class KVNCefMocReqResourceHandler {
 public:
     struct Response {
         bool succeeded = false;
-        QByteArray contentType;
+        QByteArray mimeType;
+        /// In UTF-8 if it is text.
         QByteArray body;
     };
 
@@ -31,9 +32,6 @@ public:
     QUrl redirectUrl() const;
     static bool isRedirect(const QUrl& url);
     static void ProcessRequest(engine::ResourceRequest& redirected);
-
-    /// "<type>;charset=<charset>" from a response's header lines, with HTML and UTF-8 for what they leave out.
-    static QByteArray contentTypeOf(const std::string& headers);
 
 private:
     QUrl url_;

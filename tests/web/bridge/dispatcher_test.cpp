@@ -1,0 +1,133 @@
+#include "base/login_context.h"
+#include "base/shell_actions.h"
+#include "base/task_pool.h"
+#include "tests/support/bridge/test_page.h"
+#include "tests/support/test.h"
+#include "web/bridge/calls.h"
+#include "web/bridge/js_process_manager.h"
+#include "web/bridge/js_process_module.h"
+#include "web/bridge/mock_table.h"
+
+#include <QtTest/QSignalSpy>
+
+#include <latch>
+
+namespace {
+
+using testing::ElementsAre;
+
+class Dispatcher : public testing::Test {
+protected:
+    Dispatcher() { dispatcher.registerModule("probe", probe); }
+
+    KVNJSProcessManager& dispatcher = *KVNJSProcessManager::instance();
+    const std::shared_ptr<KVNJSProcessModule> probe = std::make_shared<KVNJSProcessModule>();
+    test::TestPage page;
+};
+
+TEST_F(Dispatcher, RefusesWhatItDoesNotKnow) {
+    const test::Answer module = page.call("System", "closeModal");
+    EXPECT_EQ(module.errMsg, "unknow module");
+    EXPECT_EQ(module.result, "");
+    const test::Answer method = page.call("system", "CloseModal");
+    EXPECT_EQ(method.errMsg, "unknow method");
+    EXPECT_EQ(method.result, "{}");
+}
+
+TEST_F(Dispatcher, RunsCallsSideBySideAndDeliversEveryAnswerButThoseOfNativeCalls) {
+    std::latch running(2);
+    std::atomic<int> finished = 0;
+    probe->registerMethod("twice", [&](const KVNWebJSDataPtr& call) {
+        EXPECT_FALSE(isMainThread());
+        running.arrive_and_wait();
+        bridge::answer(call, 1);
+        bridge::answer(call, 2);
+        ++finished;
+    });
+    dispatcher.handleJSCall(makeNativeCall("probe", "twice", "{}", page.key()));
+    const std::string id = page.send("probe", "twice");
+    ASSERT_EVENTUALLY(finished == 2);
+    EXPECT_EQ(page.await(id, 1).result, "2");
+    EXPECT_TRUE(page.answers("").empty());
+}
+
+TEST_F(Dispatcher, AnswersWithAnErrorWhenAnyStepThrows) {
+    const auto readStrictly = [](const KVNWebJSDataPtr& call) { nlohmann::json::parse(call->params).at("ids"); };
+    probe->registerMethod("first", readStrictly);
+    probe->registerGuiMethod("gui", readStrictly);
+    probe->registerMethod("later", [](const KVNWebJSDataPtr& call) { bridge::onWorker(call, [] { throw 7; }); });
+    probe->registerMethod("mute", [](const KVNWebJSDataPtr&) { throw std::runtime_error(""); });
+    for (const char* method : {"first", "gui", "later", "mute"})
+        EXPECT_NE(page.call("probe", method).errMsg, "") << method;
+}
+
+TEST_F(Dispatcher, DeliversAnEventOnceToEachPageThatListens) {
+    test::TestPage other;
+    page.listen("a");
+    page.listen("a");
+    page.listen("b");
+    other.listen("a");
+    other.send("system", "addListener", {{"messageId", 7}});
+    other.sendText("system", "addListener", "no JSON");
+    const auto raise = [](const char* data) {
+        for (const char* eventId : {"a", "b", "7", ""})
+            ZRJSProcessManager::instance()->raise(eventId, data);
+    };
+    raise("1");
+    page.send("system", "removeListener", {{"messageId", "a"}});
+    raise("2");
+    page.send("system", "removeAllListener");
+    raise("3");
+    EXPECT_THAT(page.events("a"), ElementsAre("1"));
+    EXPECT_THAT(page.events("b"), ElementsAre("1", "2"));
+    EXPECT_THAT(other.events("a"), ElementsAre("1", "2", "3"));
+    EXPECT_TRUE(other.events("7").empty() && other.events("").empty());
+}
+
+TEST_F(Dispatcher, SomeEventsAlsoActInTheClient) {
+    struct Shell : ShellActions, LoginContext {
+        void activateWindow() override { activations += isMainThread(); }
+        bool isLoggedIn() const override { return true; }
+        int activations = 0;
+    } shell;
+    ShellActions::install(&shell);
+    page.listen("CROSS_WINDOW_GLOBAL_SWITCH_TO_SESSION");
+    dispatcher.OpenChatWithChatId("signed out");
+    LoginContext::install(&shell);
+    dispatcher.OpenChatWithChatId("g7");
+    EXPECT_THAT(page.events("CROSS_WINDOW_GLOBAL_SWITCH_TO_SESSION"), ElementsAre(R"({"id":"g7"})"));
+    std::jthread([this] { dispatcher.onJSEventCall("switchToMenu", "{}"); }).join();
+    ASSERT_EVENTUALLY(shell.activations == 2);
+
+    const QSignalSpy sessions(&dispatcher, &KVNJSProcessManager::onSessionChanged);
+    dispatcher.onJSEventCall("custom.session.change", "会话");
+    EXPECT_EQ(sessions.value(0).value(0), "会话");
+    ShellActions::install(nullptr);
+    LoginContext::install(nullptr);
+}
+
+TEST_F(Dispatcher, TellsOnlyOfChangesInTheMainWindowsState) {
+    page.listen("system.mainwindow.status.changed");
+    QWidget window;
+    window.show();
+    EXPECT_EQ(dispatcher.NotifyMainWindowStatusChanged(&window, false), 0);
+    window.hide();
+    EXPECT_EQ(dispatcher.NotifyMainWindowStatusChanged(&window, true), 6);
+    EXPECT_EQ(dispatcher.NotifyMainWindowStatusChanged(&window, true), 6);
+    EXPECT_THAT(page.events("system.mainwindow.status.changed"),
+                ElementsAre(R"({"isActive":true,"isHidden":true,"minimized":false})"));
+}
+
+TEST(MockTable, GivesTheFirstMatchAmongTheEntriesBeforeAFault) {
+    MockTable table;
+    const auto load = [&](const QByteArray& json) { table.load(test::writeFile(test::scratchPath("moc.dat"), json)); };
+    load(R"({"b.*js": "pattern", "a(": "exact", "b": "first", "httpProxy": "none", "x": 7, "y": "too late"})");
+    EXPECT_EQ(table.find("a("), "exact");
+    EXPECT_EQ(table.find("/lib.js"), "first");
+    for (const char* url : {"/a(", "httpProxy", "y"})
+        EXPECT_EQ(table.find(url), "") << url;
+    load(R"(["b"])");
+    EXPECT_EQ(table.find("b0"), "");
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+#include "base/login_context.h"
+#include "tests/web/view/site.h"
+#include "web/view/cef_handler.h"
+
+#include <QtTest/QSignalSpy>
+
+#include <future>
+
+namespace {
+
+using test::evaluate;
+using testing::ElementsAre;
+
+class PageBridge : public test::Site {};
+
+TEST_F(PageBridge, APageAndItsFrameCallFromTheirFirstScript) {
+    home.route("/frame", Response::html("<script>KVNJSBridge('probe', 'echo', 'inner', 'from the frame')</script>"));
+    home.route("/top", page(R"(<script>KVNJSBridge('probe', 'echo', 'outer', '{"t":"版本 \'a\' %20+\\"}');
+                                       addEventListener('message', () => window.overheard = true);</script>
+                               <iframe src="/frame"></iframe>)"));
+    const auto view = open(at(home, "top"));
+    ASSERT_IN_PAGE(*view, "answers.outer && answers.inner");
+    EXPECT_EQ(evaluate(*view, "answers.outer"), R"({"t":"版本 'a' %20+\"})");
+    EXPECT_EQ(evaluate(*view, "answers.inner"), "from the frame");
+    EXPECT_EQ(evaluate(*view, "window.overheard"), "undefined");
+
+    EXPECT_EQ(evaluate(*view, "[KVNJSBridge('a', 'b', 'c'), KVNJSBridge('a', 'b', 'c', 'd', 'e')]"), "2,2");
+    EXPECT_EQ(evaluate(*view, "call('probe', 'echo', 5)"), "");
+    EXPECT_EQ(evaluate(*view, "call('nowhere', 'echo')"), "unknow module");
+    EXPECT_TRUE(evaluate(*view, "navigator.userAgent").endsWith("Safari/537.36 pc quilmo kvn-std"));
+}
+
+TEST_F(PageBridge, NoTextCanBreakOutOfTheScriptThatDeliversIt) {
+    probe->registerMethod("fail", [](const KVNWebJSDataPtr& call) { bridge::fail(call, call->params); });
+    const auto view = open(at(home, "page"));
+    evaluate(*view, R"(window.nasty = "');x=1;//\\\n\u2028\"%41", KVNJSBridge('probe', 'fail', nasty, nasty))");
+    ASSERT_IN_PAGE(*view, "answers[nasty] === nasty");
+    view->executeJSEvent("');x=1;//", std::string("cut\0here", 8));
+    ASSERT_IN_PAGE(*view, R"(events[0] === "');x=1;// cut")");
+    view->navigate("#');x=1;//");
+    ASSERT_IN_PAGE(*view, R"(location.hash === "#');x=1;//")");
+    EXPECT_EQ(evaluate(*view, "typeof x"), "undefined");
+    EXPECT_EQ(escapeForScript("a b+c/d-._~版"), "a%20b%2Bc%2Fd-._~%E7%89%88");
+}
+
+TEST_F(PageBridge, TwoWindowsNeverCrossAndOneMayCloseDuringASlowCall) {
+    std::promise<void> closed;
+    std::atomic<int> stage = 0;
+    probe->registerMethod("slow", [&](const KVNWebJSDataPtr& call) {
+        stage = 1;
+        closed.get_future().wait();
+        bridge::answer(call);
+        ZRJSProcessManager::instance()->raise("news", "late");
+        stage = 2;
+    });
+    auto first = open(at(home, "page"));
+    const auto second = open(at(home, "page"));
+    EXPECT_EQ(evaluate(*first, "listen('news'), call('probe', 'echo', 'one')"), "one");
+    EXPECT_EQ(evaluate(*second, "listen('news'), call('probe', 'echo', 'two')"), "two");
+    EXPECT_EQ(evaluate(*first, "Object.values(answers)"), "one");
+
+    evaluate(*first, "KVNJSBridge('probe', 'slow', 'slow', '')");
+    ASSERT_EVENTUALLY(stage == 1);
+    first.reset();
+    closed.set_value();
+    ASSERT_IN_PAGE(*second, "events[0] === 'news late'");
+    EXPECT_EQ(evaluate(*second, "Object.values(answers)"), "two");
+    ASSERT_EVENTUALLY(stage == 2);
+}
+
+TEST_F(PageBridge, AForeignFrameCannotCallWhateverItClaims) {
+    foreign.route("/frame", Response::html("<script>window.origin = '" + home.url() + R"(';
+        KVNJSBridge('probe', 'echo', 'id', 'foreign'); top.postMessage('done', '*');</script>)"));
+    home.route("/top", page("<script>onmessage = event => window.state = event.data</script><iframe src='" +
+                            foreign.url("frame") + "'></iframe>"));
+    const auto view = open(at(home, "top"));
+    ASSERT_IN_PAGE(*view, "state === 'done'");
+    evaluate(*view, "call('probe', 'echo', 'own')");
+    EXPECT_THAT(echoed(), ElementsAre("own"));
+    EXPECT_THAT(test::logText().toStdString(), testing::HasSubstr("untrusted origin http://127.0.0.2"));
+}
+
+TEST_F(PageBridge, AForeignPageGetsNoCallsAnswersOrEvents) {
+    KVNWebJSDataPtr pending;
+    probe->registerGuiMethod("later", [&](const KVNWebJSDataPtr& call) { pending = call; });
+    const auto view = open(at(home, "page"));
+    evaluate(*view, "listen('news'), KVNJSBridge('probe', 'later', 'id', '')");
+    ASSERT_EVENTUALLY(pending);
+
+    view->navigate(at(foreign, "page"));
+    ASSERT_IN_PAGE(*view, "location.hostname === '127.0.0.2' && answers");
+    bridge::answer(pending);
+    ZRJSProcessManager::instance()->raise("news", "secret");
+    evaluate(*view, QString(R"(KVNJSBridge('probe', 'echo', 'id', 'direct'),
+        dispatchEvent(new MessageEvent('message', {origin: '%1',
+            data: {'native-message': ['KVNHtmlJSBridge.Native.Call', 'probe', 'echo', 'id', 'forged']}})))")
+                        .arg(at(home, "")));
+    drain(*view);
+    EXPECT_EQ(evaluate(*view, "Object.keys(answers).length + events.length"), "0");
+
+    view->trustOriginOf(at(foreign, "app/start"));
+    EXPECT_EQ(evaluate(*view, "call('probe', 'echo', 'trusted')"), "trusted");
+    EXPECT_THAT(echoed(), ElementsAre("trusted"));
+}
+
+TEST_F(PageBridge, OfAllFilesOnlyTheProgramsOwnHtmlIsTrusted) {
+    const QByteArray html = page().body.c_str();
+    const QString secret =
+        "xhr('localresource://x?id=1&localPath=" + test::writeFile(test::scratchPath("s"), "x") + "')";
+    const auto view = open(QUrl::fromLocalFile(test::writeFile(test::scratchPath("sent.html"), html)).toString());
+    EXPECT_EQ(evaluate(*view, "KVNJSBridge('probe', 'echo', 'id', 'attachment')," + secret), "failed");
+    drain(*view);
+
+    load(*view, QUrl::fromLocalFile(test::writeFile(PageTrust::htmlContentFolder() + "a 页.html", html)).toString());
+    EXPECT_EQ(evaluate(*view, "call('probe', 'echo', 'own')"), "own");
+    EXPECT_EQ(evaluate(*view, secret), "x");
+    EXPECT_THAT(echoed(), ElementsAre("own"));
+}
+
+TEST_F(PageBridge, OnlyThePlatformsShortResponsesCanReportAnExpiredLogin) {
+    struct Login : LoginContext {
+        void onRequestFailed(const std::string& response, const QString& url) override {
+            reports << QUrl(url).path() + ' ' + response.c_str();
+        }
+        QStringList reports;
+    } login;
+    LoginContext::install(&login);
+    Response expired = Response::text(R"({"code":-702})");
+    expired.headers.emplace_back("Access-Control-Allow-Origin", "*");
+    home.route("/api/*", expired);
+    foreign.route("/*", expired);
+    home.route("/api/long", Response::text(expired.body + std::string(3000, ' ')));
+
+    const auto view = open(at(foreign, "page"));
+    evaluate(*view, "xhr('" + at(home, "api/asked-by-a-stranger") + "')");
+    load(*view, at(home, "page"));
+    for (const QString& url : {at(foreign, "a?") + at(home, ""), at(home, "api/manifest.json"), at(home, "api/long")})
+        evaluate(*view, QString("Promise.all([xhr('%1'), fetch('%1').then(answer => answer.text())])").arg(url));
+    evaluate(*view, "xhr('/api/xhr')");
+    EXPECT_EQ(evaluate(*view, "fetch('/api/fetch').then(answer => answer.text())"), expired.body.c_str());
+
+    ASSERT_EVENTUALLY(login.reports.size() >= 2);
+    EXPECT_THAT(login.reports, ElementsAre(R"(/api/xhr {"code":-702})", R"(/api/fetch {"code":-702})"));
+    LoginContext::install(nullptr);
+}
+
+TEST_F(PageBridge, APageActsOnItsOwnView) {
+    const auto view = open(at(home, "page"));
+    const QSignalSpy commands(view.get(), &KVNCefView::sigWindowCommand);
+    const QSignalSpy destroyed(view.get(), &KVNCefView::sigWebViewDestroyed);
+    evaluate(*view, R"(call('system', 'changeWindowSize', '{"width": "640", "height": 480}'))");
+    ASSERT_IN_PAGE(*view, "innerWidth === 640 && innerHeight === 480");
+    EXPECT_EQ(evaluate(*view, "call('system', 'isFullScreen')"), R"({"fullscreen":0})");
+    view->showFullScreen();
+    EXPECT_EQ(evaluate(*view, "call('system', 'isFullScreen')"), R"({"fullscreen":1})");
+    evaluate(*view, "call('system', 'webLoaded', 'text')");
+    EXPECT_EQ(commands.value(0), QVariantList({"webLoaded", "text"}));
+
+    evaluate(*view, "setTimeout(close, 200)");
+    ASSERT_EVENTUALLY(destroyed.size() == 1);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_FALSE(KVNJSProcessManager::instance()->GetHandlerByKey(view->handlerId()));
+}
+
+} // namespace
