@@ -7,7 +7,8 @@ namespace sandbox {
 // The accounts that every sandbox has. All but the loner belong to the one organisation.
 inline constexpr char kAdministrator[] = "10001";
 inline constexpr char kEmployee[] = "10002";
-inline constexpr char kColleague[] = "10003";
+/// Clients never list a chat with 10003, which is one of the platform's own numbers.
+inline constexpr char kColleague[] = "20003";
 inline constexpr char kLoner[] = "10004";
 inline constexpr char kRobot[] = "10005";
 inline constexpr char kPassword[] = "Sandbox#2026";

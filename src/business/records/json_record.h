@@ -70,6 +70,13 @@ nlohmann::json toJsonArray(const std::vector<Record>& records) {
     return array;
 }
 
+/// The record's compact text, written without building its object first.
+inline std::string toJsonText(const Json_SerializeBase& record) {
+    std::string text;
+    detail::appendText(text, record);
+    return text;
+}
+
 /// The text of toJsonArray, written without building the array first. For long lists that go straight to a page.
 template <class Record>
 std::string toJsonArrayText(const std::vector<Record>& records) {

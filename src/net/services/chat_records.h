@@ -26,12 +26,19 @@ namespace ContentType {
 inline constexpr int kText = 1;
 inline constexpr int kImage = 2;
 inline constexpr int kAudio = 3;
+inline constexpr int kLink = 10;
+inline constexpr int kOtherImage = 30;
+/// Several messages as one.
+inline constexpr int kCombined = 31;
 inline constexpr int kVideo = 35;
 inline constexpr int kFile = 43;
+inline constexpr int kOtherVideo = 45;
+inline constexpr int kPlainNotice = 90;
 inline constexpr int kFriendAccepted = 91;
 /// A picture that is sent as kImage.
 inline constexpr int kLocalImage = 99;
 inline constexpr int kFileNotice = 105;
+inline constexpr int kBulletin = 207;
 } // namespace ContentType
 
 struct ChatMsgBody {
@@ -106,6 +113,8 @@ struct RevokeMsgBody {
 
 /// A chat's option was changed on another device. A positive group id names the chat, else the user id does.
 struct ChatOptionBody {
+    enum Type { Top = 1, Mute = 2, Watermark = 3, Hidden = 4 };
+
     int32_t type = 0;
     int32_t value = 0;
     int64_t groupId = 0;

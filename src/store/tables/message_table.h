@@ -39,6 +39,7 @@ struct TqImMessage {
     bool msgReadStatus = false;
     bool revoked = false;
     std::string encryptMsg;
+    /// Fetched apart from the messages around it, so the history leaves it out until it reaches that far back.
     bool fromTypeFetch = false;
     std::string senderId;
     bool hasUrlInMsg = false;
@@ -126,6 +127,16 @@ struct AtMeUnread {
     static constexpr auto kFields = std::tuple{&AtMeUnread::atUnread};
 };
 
+struct MsgSendState {
+    int32_t msgState = 0;
+    static constexpr auto kFields = std::tuple{&MsgSendState::msgState};
+};
+
+struct MsgFromTypeFetch {
+    bool fromTypeFetch = false;
+    static constexpr auto kFields = std::tuple{&MsgFromTypeFetch::fromTypeFetch};
+};
+
 /// Every message on this machine. In kMessagesFile.
 /// A full update writes `id` too, so its record must carry the row's own.
 class TqImMessageDao : public Table<TqImMessageDao, TqImMessage> {
@@ -187,6 +198,9 @@ public:
         return update(row, byMsgId(msgId, isGroupMsg));
     }
     bool UpdateAtMeUnreadWhere(const Where& where, RowRef<AtMeUnread> row) { return update(row, where); }
+    bool UpdateIsDeleteWhere(const Where& where, RowRef<DeleteMessage> row) { return update(row, where); }
+    bool UpdateSendStateWhere(const Where& where, RowRef<MsgSendState> row) { return update(row, where); }
+    bool UpdateFromTypeFetchWhere(const Where& where, RowRef<MsgFromTypeFetch> row) { return update(row, where); }
 
     bool DeleteByChatId(const std::string& chatId) { return DeleteWhere({"chatId=?", chatId}); }
     bool DeleteByMsgId(int64_t msgId, bool isGroupMsg) { return DeleteWhere(byMsgId(msgId, isGroupMsg)); }

@@ -1,0 +1,204 @@
+// Making, changing and showing a chat's row.
+
+#include "base/log.h"
+#include "business/message/chat_address.h"
+#include "business/message/message_biz.h"
+#include "business/message/message_tables.h"
+#include "business/records/chat.h"
+#include "business/records/message.h"
+#include "net/services/chat_records.h"
+#include "net/services/group_chat.h"
+#include "net/services/single_chat.h"
+#include "store/tables/official_account_table.h"
+
+using KVNDB::TqChatInfo;
+
+namespace {
+
+constexpr int kGroupTypesOfAnOrganisation[] = {2, 4, 5, 7, 8};
+
+bool isMutedOnServer(const std::string& peerId) {
+    bool muted = false;
+    bool unused = false;
+    const int code = IosTokenClient::get()->isUserMuteByMe(peerId, muted, unused);
+    if (code != 0)
+        LOG_ERROR("GetDbChatInfo - get ({}) isUserMuteByMe wrong code = {}", peerId, code);
+    return code == 0 && muted;
+}
+
+void describeGroup(TqChatInfo& row) {
+    row.chatWithId = kNoticeSender;
+    row.avatarMembers = CIMMessageBiz::BuildGroupAvatarMembers(row.groupId);
+    if (const auto group = groupTable().SelectByGroupId(row.groupId)) {
+        row.showWatermark = group->showWatermark;
+        row.chatName = group->groupName;
+        row.groupType = group->type;
+    }
+}
+
+void describePeer(TqChatInfo& row, const std::string& peerId) {
+    row.isMute = peerId != row.chatId && isMutedOnServer(peerId);
+    row.isAssistantChat = CIMMessageBiz::IsServiceNumberId(row.chatId);
+    row.officialChat = CIMMessageBiz::IsOsnChatId(row.chatId);
+    row.chatWithId = peerId;
+    row.chatName = row.chatWithName = CIMMessageBiz::GetSingleChatName(peerId);
+    if (const auto account = row.officialChat ? CIMMessageBiz::GetOfficialAccountOfChat(row.chatId) : nullptr) {
+        row.chatAvatar = account->logoUrl;
+        row.chatName = row.chatWithName = account->name;
+        row.isMute = account->isMute != 0;
+        row.isTop = account->isTop != 0;
+    }
+}
+
+CIMMessageBiz::ChatRow keepSecretChatOnTop(CIMMessageBiz::ChatRow row) {
+    if (row && isSecretGroupType(row->groupType))
+        row->isTop = true;
+    return row;
+}
+
+CIMMessageBiz::ChatRow storedRow(const std::string& chatId) {
+    return keepSecretChatOnTop(chatTable().SelectByChatId(chatId));
+}
+
+CIMMessageBiz::ChatRow newRow(const std::string& chatId) {
+    const ChatAddress address(chatId);
+    const auto row = std::make_shared<TqChatInfo>(
+        TqChatInfo{.chatId = chatId, .isGroupChat = address.isGroup, .groupId = address.groupId});
+    address.isGroup ? describeGroup(*row) : describePeer(*row, address.peerId);
+    return keepSecretChatOnTop(row);
+}
+
+void addGroupFields(TQChat& chat, const TqChatInfo& row) {
+    chat.avatarUser = CIMMessageBiz::ParseAvatarMembers(row.avatarMembers);
+    if (chat.avatarUser.empty() && !row.disabled)
+        chat.avatarUser = CIMMessageBiz::GetOtherMemberNames(row.groupId);
+
+    const auto takeOrganisation = [&](const auto& group) {
+        if (std::ranges::count(kGroupTypesOfAnOrganisation, row.groupType) > 0) {
+            chat.orgId = group.orgId;
+            chat.deptId = group.departmentId;
+        }
+    };
+    const int64_t groupId = ChatAddress(row.chatId).groupId;
+    if (const auto group = groupTable().SelectByGroupId(groupId)) {
+        chat.groupRemark = group->groupRemark;
+        chat.groupAvatarUrl = group->groupAvatarUrl;
+        return takeOrganisation(*group);
+    }
+    KVNS::GroupBaseInfo group;
+    const int code = GroupChatClient::get()->getGroupBaseInfo(groupId, {}, {}, -1, group);
+    if (code == 0)
+        return takeOrganisation(group);
+    LOG_ERROR("DBChatInfoToTQChat - GroupChatClient::get()->getGroupBaseInfo error. ret = {}, groupId: {}", code,
+              groupId);
+}
+
+void takeGroupSender(TqChatInfo& row, const TQMessage& message, bool isNewest) {
+    row.groupId = message.groupId;
+    if (const auto group = row.chatName.empty() ? groupTable().SelectGroupName(row.groupId) : nullptr) {
+        row.chatName = group->groupName;
+        row.groupType = group->type;
+    }
+    if (!isNewest)
+        return;
+    const bool isNotice = message.msgType > LocalType::kLastOrdinary;
+    row.chatWithId = isNotice ? kNoticeSender : message.fromUid;
+    row.chatWithName = isNotice ? std::string() : message.fromUserName;
+}
+
+void takePeer(TqChatInfo& row, const TQMessage& message) {
+    const bool isOwn = message.fromUid == CIMMessageBiz::GetCurrentUid();
+    row.chatWithId = isOwn ? message.toUid : message.fromUid;
+    if (message.msgType != KVNS::ContentType::kFileNotice) {
+        std::string name = isOwn ? row.chatName : message.fromUserName;
+        // The server was asked when the row was made, so a name that is found nowhere else stays.
+        if (name.empty())
+            name = localUserName(row.chatWithId);
+        if (!name.empty())
+            row.chatName = name;
+    }
+    row.chatWithName = message.msgType == LocalType::kRevoked ? std::string() : row.chatName;
+}
+
+} // namespace
+
+CIMMessageBiz::ChatRow CIMMessageBiz::GetDbChatInfo(const std::string& chatId, bool* created) {
+    const ChatRow row = storedRow(chatId);
+    if (created)
+        *created = !row;
+    return row ? row : newRow(chatId);
+}
+
+CIMMessageBiz::ChatRow CIMMessageBiz::editChat(const std::string& chatId,
+                                               const std::function<bool(TqChatInfo&)>& edit) {
+    const MessageUser::Pin pin;
+    ChatRow row;
+    bool written = false;
+    const auto editStoredOr = [&](const ChatRow& fresh) {
+        return withRows([&] {
+            const ChatRow stored = storedRow(chatId);
+            row = stored ? stored : fresh;
+            written = row && (!edit(*row) || (stored ? chatTable().Update(chatId, row) : chatTable().Insert(row)));
+        });
+    };
+    // A new row needs the server, so it is made between two holds of the lock.
+    if (editStoredOr(nullptr) && !row)
+        editStoredOr(newRow(chatId));
+    return written ? row : nullptr;
+}
+
+TQChat CIMMessageBiz::DBChatInfoToTQChat(const TqChatInfo& row) {
+    TQChat chat;
+    chat.chatId = row.chatId;
+    chat.chatName = row.chatName;
+    chat.uid = chat.chatWithId = row.chatWithId;
+    chat.chatWithName = row.chatWithName;
+    chat.lastMsgSummary = row.lastMsgSummary;
+    chat.draft = row.draft;
+    chat.chatAvatar = row.chatAvatar;
+    chat.groupId = row.groupId;
+    chat.lastUpdateTime = row.lastUpdateTime;
+    chat.modifyTopTime = std::to_string(row.modifyTopTime);
+    chat.lastMsgId = row.lastMsgId;
+    chat.isGroupChat = row.isGroupChat;
+    chat.isTop = row.isTop;
+    chat.isMute = row.isMute;
+    chat.isHidden = row.isHidden;
+    chat.disabled = row.disabled;
+    chat.hasGag = row.hasGag;
+    chat.needFeedback = row.needFeedback;
+    chat.isSendFailed = row.isSendFailed;
+    chat.officialChat = row.officialChat;
+    chat.rejectFriendLike = row.rejectFriendLike;
+    chat.showWatermark = row.showWatermark;
+    chat.forceMarkUnread = row.forceMarkUnread;
+    chat.hasAt = row.hasAt;
+    chat.hasToBeDelivered = row.hasToBeDelivered;
+    chat.groupType = row.groupType;
+    chat.noticeString = row.noticeString;
+    chat.chatBackground = row.chatBackground;
+    chat.unreadMsgCount = row.unreadCount;
+    chat.hasNewNotice = row.haveNewNotice;
+    chat.hasReply = row.haveReply;
+    chat.hasRecall = row.haveRecall;
+    if (row.isGroupChat)
+        addGroupFields(chat, row);
+    chat.deriveShownFields();
+    return chat;
+}
+
+void CIMMessageBiz::UpdateChatLastMessage(TqChatInfo& row, const TQMessage& message, bool force) {
+    const bool isNewest = force || row.lastUpdateTime == 0 || message.sendTimestamp >= row.lastUpdateTime;
+    if (message.isGroupMsg)
+        takeGroupSender(row, message, isNewest);
+    else if (!row.officialChat)
+        takePeer(row, message);
+
+    if (isNewest) {
+        row.lastUpdateTime = row.modifyTopTime = row.lastFetchAssistantMsgTime = message.sendTimestamp;
+        row.lastMsgSummary = GetMessageSummary(message);
+    }
+    row.lastMsgId = std::max(row.lastMsgId, message.msgId);
+    row.isSendFailed = message.msgState == MsgState::kFailed || message.msgState == MsgState::kAborted;
+    row.isHidden = false;
+}

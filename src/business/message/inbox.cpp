@@ -1,0 +1,161 @@
+#include "business/message/inbox.h"
+
+#include "base/log.h"
+#include "business/message/group_keeper.h"
+#include "business/message/message_biz.h"
+#include "business/message/message_events.h"
+#include "business/message/message_store.h"
+#include "business/message/reactions.h"
+#include "business/message/removal.h"
+
+using namespace KVNS;
+
+namespace {
+
+/// Kinds that concern other clients of the platform.
+constexpr int kDroppedKinds[] = {4, 5, 8, 9, 11, 14, 23};
+
+CIMMessageBiz& biz() {
+    return *CIMMessageBiz::instance();
+}
+
+bool areNoticesSuppressed() {
+    const auto user = MessageUser::current();
+    bool suppressed = false;
+    user->whileSignedIn([&] {
+        suppressed = user->noticesSuppressed && (user->noticeCutOffTime < 0 || serverTimeMs() < user->noticeCutOffTime);
+    });
+    return suppressed;
+}
+
+void countAsUnread(KVNDB::TqChatInfo& chat, const TQMessage& message) {
+    ++chat.unreadCount;
+    chat.forceMarkUnread = false;
+    chat.hasAt |= message.atMe;
+    chat.hasToBeDelivered |= message.isToBeArriveMsg;
+    chat.needFeedback |= message.needFeedback;
+}
+
+void receiveOrdinary(TQMessage& message) {
+    const bool isOwn = message.fromUid == CIMMessageBiz::GetCurrentUid();
+    message.atUnread = message.atMe;
+    bool isNew = false;
+    const auto row = CIMMessageBiz::editChat(message.chatId, [&](KVNDB::TqChatInfo& chat) {
+        isNew = storeMessage(message) == Stored::New;
+        if (!isNew)
+            return false;
+        const bool wasOvertaken = message.msgId < chat.lastMsgId;
+        CIMMessageBiz::UpdateChatLastMessage(chat, message, false);
+        if (wasOvertaken)
+            showNewestMessage(chat);
+        if (!isOwn && CIMMessageBiz::IsNotReservedChat(chat.chatId))
+            countAsUnread(chat, message);
+        return true;
+    });
+    if (!row || !isNew)
+        return;
+    message.chatName = row->chatName;
+    biz().NotifyReceiveNewMessage(message, isOwn || row->isMute || areNoticesSuppressed());
+    if (message.msgType == ContentType::kFile && !isOwn)
+        biz().offerAutoDownload(message);
+}
+
+void receiveMessage(const ChatAddress& chat, const Envelope& record) {
+    std::optional<TQMessage> message = decodeMessage(chat, record);
+    if (!message)
+        return;
+    if (isGroupNotice(*message)) {
+        if (!findMessage(chat.chatId, message->msgId))
+            GroupKeeper::current().DispatchGroupNotice(*message);
+        return;
+    }
+    if (chat.isGroup)
+        GroupKeeper::current().EnsureGroupInfo(chat.groupId);
+    receiveOrdinary(*message);
+}
+
+void receiveReceipt(const ChatAddress& chat, const Envelope& record) {
+    const auto receipt = Lorq::unpack<ReadReceiptBody>(record.content);
+    if (!receipt || receipt->status <= ReadReceiptBody::Delivered || !findMessage(chat.chatId, receipt->msgId))
+        return;
+    biz().UpdateMessageReadState(receipt->msgId, chat.isGroup, receipt->status, receipt->count);
+    MessageEvent::raise(MessageEvent::kReadAck, {{"chatId", chat.chatId},
+                                                 {"msgId", std::to_string(receipt->msgId)},
+                                                 {"status", receipt->status},
+                                                 {"count", receipt->count}});
+}
+
+void receiveUnreadCleared(const ChatAddress& chat, const Envelope&) {
+    biz().MarkChatUnreadCount(chat.chatId, 0, true);
+    MessageEvent::raise(MessageEvent::kUnreadCleared, {{"chatId", chat.chatId}});
+}
+
+void receiveOption(const ChatAddress&, const Envelope& record) {
+    const auto option = Lorq::unpack<ChatOptionBody>(record.content);
+    if (!option)
+        return;
+    const std::string chatId = ChatAddress::of(option->groupId, option->userId).chatId;
+    const bool isOn = option->value != 0;
+    switch (option->type) {
+    case ChatOptionBody::Top:
+        biz().SetChatToTop(chatId, isOn, true);
+        break;
+    case ChatOptionBody::Mute:
+        biz().SetChatMute(chatId, isOn, true);
+        break;
+    case ChatOptionBody::Watermark:
+        biz().SetChatShowWatermark(chatId, isOn);
+        break;
+    case ChatOptionBody::Hidden:
+        biz().HideChatInDB(chatId, false, isOn);
+        break;
+    }
+    MessageEvent::raise(MessageEvent::kOptionChanged,
+                        {{"chatId", chatId}, {"type", option->type}, {"value", option->value}});
+}
+
+void receiveDeletion(const ChatAddress&, const Envelope& record) {
+    const auto deletion = Lorq::unpack<DelMsgData>(record.content);
+    if (!deletion || !applyDeletion(*deletion))
+        return;
+    std::vector<std::string> msgIds;
+    for (const int64_t id : deletion->msgIds)
+        msgIds.push_back(std::to_string(id));
+    MessageEvent::raise(MessageEvent::kDeleted,
+                        {{"chatId", ChatAddress::of(deletion->groupId, deletion->userId).chatId},
+                         {"msgIds", msgIds},
+                         {"isClear", deletion->isClear}});
+}
+
+void receiveRevocation(const ChatAddress& chat, const Envelope& record) {
+    applyRevocation(chat, record);
+}
+
+constexpr std::pair<int, void (*)(const ChatAddress&, const Envelope&)> kReceivers[] = {
+    {MsgKind::kReceipt, receiveReceipt},
+    {MsgKind::kRevoke, receiveRevocation},
+    {MsgKind::kUnreadCleared, receiveUnreadCleared},
+    {MsgKind::kOption, receiveOption},
+    {MsgKind::kOtherOption, receiveOption},
+    {MsgKind::kDeletion, receiveDeletion},
+    {MsgKind::kEmoji, receiveReaction}};
+
+} // namespace
+
+// A push that comes before the user's tables are bound is dropped here. The synchronisation, which is yet to start,
+// fetches its message.
+void Inbox::enqueue(const PushedMessage& message) {
+    biz_.post([record = Envelope{message}] { receiveRecord(record); });
+}
+
+void receiveRecord(const Envelope& record) {
+    const ChatAddress chat = ChatAddress::of(record.groupId, record.fromId);
+    if (carriesChatBody(chat, record.msgType))
+        return receiveMessage(chat, record);
+    for (const auto& [kind, receive] : kReceivers) {
+        if (kind == record.msgType)
+            return receive(chat, record);
+    }
+    if (std::ranges::count(kDroppedKinds, record.msgType) == 0)
+        LOG_WARN("unknown message received.fromId = {}, msgType = {}", record.fromId, record.msgType);
+}

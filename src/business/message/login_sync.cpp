@@ -1,0 +1,243 @@
+#include "business/message/login_sync.h"
+
+#include "base/log.h"
+#include "business/message/group_keeper.h"
+#include "business/message/inbox.h"
+#include "business/message/message_biz.h"
+#include "business/message/message_events.h"
+#include "business/message/message_store.h"
+#include "business/message/removal.h"
+#include "net/services/group_chat.h"
+#include "net/services/single_chat.h"
+#include "store/settings/config_biz.h"
+
+using namespace KVNS;
+using KVNDB::TqChatInfo;
+
+namespace {
+
+constexpr int kChatsAskedFor = 40;
+constexpr int kPageSize = 20;
+/// A single chat whose "group type" is higher is with a kind of peer that this client does not show.
+constexpr int kLastKnownPeerType = 2;
+/// Its chat is never listed, so nobody would ever read it.
+constexpr char kUnlistedPeer[] = "11100";
+
+/// For each listed chat, the id up to which the server's unread count goes.
+using CountedUpTo = std::map<std::string, int64_t>;
+
+bool isSignedIn() {
+    return MessageUser::current()->isSignedIn();
+}
+
+int64_t storedVersion(const char* key) {
+    return CUserConfigBiz::instance()->getInt64(key);
+}
+
+bool storeVersion(const char* key, int64_t version) {
+    return withRows([&] {
+        if (version != storedVersion(key))
+            CUserConfigBiz::instance()->setInt64(key, version);
+    });
+}
+
+bool syncDeletions() {
+    int64_t checkTime = 0;
+    std::vector<DelMsgData> deletions;
+    const int code = OfflineMsgClient::get()->checkDelData(storedVersion(TQ_USER_KEY_LAST_CHECK_CLEAR_MSG_TIME),
+                                                           checkTime, deletions);
+    if (code != 0)
+        LOG_ERROR("OfflineMsgClient::get()->checkDelData error, ret = {}", code);
+    return code == 0 && std::ranges::all_of(deletions, applyDeletion) &&
+           storeVersion(TQ_USER_KEY_LAST_CHECK_CLEAR_MSG_TIME, checkTime);
+}
+
+ChatAddress addressOf(const ChatRecord& record) {
+    return ChatAddress::of(record.chatType == ChatRecord::kSingleChat ? 0 : record.groupId, record.peerId);
+}
+
+/// True for a chat that is not for this client's list.
+bool setAside(const ChatRecord& record) {
+    if (record.chatType != ChatRecord::kSingleChat)
+        return false;
+    if (record.peerId == kUnlistedPeer && record.unreadCount > 0) {
+        if (const int code = SingleChatClient::get()->clearUnreadMsgCount(kUnlistedPeer, 0); code != 0)
+            LOG_ERROR("SingleChatClient::get()->clearUnreadMsgCount error. ret = {}, uid: {}", code, kUnlistedPeer);
+    }
+    if (record.groupType <= kLastKnownPeerType || CIMMessageBiz::IsSpecialChatId(record.peerId))
+        return false;
+    withRows([&] { MessageUser::current()->unknownSenders.insert(addressOf(record).chatId); });
+    return true;
+}
+
+bool mergeSettings(const ChatRecord& record) {
+    const ChatAddress address = addressOf(record);
+    if (address.isGroup)
+        GroupKeeper::current().EnsureGroupInfo(address.groupId);
+    return CIMMessageBiz::editChat(address.chatId, [&](TqChatInfo& chat) {
+               if (address.isGroup)
+                   chat.groupType = record.groupType;
+               else if (chat.chatName.empty())
+                   chat.chatName = chat.chatWithName = record.peerName;
+               chat.isHidden = record.hidden != 0;
+               chat.isTop =
+                   !chat.isHidden && (record.topState == ChatRecord::kPinned || isSecretGroupType(chat.groupType));
+               // Only this client knows of a mark set by hand.
+               if (record.unreadCount > 0 || !chat.forceMarkUnread) {
+                   chat.unreadCount = chat.isHidden ? 0 : record.unreadCount;
+                   chat.forceMarkUnread = false;
+               }
+               return true;
+           }) != nullptr;
+}
+
+/// What is stored is no reason to stop: a push or an own message says nothing about the messages before it.
+bool fetchNewMessages(const ChatAddress& chat, const ChatRecord& record) {
+    int64_t before = 0;
+    for (int received = 0; received < record.newMsgCount;) {
+        std::optional<ServerPage> page =
+            isSignedIn() ? fetchPage(chat, before, std::min(kPageSize, record.newMsgCount)) : std::nullopt;
+        if (!page)
+            return false;
+        Envelopes& records = page->records;
+        if (before != 0)
+            records.erase(records.lower_bound(before), records.end());
+        if (records.empty())
+            break;
+        before = records.begin()->first;
+
+        // The unread count does not hold the newer ones. They come as pushes, or with the next version.
+        records.erase(records.upper_bound(record.lastMsgId), records.end());
+        received += static_cast<int>(records.size());
+        if (!storeFetched(chat, records))
+            return false;
+        if (page->end) {
+            before = 1;
+            break;
+        }
+    }
+    if (before != 0)
+        markUnbrokenFrom(chat.chatId, before);
+    return true;
+}
+
+/// Sets the marks that a push of each unread message would have set.
+void markUnreadMessages(TqChatInfo& chat) {
+    const int64_t oldest = oldestUnreadId(chat.chatId, chat.forceMarkUnread ? 0 : chat.unreadCount);
+    const auto unread = [&] { return countableIn(chat.chatId).append(" and msgId>=?", oldest); };
+    if (chat.hasAt)
+        messageTable().UpdateAtMeUnreadWhere({"chatId=? and atMe=1", chat.chatId}, KVNDB::AtMeUnread{false});
+    chat.hasAt = oldest > 0 && firstMessage(unread().append(" and atMe=1"));
+    chat.hasToBeDelivered = oldest > 0 && firstMessage(unread().append(" and isToBeArriveMsg=1"));
+    if (chat.hasAt)
+        messageTable().UpdateAtMeUnreadWhere(unread().append(" and atMe=1"), KVNDB::AtMeUnread{true});
+}
+
+bool mergeMessages(const ChatRecord& record) {
+    const ChatAddress address = addressOf(record);
+    if (!fetchNewMessages(address, record))
+        return false;
+    if (const auto last = record.newMsgCount > 0 ? std::nullopt : Lorq::unpack<SingleMsgRecord>(record.lastMsg)) {
+        if (!storeFetched(address, HandleSingleMessageToMap({*last})))
+            return false;
+    }
+    return CIMMessageBiz::editChat(address.chatId, [&](TqChatInfo& chat) {
+               showNewestMessage(chat);
+               markUnreadMessages(chat);
+               chat.lastMsgId = std::max(chat.lastMsgId, record.lastMsgId);
+               return true;
+           }) != nullptr;
+}
+
+bool syncChatList(CountedUpTo& counted) {
+    std::vector<ChatRecord> records;
+    int64_t version = 0;
+    const int code = OfflineMsgClient::get()->getChatList(storedVersion(TQ_USER_KEY_LAST_CHAT_VERSION), kChatsAskedFor,
+                                                          records, version);
+    if (code != 0) {
+        LOG_ERROR("OfflineMsgClient::get()->getChatList error. ret = {}", code);
+        return false;
+    }
+    for (const ChatRecord& record : records)
+        counted[addressOf(record).chatId] = record.lastMsgId;
+    std::erase_if(records, setAside);
+
+    // All counts come first, before the slow part gives the user time to read a chat.
+    bool complete = std::ranges::all_of(records, mergeSettings);
+    for (const ChatRecord& record : records)
+        complete &= mergeMessages(record);
+    return complete && storeVersion(TQ_USER_KEY_LAST_CHAT_VERSION, version);
+}
+
+bool syncUnreadSingleMessages(CountedUpTo& counted) {
+    OfflineMsgClient::Page records;
+    if (const int code = OfflineMsgClient::get()->getSingleUnreadMsg(records); code != 0) {
+        LOG_ERROR("OfflineMsgClient::get()->getSingleUnreadMsg error. ret = {}", code);
+        return false;
+    }
+    bool complete = true;
+    for (auto& [id, record] : HandleSingleMessageToMap(records)) {
+        const ChatAddress chat = ChatAddress::of(0, record.fromId);
+        if (id > counted[chat.chatId]) {
+            record.isFetched = false;
+            receiveRecord(record);
+        } else if (!findMessage(chat.chatId, id)) {
+            complete &= storeFetched(chat, {{id, record}});
+        }
+    }
+    return complete;
+}
+
+bool syncMutes() {
+    std::vector<std::string> peers;
+    std::vector<std::string> unused;
+    std::vector<int64_t> groups;
+    if (const int code = IosTokenClient::get()->getMuteUsersByMe(peers, unused); code != 0) {
+        LOG_ERROR("IosTokenClient::get()->getMuteUsersByMe error. ret = {}", code);
+        return false;
+    }
+    if (const int code = GroupChatClient::get()->getUserGroupMutes(groups); code != 0) {
+        LOG_ERROR("GroupChatClient::get()->getUserGroupMutes error. ret = {}", code);
+        return false;
+    }
+    if (peers.empty() && groups.empty())
+        return true;
+
+    std::vector<BatchMuteChat> changedChats;
+    std::vector<BatchMuteGroup> changedGroups;
+    for (const auto& chat : chatTable().SelectWhere({})) {
+        const bool isMute = (chat->isGroupChat ? std::ranges::count(groups, chat->groupId)
+                                               : std::ranges::count(peers, chat->chatWithId)) > 0;
+        if (isMute == chat->isMute || CIMMessageBiz::IsSpecialChatId(chat->chatId))
+            continue;
+        changedChats.push_back({chat->chatId, isMute});
+        if (chat->isGroupChat)
+            changedGroups.push_back({chat->groupId, isMute});
+    }
+    CIMMessageBiz& biz = *CIMMessageBiz::instance();
+    return biz.BatchUpdateChatMute(changedChats) && biz.BatchUpdateGroupMute(changedGroups);
+}
+
+} // namespace
+
+void synchroniseAfterLogin() {
+    GroupKeeper& groups = GroupKeeper::current();
+    bool groupsChanged = false;
+    bool complete = true;
+    CountedUpTo counted;
+    const std::function<void()> steps[] = {
+        [&] { groupsChanged = groups.RenewGroupInfos(); },
+        // Before the chat list, whose unread counts then have the last word.
+        [&] { complete &= syncDeletions(); },
+        [&] { complete &= syncChatList(counted) && syncUnreadSingleMessages(counted); },
+        [&] { complete &= syncMutes(); }, [&] { groups.GetUserOfflineUnreadData(); },
+        [&] { groups.FetchGroupApplyMessageNotify(); },
+        [&] { groupsChanged ? groups.DropDisabledGroupChats() : void(); },
+        [&] {
+            MessageEvent::raise(MessageEvent::kSyncFinished, {{"success", complete}});
+        }};
+    for (const auto& step : steps) {
+        if (isSignedIn())
+            step();
+    }
+}
