@@ -2,6 +2,7 @@
 // app.dat in each of the folders at it. While it runs, these URLs make it act:
 //
 //     /sandbox/notice?uid=&text=    /sandbox/command?uid=&text=    push to that user's client
+//     /sandbox/letter?uid=&text=                                   put a notice into that user's message box
 //     /sandbox/package?version=     /sandbox/installer?version=    offer an update at the next check
 
 #include "sandbox/server/sandbox.h"
@@ -31,6 +32,9 @@ void serveControls(sandbox::Sandbox& platform) {
     };
     control("notice", [&](const Request& request) {
         platform.pushChannel().pushNotice(request.parameter("uid"), "沙盒", request.parameter("text"), {});
+    });
+    control("letter", [&](const Request& request) {
+        platform.desk().post(request.parameter("uid"), "沙盒", request.parameter("text"));
     });
     control("command", [&](const Request& request) {
         platform.pushChannel().pushMobileCommand(request.parameter("uid"), "mobile", request.parameter("text"));
@@ -70,6 +74,7 @@ int main(int argc, char** argv) try {
     sandbox::addShowcase(*platform.world());
     for (const QString& folder : application.arguments().mid(1))
         platform.configureClient(folder);
+    platform.servePages(application.applicationDirPath());
     serveControls(platform);
     introduce(platform);
 

@@ -49,6 +49,10 @@ void Sandbox::configureClient(const QString& programFolder, bool https) const {
         throw std::runtime_error("cannot write to " + programFolder.toStdString());
 }
 
+void Sandbox::servePages(const QString& builtFolder) {
+    http_.serveFolder("/", QDir(builtFolder).filePath("sandbox/web").toStdString());
+}
+
 void Sandbox::kick(const std::string& uid, int type) {
     for (const int peerId : switchboard()->peersOf(uid))
         rpc_.push(peerId, "SC", "forceDisconnect", type);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sandbox/server/api/desk.h"
 #include "sandbox/server/api/push_channel.h"
 #include "sandbox/server/api/releases.h"
 #include "sandbox/server/http/http_server.h"
@@ -32,11 +33,15 @@ public:
     Locked<Switchboard> switchboard() { return {switchboard_, world_.mutex}; }
     RpcServer& rpc() { return rpc_; }
     HttpServer& http() { return http_; }
+    Desk& desk() { return desk_; }
     PushChannel& pushChannel() { return pushChannel_; }
     Releases& releases() { return releases_; }
 
     /// Points the app.dat in a client's program folder at this sandbox, and puts the CA's certificate beside it.
     void configureClient(const QString& programFolder, bool https = false) const;
+
+    /// Serves the pages below the base URL, from the link to them in the folder of the built programs.
+    void servePages(const QString& builtFolder);
 
     /// Forces the user's clients off.
     void kick(const std::string& uid, int type = 1);
@@ -46,6 +51,7 @@ private:
     RpcServer rpc_;
     HttpServer http_;
     Switchboard switchboard_{world_, rpc_};
+    Desk desk_{http_, world_};
     PushChannel pushChannel_{http_, world_};
     Releases releases_{http_, world_};
 };
