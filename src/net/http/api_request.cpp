@@ -104,6 +104,12 @@ void KVNCommonApiRequest::start() {
     QThreadPool::globalInstance()->start([state = state_, call = call()] { state->announce(call.send()); });
 }
 
+void KVNCommonApiRequest::start(QObject* receiver, Handler handler) {
+    connect(this, &KVNCommonApiRequest::sigResponse, receiver, std::move(handler));
+    connect(this, &KVNCommonApiRequest::sigResponse, this, &QObject::deleteLater);
+    start();
+}
+
 QJsonObject KVNCommonApiRequest::exec() {
     const std::shared_ptr<State> state = state_;
     return state->announce(call().send());

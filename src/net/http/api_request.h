@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 /// One JSON request to the platform's API gateway, judged by the answer's envelope and not by its HTTP status.
@@ -13,6 +14,8 @@ class KVNCommonApiRequest : public QObject {
     Q_OBJECT
 
 public:
+    using Handler = std::function<void(bool succeed, const QString& message, const QJsonObject& answer)>;
+
     /// The path lies below the current base URL.
     explicit KVNCommonApiRequest(const QString& apiPath, QObject* parent = nullptr);
     /// A request that is still under way goes on, but its answer is dropped.
@@ -20,6 +23,9 @@ public:
 
     /// Runs on the global thread pool, from where the signal is emitted.
     void start();
+    /// Starts a request that was made with `new`. The handler gets the answer on the receiver's thread, unless the
+    /// receiver has gone by then; the request deletes itself.
+    void start(QObject* receiver, Handler handler);
     /// `run`, followed by the signal.
     QJsonObject exec();
     /// Blocks for up to a minute, and gives the whole answer.

@@ -1,0 +1,178 @@
+#include "widgets/ui_helper.h"
+
+#include "base/files.h"
+#include "base/log.h"
+#include "os/desktop.h"
+#include "os/pointer.h"
+#include "widgets/placement.h"
+#include "widgets/round_animation_widget.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFontDatabase>
+#include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+namespace {
+
+constexpr char kFontFile[] = ":/resource/iconfont/kvnicon-webfont.ttf";
+constexpr char kIndexFile[] = ":/resource/iconfont/kvnicon.json";
+constexpr char kSpinnerName[] = "kvn_uihelper_loading_widget";
+constexpr QSize kSpinnerSize(48, 48);
+
+void centerOn(const QScreen* screen, QWidget* window) {
+    window->move(ui::centeredIn(screen->availableGeometry(), window->frameSize()));
+}
+
+} // namespace
+
+void KVNUIHelper::loadIconFont() {
+    const int id = QFontDatabase::addApplicationFont(kFontFile);
+    if (id < 0)
+        qDebug() << "Failed to load font" << kFontFile;
+    else if (const QStringList families = QFontDatabase::applicationFontFamilies(id); !families.isEmpty())
+        iconFont_ = QFont(families.first());
+    // Sub-pixel rendering would give the glyphs coloured fringes.
+    iconFont_.setStyleStrategy(QFont::NoSubpixelAntialias);
+    loadGlyphIndex();
+}
+
+void KVNUIHelper::loadGlyphIndex() {
+    const std::optional<QByteArray> index = readWholeFile(kIndexFile);
+    if (!index) {
+        qDebug() << "Invalide icon font index file path: " << kIndexFile;
+        return;
+    }
+    const QJsonArray glyphs = QJsonDocument::fromJson(*index).object().value("glyphs").toArray();
+    for (const QJsonValue& glyph : glyphs)
+        glyphs_[glyph["font_class"].toString()] = QChar(glyph["unicode_decimal"].toInt());
+}
+
+QFont KVNUIHelper::iconFont(int pixelSize) const {
+    QFont font = iconFont_;
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QPixmap KVNUIHelper::iconPixmap(const QString& name, const QColor& color, int size, int radius) const {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    if (!glyphs_.contains(name))
+        return pixmap;
+
+    QPainter painter(&pixmap);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    if (radius > 0) {
+        QPainterPath outline;
+        outline.addRoundedRect(pixmap.rect(), radius, radius);
+        painter.setClipPath(outline);
+    }
+    painter.setFont(iconFont(size));
+    painter.setPen(color);
+    painter.drawText(pixmap.rect(), glyphs_[name], QTextOption());
+    return pixmap;
+}
+
+void KVNUIHelper::setIconLabel(QLabel* label, const QString& name, const QColor& color) const {
+    if (!label || !glyphs_.contains(name))
+        return;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(iconFont(std::min(label->width(), label->height())));
+    label->setText(glyphs_[name]);
+}
+
+void KVNUIHelper::setShadowEffect(QWidget* widget, int blurRadius, const QColor& color) {
+    auto* shadow = new QGraphicsDropShadowEffect(widget);
+    shadow->setBlurRadius(blurRadius);
+    shadow->setColor(color);
+    shadow->setOffset(0, 0);
+    widget->setGraphicsEffect(shadow);
+}
+
+void KVNUIHelper::bringToFront(QWidget* window) {
+    if (!window)
+        return;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->setVisible(true);
+    window->raise();
+    window->activateWindow();
+}
+
+void KVNUIHelper::showLoading(QWidget* parent, bool show, int offsetY) {
+    if (!parent)
+        return;
+    auto* spinner = parent->findChild<KVNRoundAnimationWidget*>(kSpinnerName, Qt::FindDirectChildrenOnly);
+    if (!show) {
+        if (spinner)
+            spinner->hide();
+        return;
+    }
+    if (!spinner) {
+        spinner = new KVNRoundAnimationWidget(parent);
+        spinner->setObjectName(kSpinnerName);
+        spinner->setFixedSize(kSpinnerSize);
+        spinner->setRunning(true);
+    }
+    spinner->move(ui::centeredIn(parent->rect(), kSpinnerSize) + QPoint(0, offsetY));
+    spinner->show();
+    spinner->raise();
+}
+
+void KVNUIHelper::shellOpen(const QString& pathOrUrl) {
+    os::openUrl(QDir::isAbsolutePath(pathOrUrl) ? QUrl::fromLocalFile(pathOrUrl) : QUrl::fromUserInput(pathOrUrl));
+}
+
+void KVNUIHelper::openLocalPath(const QString& path) {
+    os::openUrl(QUrl::fromLocalFile(path));
+}
+
+KVNUIHelper::TaskbarSide KVNUIHelper::taskbarPosition() {
+    static TaskbarSide lastKnown = TaskbarBottom;
+    if (const QScreen* screen = ui::screenAt(QCursor::pos()))
+        lastKnown = taskbarSideOf(screen->geometry(), screen->availableGeometry());
+    return lastKnown;
+}
+
+KVNUIHelper::TaskbarSide KVNUIHelper::taskbarSideOf(const QRect& screen, const QRect& available) {
+    if (screen.bottom() != available.bottom())
+        return TaskbarBottom;
+    if (screen.top() != available.top())
+        return TaskbarTop;
+    if (screen.left() != available.left())
+        return TaskbarLeft;
+    return screen.right() != available.right() ? TaskbarRight : TaskbarNone;
+}
+
+void KVNUIHelper::moveToCursorScreenCenter(QWidget* window) {
+    const QPoint cursor = QCursor::pos();
+    if (const QScreen* screen = QGuiApplication::screenAt(cursor))
+        centerOn(screen, window);
+    else
+        LOG_ERROR("get screen error {} {}", cursor.x(), cursor.y());
+}
+
+bool KVNUIHelper::moveToPrimaryScreenCenter(QWidget* window) {
+    if (!window)
+        return false;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) {
+        LOG_ERROR("get primary screen error");
+        return false;
+    }
+    centerOn(primary, window);
+    return window->screen() == primary;
+}
+
+bool KVNUIHelper::isLeftButtonDown() {
+    return os::isLeftButtonDown();
+}
