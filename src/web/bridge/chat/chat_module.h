@@ -1,0 +1,47 @@
+#pragma once
+
+#include "business/message/message_biz.h"
+#include "web/bridge/js_process_module.h"
+#include "web/bridge/params.h"
+
+/// The module "chat": the chat list, messages and groups. It keeps no state, and each group of methods has a file of
+/// its own. A method runs pinned to the user who was signed in when it started.
+class KVNJSProcChatModule : public KVNJSProcessModule {
+public:
+    /// Thrown by a method that refuses its parameters. The page gets the key's text as the error, beside the result.
+    struct Refusal {
+        const char* textKey;
+        /// JSON text.
+        const char* result = "null";
+    };
+
+    /// A method that gives its result as a value, or as finished text.
+    template <class Result>
+    struct Method {
+        const char* name;
+        Result (*run)(const bridge::Params& params);
+    };
+
+    KVNJSProcChatModule();
+
+    void addMethods(std::initializer_list<Method<nlohmann::json>> methods);
+    void addTextMethods(std::initializer_list<Method<std::string>> methods);
+    /// For a method that needs the call itself. It fills the result and the error text, and the module answers.
+    void addCallMethod(const char* name, std::function<void(const bridge::Params&, KVNWebJSData&)> method);
+};
+
+inline CIMMessageBiz& messaging() {
+    return *CIMMessageBiz::instance();
+}
+
+/// The answer of most methods that change something.
+inline nlohmann::json outcome(bool succeeded) {
+    return {{"result", succeeded}};
+}
+
+// Each in the file of its name.
+void registerChatListMethods(KVNJSProcChatModule& module);
+void registerMessageMethods(KVNJSProcChatModule& module);
+void registerHistoryMethods(KVNJSProcChatModule& module);
+void registerCollectionMethods(KVNJSProcChatModule& module);
+void registerPreviewMethods(KVNJSProcChatModule& module);
