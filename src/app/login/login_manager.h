@@ -1,0 +1,186 @@
+#pragma once
+
+#include "app/login/login_data.h"
+#include "base/shell_actions.h"
+#include "base/singleton.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+class KVNUniversalLoginForm;
+class MainWindowBase;
+
+namespace os {
+class GlobalHotKey;
+}
+
+/// Signs the user in and out, keeps the login for the rest of the program, and owns the current top-level window: the
+/// login window, and then the main window. Any thread may read the login; the rest is for the GUI thread.
+///
+/// Start-up makes it once the configuration store is open, which installs it as LoginContext and ShellActions, and then
+/// calls `setMainWindowFactory` and `start`.
+class LoginManager : public QObject, public LoginContext, public ShellActions, public KVNS::Singleton<LoginManager> {
+    Q_OBJECT
+
+public:
+    /// Makes a main window without a parent.
+    using MainWindowFactory = std::function<MainWindowBase*()>;
+
+    LoginManager();
+
+    // The start and the login's data: login_manager.cpp
+
+    void setMainWindowFactory(MainWindowFactory factory) { makeMainWindow_ = std::move(factory); }
+    /// Signs in with the remembered cookies, or else shows the login window.
+    void start();
+    void showLoginWindow(bool expired);
+
+    /// Also while the automatic sign-in is pending.
+    bool isLoggedIn() const override { return signedIn_; }
+    bool isAutoLoginPending() const { return autoLoginPending_; }
+    /// Null when there is none.
+    MainWindowBase* mainWindow() const { return mainWindow_; }
+
+    Cookies getCookies() const override { return read(data_.cookies); }
+    QString getUid() const { return read(data_.uid); }
+    QString getUserName() const { return read(data_.userName); }
+    QString getNickName() const { return read(data_.nickName); }
+    QString getMobile() const { return read(data_.mobile); }
+    QString getHeadImageUrl() const { return read(data_.headImageUrl); }
+    bool isAdmin() const { return read(data_.isAdmin); }
+    bool isSiteRole() const { return read(data_.isSiteRole); }
+    /// A LoginData::OrgType.
+    int getOrgType() const { return read(data_.orgType); }
+    QString getOrgCode() const { return read(data_.orgCode); }
+    QString getOrgName() const { return read(data_.orgName); }
+    bool hasNoEnterprise() const { return read(data_.noEnterprise); }
+    /// 0 when the platform has named none.
+    qint64 currentOrgId() const { return read(data_).numericCookie("orgId"); }
+
+    // Signing in: sign_in.cpp. Each request ends with one signal that carries its identifier. One that a later request
+    // or a sign-out overtakes fails, and changes nothing from then on.
+
+    void passwordLogin(const QString& req_seq_id, const QString& account, const QString& password,
+                       const QString& pic_code);
+    void smsLogin(const QString& req_seq_id, const QString& phone, const QString& sms_code);
+    void switchOrg(const QString& req_seq_id, int org_type);
+
+    // Signing out: sign_out.cpp
+
+    /// With `expired` the login window tells the user why it is back.
+    void logout(bool expired);
+    void onRequestFailed(const std::string& response, const QString& url) override;
+    /// Ends the program, which `main` then starts again with these arguments.
+    void quitAndRestart(const QStringList& arguments);
+    /// Nothing unless a restart was asked for.
+    const std::optional<QStringList>& restartArguments() const { return restartArguments_; }
+    void reconnect();
+
+    // Requests to the windows, which do nothing without their window: window_requests.cpp
+
+    void activateWindow() override;
+    void HideMainView() override;
+    void openTab(const QJsonObject& tab);
+    void openUrlInMainWindow(const QString& url);
+    void openChargePage();
+    void showSettings();
+    void switchMainTab(const QString& param);
+    bool isMainWindowActive() const;
+
+    // The screenshot's hot keys, taken anew from the settings: hot_keys.cpp
+
+    void setupScreenshotShortcut();
+    void setupScreenshotHideMainShortcut();
+
+public slots:
+    void onOnlineState(bool state);
+    void onSystemWakeup();
+    void onShowMainView() override;
+    void onQuitApp(bool restart_app = false);
+    void onKicked();
+    /// The login window has closed.
+    void slotUILoginResult(bool login_succeed);
+    void flashStatusBarIcon(bool flash);
+    void screenshot();
+    void screenshotHide();
+
+signals:
+    /// From a worker.
+    void sigLoginResult(bool succeed, QString req_seq_id, int code, QString err_msg);
+    void sigUserTypeChanged(bool succeed, int user_type, QString req_seq_id, QString err_msg);
+    void sigBeKicked();
+
+private:
+    /// One sign-in, which works on data of its own and publishes it for as long as it is the latest.
+    struct Attempt {
+        QString requestId;
+        QString loginType;
+        int epoch = 0;
+        LoginData data;
+    };
+
+    template <class Value>
+    Value read(const Value& member) const {
+        const std::lock_guard lock(mutex_);
+        return member;
+    }
+
+    // The names under which the lower levels ask.
+    QString userId() const override { return getUid(); }
+    QString userNickname() const override { return getNickName(); }
+    QString orgCode() const override { return getOrgCode(); }
+    void openLinkInMainWindow(const QString& link) override { openUrlInMainWindow(link); }
+    void showSettingsForm() override { showSettings(); }
+    void switchTab(const QString& params) override { switchMainTab(params); }
+
+    void initConnections();
+    /// What both ways in start once the user is signed in.
+    void beginSignedInWork();
+    void releaseMainWindow();
+
+    Attempt beginAttempt(const QString& requestId, const QString& loginType);
+    bool isCurrent(int epoch) const { return read(epoch_) == epoch; }
+    [[nodiscard]] bool publish(const Attempt& attempt);
+    void fail(const Attempt& attempt, int code, const QString& message);
+    void userLoginWithBody(const QString& req_seq_id, QJsonObject body);
+    void logIn(Attempt attempt, const QJsonObject& body);
+    void getUserInfo(Attempt attempt);
+    int selectOrg(Attempt& attempt, const QJsonObject& user_data, QString& msg);
+    void applyLoginToSession(const Attempt& attempt);
+    /// Gives the reason for a failure.
+    std::optional<QString> changeOrg(Attempt attempt, int orgType);
+    /// Also overtakes whatever is under way.
+    void clearLoginInfo();
+
+    // auto_login.cpp
+    void startAutoLogin();
+    void autoLogin(Attempt attempt);
+    void onAutoLoginResult(bool succeed, const QString& requestId);
+    bool saveLoginCookiesToFile();
+    static bool loadLoginCookiesFromFile(Cookies& out);
+
+    static void registerShortcutWithObject(os::GlobalHotKey& shortcut, const std::string& key,
+                                           const QString& default_sequence);
+
+    MainWindowFactory makeMainWindow_;
+    std::atomic<MainWindowBase*> mainWindow_ = nullptr;
+    KVNUniversalLoginForm* loginWindow_ = nullptr;
+    std::atomic<bool> signedIn_ = false;
+    std::atomic<bool> autoLoginPending_ = false;
+    std::optional<QStringList> restartArguments_;
+    os::GlobalHotKey* const screenshotKey_;
+    os::GlobalHotKey* const screenshotHideKey_;
+
+    /// Keeps a hand-over to the session and a slow sign-out from it apart. Only workers take it, and before `mutex_`.
+    std::mutex sessionMutex_;
+
+    /// Guards what follows. It is never held across a request or a signal.
+    mutable std::recursive_mutex mutex_;
+    LoginData data_;
+    /// Advanced by every sign-in, and whenever the login is cleared.
+    int epoch_ = 0;
+};
