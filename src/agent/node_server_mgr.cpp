@@ -1,0 +1,190 @@
+#include "agent/node_server_mgr.h"
+
+#include "agent/agent_process.h"
+#include "agent/node_client_thread.h"
+#include "agent/node_server_module.h"
+#include "base/files.h"
+#include "base/global_config.h"
+#include "base/listen_port_checker.h"
+#include "base/log.h"
+#include "base/qt_json.h"
+#include "base/task_pool.h"
+#include "base/web_events.h"
+
+namespace {
+
+constexpr char kHost[] = "localhost";
+constexpr char kStartNotice[] = "start_node";
+constexpr char kExitNotice[] = "exit_node";
+constexpr char kServerErrorText[] = "node服务启动失败, 服务器错误";
+constexpr int kOk = 200;
+constexpr int kNotFound = 404;
+constexpr int kServerError = 500;
+constexpr int kRestartDelayMs = 1000;
+constexpr unsigned long kClientExitWaitMs = 2000;
+
+template <class Work>
+void runOnGuiThread(QObject* context, Work work) {
+    QMetaObject::invokeMethod(context, work, isMainThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+}
+
+/// Whatever the object still has to report is not heard.
+template <class Object>
+void discard(Object*& object) {
+    if (Object* const old = std::exchange(object, nullptr)) {
+        old->disconnect();
+        old->deleteLater();
+    }
+}
+
+} // namespace
+
+KVNNodeServerMgr::KVNNodeServerMgr() {
+    KVNJSProcNodeServerModule::install();
+
+    using Client = KVNNodeClientThread;
+    const Client* client = Client::instance();
+    connect(client, &Client::sigReceivedNewMsg, this, &KVNNodeServerMgr::slotReceivedNewMsg);
+    connect(client, &Client::sigServerNoResponse, this, &KVNNodeServerMgr::slotServerNoResponse);
+    connect(client, &Client::sigConnectionDisconnected, this, &KVNNodeServerMgr::slotClientDisconnected);
+
+    restartTimer_.setSingleShot(true);
+    connect(&restartTimer_, &QTimer::timeout, this, &KVNNodeServerMgr::startNodeServer);
+}
+
+void KVNNodeServerMgr::startNodeServer() {
+    runOnGuiThread(this, [this] {
+        if (state_ == NodeServerState::Stopped)
+            startServer();
+    });
+}
+
+void KVNNodeServerMgr::tryStartNodeServer() {
+    runOnGuiThread(this, [this] { startServer(); });
+}
+
+void KVNNodeServerMgr::stopNodeServer(bool restart) {
+    runOnGuiThread(this, [this, restart] { stopServer(restart); });
+}
+
+bool KVNNodeServerMgr::isRunning() const {
+    const NodeServerState state = state_;
+    return state == NodeServerState::ProcessStarted || state == NodeServerState::Ready;
+}
+
+void KVNNodeServerMgr::reconnectClient() {
+    KVNNodeClientThread::instance()->connectTo(kHost, port_, false);
+}
+
+void KVNNodeServerMgr::quitApp() {
+    KVNNodeClientThread::instance()->exit(0);
+    KVNNodeClientThread::instance()->wait(kClientExitWaitMs);
+    LOG_INFO("[node svr] nodeserver quitApp() called...{:d}", process_ != nullptr);
+    // The pages have gone and are not told.
+    if (process_)
+        process_->disconnect(this);
+    releaseProcess();
+}
+
+void KVNNodeServerMgr::startServer() {
+    if (state_ != NodeServerState::Stopped && state_ != NodeServerState::Failed) {
+        LOG_WARN("[node svr] node服务已启动或启动中....{}", static_cast<int>(state()));
+        return;
+    }
+    state_ = NodeServerState::CheckingPort;
+    portChecker_ = new KVNListenPortChecker(this);
+    connect(portChecker_, &KVNListenPortChecker::sigSuggestedPort, this, &KVNNodeServerMgr::onPortSuggested);
+    portChecker_->checkPort(kFirstPort);
+}
+
+void KVNNodeServerMgr::onPortSuggested(bool succeed, int port) {
+    discard(portChecker_);
+    if (succeed)
+        return launchNodeProcess(port);
+    LOG_WARN("[node svr] node服务无法找到合适的监听端口");
+    state_ = NodeServerState::Failed;
+}
+
+void KVNNodeServerMgr::launchNodeProcess(int port) {
+    const KVNGlobalConfig& config = *KVNGlobalConfig::instance();
+    const QString program = KVNGlobalConfig::nodeExePath();
+    const QString script = config.nodeServerFilePath("dist/index.js");
+    if (!fileExists(program)) {
+        LOG_ERROR("[node svr] node 可执行程序不存在. {}", program);
+        return failStart(kNotFound, "node 可执行程序不存在");
+    }
+    if (!fileExists(script)) {
+        LOG_ERROR("[node svr] node 运行失败, JS文件不存在. {}", script);
+        return failStart(kNotFound, "node 运行失败, JS文件不存在");
+    }
+
+    discard(process_);
+    port_ = port;
+    process_ = new AgentProcess(port, this);
+    watchProcess();
+    const QStringList arguments{
+        "--max-old-space-size=1024", script, "--port", QString::number(port), "--node-dir", config.nodeDataDir()};
+    process_->start(program, arguments);
+}
+
+void KVNNodeServerMgr::watchProcess() {
+    connect(process_, &AgentProcess::sigStarted, this, [this] {
+        state_ = NodeServerState::ProcessStarted;
+        LOG_INFO("[node svr] node 进程已启动");
+        notifyWeb(kStartNotice, kOk);
+    });
+    connect(process_, &AgentProcess::sigListening, this, [this] {
+        state_ = NodeServerState::Ready;
+        KVNNodeClientThread::instance()->connectTo(kHost, port_, true);
+    });
+    connect(process_, &AgentProcess::sigFailedToStart, this, [this] { failStart(kServerError, kServerErrorText); });
+    connect(process_, &AgentProcess::sigServerError, this, [this] {
+        stopServer(false);
+        notifyWeb(kStartNotice, kServerError, kServerErrorText);
+    });
+    connect(process_, &AgentProcess::sigFinished, this, [this] {
+        state_ = NodeServerState::Stopped;
+        notifyWeb(kExitNotice, kOk);
+    });
+}
+
+void KVNNodeServerMgr::stopServer(bool restart) {
+    const bool wasWanted = process_ || portChecker_ || restartTimer_.isActive();
+    // Also without a process: a start may be under way, and commands may be waiting for it.
+    restartTimer_.stop();
+    discard(portChecker_);
+    KVNNodeClientThread::instance()->stopClient();
+    mobileSessions_.clear();
+    state_ = NodeServerState::Stopped;
+
+    if (process_) {
+        LOG_INFO("[node svr] stopNodeServer called....");
+        releaseProcess();
+        emit sigNodeServerClosed();
+        LOG_INFO("[node svr] stopNodeServer stopped....{:d}", restart);
+    } else {
+        LOG_INFO("[node svr] stopNodeServer called, server has already stopped....");
+    }
+    if (restart && wasWanted)
+        restartTimer_.start(kRestartDelayMs);
+}
+
+void KVNNodeServerMgr::releaseProcess() {
+    if (process_)
+        process_->kill();
+    discard(process_);
+}
+
+void KVNNodeServerMgr::failStart(int code, const QString& reason) {
+    state_ = NodeServerState::Failed;
+    notifyWeb(kStartNotice, code, reason);
+}
+
+void KVNNodeServerMgr::notifyWeb(const QString& method, int code, const QString& msg) {
+    const QByteArray notice = compactJson({{"code", code}, {"method", method}, {"msg", msg}});
+    ZRJSProcessManager::instance()->raise("nodeserver.notify", notice.toStdString());
+}
+
+void KVNNodeServerMgr::slotServerNoResponse() {
+    LOG_INFO("slotServerNoResponse fired....");
+}

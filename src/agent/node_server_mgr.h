@@ -1,0 +1,84 @@
+#pragma once
+
+#include "base/singleton.h"
+
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+#include <atomic>
+
+class AgentProcess;
+class KVNListenPortChecker;
+class QJsonObject;
+
+enum class NodeServerState { Stopped, CheckingPort, ProcessStarted, Ready, Failed };
+
+/// Starts, watches and stops the local agent service, and routes its messages. A service that ends is not restarted.
+///
+/// It lives on the GUI thread, where start-up creates it; that also registers the bridge module "nodeserver".
+class KVNNodeServerMgr : public QObject, public KVNS::Singleton<KVNNodeServerMgr> {
+    Q_OBJECT
+
+public:
+    static constexpr int kFirstPort = 58888;
+
+    KVNNodeServerMgr();
+
+    // For any thread. Another than the GUI thread waits until the GUI thread has done the work.
+
+    /// Only when stopped, and so not after a failed start.
+    void startNodeServer();
+    /// Also after a failed start.
+    void tryStartNodeServer();
+    /// The process has ended when this returns, and nothing that was meant for it reaches its successor.
+    /// `restart` starts it again a second later, provided that there was something to stop.
+    void stopNodeServer(bool restart);
+
+    NodeServerState state() const { return state_; }
+    bool isRunning() const;
+
+    // For the GUI thread.
+
+    void reconnectClient();
+    /// The last call, after the event loop has ended.
+    void quitApp();
+    /// Passes on a command from a mobile device, to which the end of its dialogue will be reported.
+    void executeMobileCommand(const QJsonObject& data);
+
+signals:
+    void sigNodeServerClosed();
+    // Both for the push channel.
+    void sigSendRemoteN8n(QString message);
+    void sigSendWssData(QByteArray payload);
+
+private:
+    // The life of the process: node_server_mgr.cpp
+    void startServer();
+    void onPortSuggested(bool succeed, int port);
+    void launchNodeProcess(int port);
+    void watchProcess();
+    void stopServer(bool restart);
+    void releaseProcess();
+    void failStart(int code, const QString& reason);
+    void notifyWeb(const QString& method, int code, const QString& msg = {});
+    void slotServerNoResponse();
+
+    // Its messages: message_routing.cpp
+    void slotReceivedNewMsg(const QString& message);
+    void slotClientDisconnected();
+    void passToPages(const QString& event, const QString& message);
+    void sendToWeb(const std::string& message);
+    void addMobileSession(const QString& sid);
+    void onDialogueEnd(const QJsonObject& data, const QString& message);
+    void replyToPushServer(const QString& body);
+
+    std::atomic<NodeServerState> state_ = NodeServerState::Stopped;
+    /// Of the latest launch.
+    int port_ = kFirstPort;
+    KVNListenPortChecker* portChecker_ = nullptr;
+    /// Stays after the process has ended by itself.
+    AgentProcess* process_ = nullptr;
+    QTimer restartTimer_;
+    QSet<QString> mobileSessions_;
+};
