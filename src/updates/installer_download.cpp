@@ -1,0 +1,48 @@
+#include "updates/installer_download.h"
+
+#include "base/files.h"
+#include "base/global_config.h"
+#include "base/log.h"
+#include "net/http/http_request.h"
+#include "net/http/partial_file.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace updates {
+namespace {
+
+constexpr int kSuffixLength = 4;
+
+} // namespace
+
+QString installerPathFor(const QString& url) {
+    static const QStringList kSuffixes{".exe", ".dmg", ".deb"};
+    QString name = QUrl(url).fileName();
+    if (!kSuffixes.contains(name.right(kSuffixLength)))
+        name += kSuffixes.first();
+    return isPathComponent(name.chopped(kSuffixLength)) ? KVNGlobalConfig::instance()->tempPath() + name : QString();
+}
+
+QString downloadInstaller(KVNHttpRequest& request, const QString& url) {
+    const QString path = installerPathFor(url);
+    if (path.isEmpty()) {
+        LOG_ERROR("The installer's URL names no file: {}", url);
+        return {};
+    }
+    // With a query, one name may stand for any version.
+    if (!QUrl(url).hasQuery() && QFileInfo(path).isFile())
+        return path;
+
+    LOG_INFO("start to donwload new installation package!");
+    request.setSecureOnly(true);
+    if (request.SyncDownloadBigFile(url.toStdString(), {}, path)) {
+        LOG_INFO("download new installation package succeed!");
+        return path;
+    }
+    LOG_ERROR("Download JS File failed!");
+    QFile::remove(http::PartialFile::pathFor(path));
+    return {};
+}
+
+} // namespace updates

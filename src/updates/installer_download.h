@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class KVNHttpRequest;
+
+namespace updates {
+
+/// Where in the temporary folder the installer at that URL belongs; empty when the URL names no file.
+QString installerPathFor(const QString& url);
+
+/// Blocks until the installer is there, and gives its path; empty after a failure. Nothing vouches for an installer
+/// but its connection, so it has to come over HTTPS.
+QString downloadInstaller(KVNHttpRequest& request, const QString& url);
+
+} // namespace updates
