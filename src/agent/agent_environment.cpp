@@ -93,8 +93,8 @@ QString encryptionSecret(const KVNGlobalConfig& config) {
 
 QString automationArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? QRect({}, screen->availableSize()).adjusted(0, kScreenMargin, 0, -kScreenMargin)
-                              : kAreaWithoutScreen;
+    const QRect area =
+        screen ? QRect({}, screen->availableSize()).adjusted(0, kScreenMargin, 0, -kScreenMargin) : kAreaWithoutScreen;
     return QString("%1,%2,%3,%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
 }
 

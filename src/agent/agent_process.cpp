@@ -17,7 +17,8 @@ bool AgentProcess::Marker::endsIn(const QByteArray& piece) {
     return window.contains(text_);
 }
 
-AgentProcess::AgentProcess(int port, QObject* parent) : QObject(parent), port_(port), listening_(kListeningText), serverError_(kServerErrorText) {
+AgentProcess::AgentProcess(int port, QObject* parent)
+    : QObject(parent), port_(port), listening_(kListeningText), serverError_(kServerErrorText) {
     constexpr auto kQueued = Qt::QueuedConnection;
     connect(&process_, &QProcess::started, this, &AgentProcess::sigStarted, kQueued);
     connect(&process_, &QProcess::errorOccurred, this, &AgentProcess::onError, kQueued);

@@ -82,7 +82,9 @@ void KVNNodeServerMgr::addMobileSession(const QString& sid) {
 }
 
 void KVNNodeServerMgr::onDialogueEnd(const QJsonObject& data, const QString& message) {
-    qDebug() << "[node svr] event:" << "dialogue_end" << ", data:" << data;
+    qDebug() << "[node svr] event:"
+             << "dialogue_end"
+             << ", data:" << data;
     const QString sid = data["sessionId"].toString();
     if (mobileSessions_.contains(sid))
         replyToPushServer(message);

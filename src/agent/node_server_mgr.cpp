@@ -122,8 +122,8 @@ void KVNNodeServerMgr::launchNodeProcess(int port) {
     port_ = port;
     process_ = new AgentProcess(port, this);
     watchProcess();
-    const QStringList arguments{
-        "--max-old-space-size=1024", script, "--port", QString::number(port), "--node-dir", config.nodeDataDir()};
+    const QStringList arguments{"--max-old-space-size=1024", script,       "--port",
+                                QString::number(port),       "--node-dir", config.nodeDataDir()};
     process_->start(program, arguments);
 }
 

@@ -18,10 +18,9 @@ constexpr int kComplete = 100;
 constexpr std::chrono::milliseconds kReportInterval{100};
 constexpr int kRowHeight = 40;
 constexpr char kPicture[] = ":/resource/images/upgrade/update_loading_v2.svg";
-constexpr char kBarStyle[] =
-    "QProgressBar { border: none; border-radius: 5px; background: #F6F8FD; }"
-    "QProgressBar::chunk { border-radius: 5px;"
-    "  background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #644FFF, stop:1 #B700FF); }";
+constexpr char kBarStyle[] = "QProgressBar { border: none; border-radius: 5px; background: #F6F8FD; }"
+                             "QProgressBar::chunk { border-radius: 5px;"
+                             "  background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #644FFF, stop:1 #B700FF); }";
 
 } // namespace
 
@@ -51,8 +50,9 @@ DownloadingPackageView::DownloadingPackageView(const QString& version, bool forc
     barRow->setFixedHeight(kRowHeight);
 
     QPushButton* closeButton = updates::makeCloseButton();
-    updates::setInstallerCard(this, "widget_card_", 260, closeButton,
-                              ui::column({}, {updates::makeHeader("topImage", kPicture, 48, title_), statusRow, barRow}));
+    updates::setInstallerCard(
+        this, "widget_card_", 260, closeButton,
+        ui::column({}, {updates::makeHeader("topImage", kPicture, 48, title_), statusRow, barRow}));
     closeButton->setHidden(forced);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 }

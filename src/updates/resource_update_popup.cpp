@@ -82,8 +82,15 @@ void KVNJSResourceUpdatePopup::buildCard() {
     QWidget* buttons =
         ui::box("horizontalWidget", ui::row({.spacing = 12}, {ui::Stretch{}, cancelButton_, updateButton_}));
     buttons->setMinimumHeight(36);
-    QLayout* content = ui::column({ui::all(16)}, {title_, ui::Space{4}, versions_, ui::Space{8}, {changeLogView_, 1},
-                                                  ui::Space{16}, notice_, ui::Space{20}, buttons});
+    QLayout* content = ui::column({ui::all(16)}, {title_,
+                                                  ui::Space{4},
+                                                  versions_,
+                                                  ui::Space{8},
+                                                  {changeLogView_, 1},
+                                                  ui::Space{16},
+                                                  notice_,
+                                                  ui::Space{20},
+                                                  buttons});
     ui::setShadowedCard(this, ui::card("widget_bg_", ui::color::kWhite, 16, content, "1px solid #EDEDED"), {}, 10);
     resize(kSize);
 }
