@@ -18,8 +18,6 @@ constexpr char kSwitchesVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
 
 constexpr std::pair<QWebEngineSettings::WebAttribute, bool> kAttributes[] = {
     {QWebEngineSettings::LocalContentCanAccessFileUrls, false},
-    // Without this, a redirected request of a file: page crashes the whole process.
-    {QWebEngineSettings::LocalContentCanAccessRemoteUrls, true},
     // Only to write to it.
     {QWebEngineSettings::JavascriptCanAccessClipboard, true},
     // The PDF viewer counts as one.

@@ -11,6 +11,7 @@
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadItem>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 
 namespace engine {
@@ -36,11 +37,17 @@ public:
             page_.policy().route({info.requestUrl(), info.initiator(), info.requestMethod(), isMainDocument});
         if (routing.blocked)
             info.block(true);
-        else if (!routing.redirect.isEmpty())
+        else if (!routing.redirect.isEmpty() && survivesRedirect(info))
             info.redirect(routing.redirect);
     }
 
 private:
+    /// Redirecting the request of a file without remote access crashes the whole process.
+    bool survivesRedirect(const QWebEngineUrlRequestInfo& info) const {
+        const bool fromFile = info.initiator().isLocalFile() || info.firstPartyUrl().isLocalFile();
+        return !fromFile || page_.settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls);
+    }
+
     Page& page_;
 };
 
@@ -105,7 +112,11 @@ void Page::triggerAction(WebAction action, bool checked) {
 }
 
 bool Page::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    return policy_->allowsNavigation({url, isMainFrame, type == NavigationTypeLinkClicked}) && isLoadable(url);
+    if (!policy_->allowsNavigation({url, isMainFrame, type == NavigationTypeLinkClicked}) || !isLoadable(url))
+        return false;
+    if (isMainFrame && url.isLocalFile())
+        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, policy_->allowsRemoteAccess(url));
+    return true;
 }
 
 QWebEnginePage* Page::createWindow(WebWindowType type) {

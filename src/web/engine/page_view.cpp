@@ -24,10 +24,7 @@ PageView::PageView(QWidget* parent) : QWidget(parent), view_(new InputView(*this
 }
 
 void PageView::relaySignals() {
-    connect(page_, &Page::loadStarted, this, [this] {
-        loading_ = true;
-        emit loadStarted();
-    });
+    connect(page_, &Page::loadStarted, this, [this] { loading_ = true; });
     // A navigation within the document can start a load that never reports its end.
     connect(page_, &Page::loadProgress, this, [this](int progress) { loading_ = progress < kFullProgress; });
     connect(page_, &Page::loadFinished, this, [this](bool succeeded) {
@@ -58,7 +55,9 @@ void PageView::setBackgroundColor(const QColor& color) {
 }
 
 void PageView::load(const QUrl& url) {
-    page_->setUrl(url);
+    // That is no page to load: it would run in the one that is here, with its rights.
+    if (url.scheme() != "javascript")
+        page_->setUrl(url);
 }
 
 void PageView::showContent(const QByteArray& content, const QByteArray& contentType, const QUrl& url) {

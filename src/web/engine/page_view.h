@@ -56,7 +56,6 @@ public:
 signals:
     /// The origin is that of the sending frame, which a page cannot forge.
     void messageReceived(const QUrl& origin, const QStringList& message);
-    void loadStarted();
     void loadFinished(bool succeeded);
     void urlChanged();
     void titleChanged(const QString& title);

@@ -112,6 +112,7 @@ private:
     // Navigation and requests: handler_requests.cpp
     bool allowsNavigation(const engine::Navigation& navigation) override;
     engine::Routing route(const engine::Request& request) override;
+    bool allowsRemoteAccess(const QUrl& file) override { return trust_.accepts(file); }
     bool allowsCameraAndMicrophone(const QUrl& origin) override { return trusts(origin); }
     void answerProxyChallenge(QAuthenticator& answer) override;
     bool trusts(const QUrl& origin) const;

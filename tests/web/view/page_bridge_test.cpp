@@ -37,6 +37,7 @@ TEST_F(PageBridge, NoTextCanBreakOutOfTheScriptThatDeliversIt) {
     ASSERT_IN_PAGE(*view, "answers[nasty] === nasty");
     view->executeJSEvent("');x=1;//", std::string("cut\0here", 8));
     ASSERT_IN_PAGE(*view, R"(events[0] === "');x=1;// cut")");
+    view->load("JavaScript:void(x=1)");
     view->navigate("#');x=1;//");
     ASSERT_IN_PAGE(*view, R"(location.hash === "#');x=1;//")");
     EXPECT_EQ(evaluate(*view, "typeof x"), "undefined");
@@ -104,16 +105,31 @@ TEST_F(PageBridge, AForeignPageGetsNoCallsAnswersOrEvents) {
 }
 
 TEST_F(PageBridge, OfAllFilesOnlyTheProgramsOwnHtmlIsTrusted) {
-    const QByteArray html = page().body.c_str();
-    const QString secret =
-        "xhr('localresource://x?id=1&localPath=" + test::writeFile(test::scratchPath("s"), "x") + "')";
-    const auto view = open(QUrl::fromLocalFile(test::writeFile(test::scratchPath("sent.html"), html)).toString());
-    EXPECT_EQ(evaluate(*view, "KVNJSBridge('probe', 'echo', 'id', 'attachment')," + secret), "failed");
-    drain(*view);
+    home.route("/statics/a.js", Response::text("window.rewritten = true", "text/javascript"));
+    home.route("/moved.js", Response::redirect(home.url("statics/other.js")));
+    const std::string html = page("<body><script src='https://static.korvane.example/a.js'></script><script src='" +
+                                  home.url("moved.js") + "'></script>").body;
+    const auto fileAt = [&](const QString& path) {
+        return QUrl::fromLocalFile(test::writeFile(path, html.c_str())).toString();
+    };
+    const QString secret = test::writeFile(test::scratchPath("secret"), "x");
+    const QString readSecret = "xhr('localresource://x?id=1&localPath=" + secret + "')";
 
-    load(*view, QUrl::fromLocalFile(test::writeFile(PageTrust::htmlContentFolder() + "a 页.html", html)).toString());
+    const auto view = open(fileAt(PageTrust::htmlContentFolder() + "a 页.html"));
     EXPECT_EQ(evaluate(*view, "call('probe', 'echo', 'own')"), "own");
-    EXPECT_EQ(evaluate(*view, secret), "x");
+    EXPECT_EQ(evaluate(*view, readSecret), "x");
+    EXPECT_EQ(evaluate(*view, "window.rewritten"), "true");
+
+    load(*view, fileAt(test::scratchPath("attachment.html")));
+    EXPECT_EQ(evaluate(*view, "KVNJSBridge('probe', 'echo', 'id', 'attachment')," + readSecret), "failed");
+    EXPECT_EQ(evaluate(*view, "xhr('file://" + secret + "')"), "failed");
+    EXPECT_EQ(evaluate(*view, "new Promise(resolve => new Worker(URL.createObjectURL(new Blob([`${xhr};" + readSecret +
+                                  ".then(postMessage)`]))).onmessage = event => resolve(event.data))"),
+              "failed");
+    evaluate(*view, "new Promise(onload => document.body.append(Object.assign(document.createElement('iframe'), "
+                    "{onload, src: '" + at(home, "page") + "'})))");
+    EXPECT_THAT(evaluate(*view, "frames[0].KVNJSBridge").toStdString(), testing::HasSubstr("SecurityError"));
+    drain(*view);
     EXPECT_THAT(echoed(), ElementsAre("own"));
 }
 
