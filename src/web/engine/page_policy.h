@@ -43,8 +43,8 @@ public:
 
     virtual bool allowsNavigation(const Navigation&) { return true; }
     virtual Routing route(const Request&) { return {}; }
-    /// Whether that file, as the main frame, may reach into every origin. The engine has nothing in between: the requests
-    /// of any other file cannot even be redirected.
+    /// Whether that file, as the main frame, may reach into every origin. The engine has nothing in between: the
+    /// requests of any other file cannot even be redirected.
     virtual bool allowsRemoteAccess(const QUrl& /*file*/) { return false; }
     virtual bool allowsCameraAndMicrophone(const QUrl& /*origin*/) { return false; }
     virtual void answerProxyChallenge(QAuthenticator&) {}

@@ -5,6 +5,7 @@
 #include "base/strings.h"
 #include "web/engine/script_text.h"
 #include "web/view/cef_handler.h"
+#include "widgets/ui_helper.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ void KVNCefView::onFirstSizeChanged() {
     firstSizePending_ = false;
     // Inside a window, the view's place is its layout's business.
     if (!parentWidget())
-        move(QCursor::pos());
+        KVNUIHelper::moveToCursorScreenCenter(this);
 }
 
 void KVNCefView::onMinimizedOrRestoreWindow(bool minimized) {

@@ -89,3 +89,8 @@ private:
     QRgb backgroundColor_ = kOpaqueWhite;
     QString homeUrl_;
 };
+
+/// Whether a command of sigWindowCommand is the one of that name. Case does not count.
+inline bool isWindowCommand(const QString& command, const char* name) {
+    return command.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}

@@ -108,7 +108,8 @@ TEST_F(PageBridge, OfAllFilesOnlyTheProgramsOwnHtmlIsTrusted) {
     home.route("/statics/a.js", Response::text("window.rewritten = true", "text/javascript"));
     home.route("/moved.js", Response::redirect(home.url("statics/other.js")));
     const std::string html = page("<body><script src='https://static.korvane.example/a.js'></script><script src='" +
-                                  home.url("moved.js") + "'></script>").body;
+                                  home.url("moved.js") + "'></script>")
+                                 .body;
     const auto fileAt = [&](const QString& path) {
         return QUrl::fromLocalFile(test::writeFile(path, html.c_str())).toString();
     };
@@ -127,7 +128,8 @@ TEST_F(PageBridge, OfAllFilesOnlyTheProgramsOwnHtmlIsTrusted) {
                                   ".then(postMessage)`]))).onmessage = event => resolve(event.data))"),
               "failed");
     evaluate(*view, "new Promise(onload => document.body.append(Object.assign(document.createElement('iframe'), "
-                    "{onload, src: '" + at(home, "page") + "'})))");
+                    "{onload, src: '" +
+                        at(home, "page") + "'})))");
     EXPECT_THAT(evaluate(*view, "frames[0].KVNJSBridge").toStdString(), testing::HasSubstr("SecurityError"));
     drain(*view);
     EXPECT_THAT(echoed(), ElementsAre("own"));

@@ -1,6 +1,16 @@
 #include "web/bridge/system/system_module.h"
 
+#include "base/global_config.h"
+#include "base/strings.h"
 #include "web/bridge/system/method_groups.h"
+#include "web/view/windows/web_browser.h"
+
+namespace {
+
+constexpr const char* kPreloadedPages[] = {"/ai-agent-new/?inPc=1#/desktop/market/application",
+                                           "/ai-agent-new/?inPc=1#/desktop/market/mcp"};
+
+} // namespace
 
 KVNJSProcSystemModule::KVNJSProcSystemModule() : KVNJSProcessModule("{}") {
     registerMethods();
@@ -8,4 +18,21 @@ KVNJSProcSystemModule::KVNJSProcSystemModule() : KVNJSProcessModule("{}") {
 
 void KVNJSProcSystemModule::registerMethods() {
     registerWindowMethods(*this);
+}
+
+void KVNJSProcSystemModule::preloadPages() {
+    constexpr QSize kSize = KVNWebBrowser::kUsualSize;
+    for (const char* page : kPreloadedPages) {
+        const QString url = KVNGlobalConfig::instance()->getFullUrl(page);
+        auto* window = new KVNWebBrowser(nullptr, kSize.width(), kSize.height());
+        window->preferredSize = kSize;
+        window->hideOnClose = true;
+        window->registerAs(newUuidString());
+        window->loadUrl(url);
+        preloadedWindows_[url] = window;
+    }
+}
+
+KVNWebBrowser* KVNJSProcSystemModule::preloadedWindow(const QString& url) const {
+    return preloadedWindows_.value(url);
 }

@@ -2,7 +2,10 @@
 
 #include "web/bridge/js_process_module.h"
 
-#include <QObject>
+#include <QMap>
+#include <QPointer>
+
+class KVNWebBrowser;
 
 /// The module "system": all that a page asks of the client beyond chats, contacts, files in transfer and search.
 /// It lives on the GUI thread. Each group of methods has a file of its own; see "method_groups.h".
@@ -12,6 +15,13 @@ class KVNJSProcSystemModule : public QObject, public KVNJSProcessModule {
 public:
     KVNJSProcSystemModule();
 
+    /// Loads the agent market's pages into hidden windows, so that "openUrl" has only to show them.
+    void preloadPages();
+    /// Null unless that absolute URL was preloaded and its window still exists.
+    KVNWebBrowser* preloadedWindow(const QString& url) const;
+
 private:
     void registerMethods();
+
+    QMap<QString, QPointer<KVNWebBrowser>> preloadedWindows_;
 };

@@ -1,0 +1,203 @@
+#include "web/view/windows/agent_process_widget.h"
+
+#include "base/global_config.h"
+#include "base/log.h"
+#include "web/view/web_view_adapter.h"
+#include "web/view/windows/float_web_browser.h"
+#include "widgets/builders.h"
+#include "widgets/ui_helper.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr char kDefaultPage[] = "ai-agent-new/execute-window.html";
+constexpr char kAgentChangedEvent[] = "varrow.agent.change";
+constexpr char kAgentMessageEvent[] = "nodeserver.received.agent.message";
+
+constexpr auto kFirstShowDelay = 500ms;
+/// After this the window goes on as if its page had reported that it has loaded.
+constexpr auto kLoadTimeout = 5s;
+
+constexpr QSize kNormalSize{400, 600};
+constexpr int kWidestNormal = 410;
+constexpr QPoint kFromScreenCorner{440, 664};
+constexpr QRect kGeometryWithoutScreen{1520, 0, 600, 1040};
+constexpr int kExpandedMargin = 32;
+
+constexpr QMargins kAroundPage{16, 38, 16, 22};
+constexpr int kStripInset = 16;
+constexpr int kStripHeight = 16;
+constexpr int kButtonSide = 28;
+/// From the strip's top right corner.
+constexpr QPoint kButtonOffset{-40, 8};
+
+constexpr char kFrameStyle[] =
+    "QWidget#widget_bg_ { background: transparent; border-width: 48px; border-image: "
+    "url(:/resource/images/nodeserver/agent_process_bg.svg) 128 128 128 128 stretch stretch; }";
+
+QWidget* makeStripButton(QWidget* strip) {
+    QLabel* const glyph = ui::glyphLabel("fullscreen_line", "#C8C8C8", kButtonSide / 2);
+    QWidget* const button =
+        ui::card("close_button_", "#1AFFFFFF", kButtonSide / 2, ui::row({}, {{glyph, 0, Qt::AlignCenter}}));
+    button->setParent(strip);
+    button->setFixedSize(kButtonSide, kButtonSide);
+    button->hide();
+    return button;
+}
+
+} // namespace
+
+KVNAgentProcessWidget::KVNAgentProcessWidget(QWidget* parent, const QString& url)
+    : cKVNFrameLessWnd(parent), dragStrip_(new QWidget(this)), stripButton_(makeStripButton(dragStrip_)),
+      homePosition_(defaultGeometry().topLeft()) {
+    setUpFrame();
+    setUpDragStrip();
+
+    const QString page = url.isEmpty() ? KVNGlobalConfig::instance()->getFullUrl(kDefaultPage) : url;
+    browser_ = new KVNFloatWebBrowser(this, size().shrunkBy(kAroundPage), page);
+    connect(browser_, &KVNFloatWebBrowser::sigWindowCommand, this, &KVNAgentProcessWidget::slotWebCommand);
+
+    QTimer::singleShot(kFirstShowDelay, this, &KVNAgentProcessWidget::showFirst);
+    QTimer::singleShot(kLoadTimeout, this, &KVNAgentProcessWidget::slotWebLoadEnd);
+}
+
+KVNAgentProcessWidget::~KVNAgentProcessWidget() {
+    browser_->forceClose = true;
+    browser_->close();
+}
+
+void KVNAgentProcessWidget::setUpFrame() {
+    ui::makeTranslucent(this, Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("Computer Use");
+    setStyleSheet(kFrameStyle);
+    setLayout(ui::column({}, {ui::named("widget_bg_", new QWidget)}));
+    resize(kNormalSize);
+}
+
+void KVNAgentProcessWidget::setUpDragStrip() {
+    dragStrip_->raise();
+    stripButton_->installEventFilter(this);
+    setTitleBar(dragStrip_);
+    setIgnoreWidgets({stripButton_});
+}
+
+QRect KVNAgentProcessWidget::defaultGeometry() {
+    const QScreen* const screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return kGeometryWithoutScreen;
+    const QRect area = screen->availableGeometry();
+    return {QPoint(area.x() + area.width(), area.height()) - kFromScreenCorner, kNormalSize};
+}
+
+void KVNAgentProcessWidget::showFirst() {
+    if (!autoShow)
+        return;
+    place(defaultGeometry());
+    show();
+    raise();
+}
+
+void KVNAgentProcessWidget::hideAll() {
+    hide();
+    browser_->hide();
+}
+
+void KVNAgentProcessWidget::place(const QRect& geometry) {
+    setFixedSize(geometry.size());
+    move(geometry.topLeft());
+}
+
+void KVNAgentProcessWidget::expand() {
+    place(screen()->availableGeometry() - ui::all(kExpandedMargin));
+    LOG_INFO("[UI] agent pop up view expand to : ({},{})", width(), height());
+}
+
+void KVNAgentProcessWidget::layOut() {
+    dragStrip_->setGeometry(kStripInset, kStripInset, width() - 2 * kStripInset, kStripHeight);
+    stripButton_->move(QPoint(dragStrip_->width(), 0) + kButtonOffset);
+    if (browser_)
+        browser_->setGeometry(geometry() - kAroundPage);
+}
+
+void KVNAgentProcessWidget::showEvent(QShowEvent*) {
+    layOut();
+    // Only after the frame is on the screen, or the frame would come to lie over the page.
+    QTimer::singleShot(0, this, [this] { browser_->setVisible(isVisible()); });
+}
+
+void KVNAgentProcessWidget::moveEvent(QMoveEvent*) {
+    layOut();
+}
+
+void KVNAgentProcessWidget::resizeEvent(QResizeEvent*) {
+    layOut();
+}
+
+void KVNAgentProcessWidget::closeEvent(QCloseEvent*) {
+    if (!std::exchange(closed_, true))
+        emit sigWindowClosed();
+}
+
+bool KVNAgentProcessWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != stripButton_ || event->type() != QEvent::MouseButtonRelease)
+        return cKVNFrameLessWnd::eventFilter(watched, event);
+    close();
+    return true;
+}
+
+void KVNAgentProcessWidget::notifyAgentChange(const QString& agentId) {
+    agentId_ = agentId;
+    if (!loaded_)
+        return;
+    const QJsonDocument data(QJsonObject{{"agent_id", agentId}});
+    browser_->view().executeJSEvent(kAgentChangedEvent, data.toJson(QJsonDocument::Compact).toStdString());
+    KVNUIHelper::bringToFront(this);
+}
+
+void KVNAgentProcessWidget::slotReceivedNewMsg(const QString& msg) {
+    if (loaded_)
+        deliver(msg);
+    else
+        pendingMessages_ << msg;
+}
+
+void KVNAgentProcessWidget::deliver(const QString& message) {
+    browser_->view().executeJSEvent(kAgentMessageEvent, message.toStdString());
+}
+
+void KVNAgentProcessWidget::slotShouldCloseWindow() {
+    close();
+}
+
+void KVNAgentProcessWidget::slotActivateAgentWindow() {
+    LOG_INFO("[UI] activating agent pop up web view");
+    KVNUIHelper::bringToFront(this);
+    stripButton_->show();
+}
+
+void KVNAgentProcessWidget::slotWebLoadEnd() {
+    LOG_INFO("[UI] web view load end: {}", loaded_);
+    if (std::exchange(loaded_, true))
+        return;
+    move(homePosition_);
+    if (agentId_.isEmpty())
+        hideAll();
+    else
+        notifyAgentChange(agentId_);
+    for (const QString& message : std::exchange(pendingMessages_, {}))
+        deliver(message);
+}
+
+void KVNAgentProcessWidget::slotWebCommand(const QString& method) {
+    const bool isExpanded = width() > kWidestNormal;
+    if (isWindowCommand(method, "restoreWindow") && isExpanded)
+        place({homePosition_, kNormalSize});
+    else if (isWindowCommand(method, "expandWindow") && !isExpanded)
+        expand();
+    else if (isWindowCommand(method, "closeWindow"))
+        hideAll();
+    else if (isWindowCommand(method, "webLoaded"))
+        slotWebLoadEnd();
+}
