@@ -4,11 +4,16 @@
 
 #include <QString>
 
+class QWidget;
+
 /// What lower levels may ask of the application's windows, on the GUI thread. By default there are none.
 class ShellActions : public Seam<ShellActions> {
 public:
     /// Shows, raises and activates the login window, or else the main window.
     virtual void activateWindow() {}
+    /// The login window, or else the main window; null when there is neither.
+    virtual QWidget* currentWindow() const { return nullptr; }
+    virtual bool isMainWindowActiveApp() const { return false; }
     virtual void HideMainView() {}
     /// Brings the main window to the front, when there is one.
     virtual void onShowMainView() {}

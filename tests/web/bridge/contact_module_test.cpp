@@ -70,8 +70,8 @@ TEST_F(ContactModule, WalksTheDirectory) {
 }
 
 TEST_F(ContactModule, UidsAreValuesAndNeverSql) {
-    EXPECT_THAT(column(ask("getUserDetails", {{"uids", "'10001', 10003"}}), "name"), ElementsAre("张伟", "王磊"));
-    EXPECT_THAT(column(ask("getUserDetailByUserId", {{"userId", 10003}}), "name"), ElementsAre("王磊"));
+    EXPECT_THAT(column(ask("getUserDetails", {{"uids", "'10001', 20003"}}), "name"), ElementsAre("张伟", "王磊"));
+    EXPECT_THAT(column(ask("getUserDetailByUserId", {{"userId", 20003}}), "name"), ElementsAre("王磊"));
     for (const char* hostile : {"1) or (1=1", "' or ''='", "select uid from tq_org_user", "'10001') --", "%"}) {
         SCOPED_TRACE(hostile);
         EXPECT_EQ(ask("getUserDetails", {{"uids", hostile}}), json::array());
@@ -80,21 +80,21 @@ TEST_F(ContactModule, UidsAreValuesAndNeverSql) {
 }
 
 TEST_F(ContactModule, ListsFollowedUsersWhileTheirVersionStands) {
-    EXPECT_EQ(ask("addSpecialAttention", {{"uid", 10003}, {"name", "王磊"}})["result"], true);
+    EXPECT_EQ(ask("addSpecialAttention", {{"uid", 20003}, {"name", "王磊"}})["result"], true);
     for (int time = 0; time < 2; ++time)
-        EXPECT_THAT(column(ask("getSpecialAttentionList"), "uid"), ElementsAre("10003"));
+        EXPECT_THAT(column(ask("getSpecialAttentionList"), "uid"), ElementsAre("20003"));
 
     platform.rpc().failNext("del", sandbox::RpcFault::refusal(500));
-    EXPECT_EQ(ask("deleteSpecialAttention", {{"uid", "10003"}}),
+    EXPECT_EQ(ask("deleteSpecialAttention", {{"uid", "20003"}}),
               json({{"data", {{"newVersion", 0}}}, {"result", false}}));
-    EXPECT_EQ(ask("deleteSpecialAttention", {{"uid", "10003"}})["result"], true);
+    EXPECT_EQ(ask("deleteSpecialAttention", {{"uid", "20003"}})["result"], true);
     EXPECT_EQ(ask("getSpecialAttentionList"), json::array());
 }
 
 TEST_F(ContactModule, FriendsChangeOnlyWhenTheServerAgrees) {
     auto& friends = *KVNDB::TqFriendDao::instance();
     KVNPlatform::Transaction insert(friends.GetDatabase());
-    insert.run("INSERT INTO tq_friend (uid, searchContent) VALUES ('10003', 'wanglei')");
+    insert.run("INSERT INTO tq_friend (uid, searchContent) VALUES ('20003', 'wanglei')");
     ASSERT_TRUE(insert.commit());
     EXPECT_EQ(CContactsBiz::instance()->SearchFriends("Wang").size(), 1u);
     EXPECT_THAT(CContactsBiz::instance()->SearchFriends("w_ng"), IsEmpty());
@@ -103,7 +103,7 @@ TEST_F(ContactModule, FriendsChangeOnlyWhenTheServerAgrees) {
         const auto rows = friends.SelectWhere({});
         return rows.empty() ? "removed" : rows[0]->noteName + '/' + rows[0]->orgLabel;
     };
-    const json params{{"userId", "10003"}, {"newNoteName", "Lei"}, {"newOrgLabel", "Design"}};
+    const json params{{"userId", "20003"}, {"newNoteName", "Lei"}, {"newOrgLabel", "Design"}};
     for (const auto& [method, changed] : {std::pair{"modifyFriendNoteName", "Lei/"},
                                           {"modifyFriendOrgLabel", "Lei/Design"},
                                           {"removeFriend", "removed"}}) {

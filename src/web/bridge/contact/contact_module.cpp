@@ -1,6 +1,5 @@
 #include "web/bridge/contact/contact_module.h"
 
-#include "base/json.h"
 #include "base/log.h"
 #include "base/login_context.h"
 #include "base/web_events.h"
@@ -10,7 +9,9 @@
 #include "store/settings/config_biz.h"
 #include "store/settings/config_keys.h"
 #include "web/bridge/calls.h"
+#include "web/bridge/params.h"
 
+using bridge::Params;
 using JSONHelper::toJsonArrayText;
 using namespace KVNDB;
 
@@ -25,78 +26,60 @@ CContactsBiz& contacts() {
     return *CContactsBiz::instance();
 }
 
-int64_t number(const Json& params, const char* name, int64_t fallback = kNone) {
-    return jsonToInt64(jsonMember(params, name), fallback);
-}
-
-std::string text(const Json& params, const char* name) {
-    return jsonToString(jsonMember(params, name));
-}
-
-/// Empty unless every element can be converted.
-template <class Element>
-std::vector<Element> list(const Json& params, const char* name) try {
-    return jsonMember(params, name).get<std::vector<Element>>();
-} catch (const Json::exception&) {
-    return {};
-}
-
 std::string outcome(bool succeeded) {
     return jsonDump({{"result", succeeded}});
 }
 
 // The directory
 
-std::string childDepartments(const Json& params) {
-    return toJsonArrayText(
-        contacts().GetChildDeptsByOrgIdAndDeptId(number(params, "orgId", 0), number(params, "deptId", 0)));
+std::string childDepartments(const Params& params) {
+    return toJsonArrayText(contacts().GetChildDeptsByOrgIdAndDeptId(params.int64("orgId"), params.int64("deptId")));
 }
 
-std::string members(const Json& params, int64_t pageId = kNone, int64_t pageCount = kNone) {
+std::string members(const Params& params, int pageId = kNone, int pageCount = kNone) {
     return toJsonArrayText(
-        contacts().GetDeptUsersByOrgIdAndDeptId(number(params, "orgId", 0), number(params, "deptId", 0),
-                                                static_cast<int>(pageId), static_cast<int>(pageCount)));
+        contacts().GetDeptUsersByOrgIdAndDeptId(params.int64("orgId"), params.int64("deptId"), pageId, pageCount));
 }
 
-std::string getDeptsAndUsersByOrgIdAndDeptId(const Json& params) {
+std::string getDeptsAndUsersByOrgIdAndDeptId(const Params& params) {
     const std::string departments = childDepartments(params);
     return R"({"depts":)" + departments + R"(,"users":)" + members(params) + '}';
 }
 
-std::string getChildDeptsByOrgIdAndDeptId(const Json& params) {
+std::string getChildDeptsByOrgIdAndDeptId(const Params& params) {
     return R"({"depts":)" + childDepartments(params) + '}';
 }
 
-std::string getDeptUsersByOrgIdAndDeptId(const Json& params) {
-    return R"({"users":)" + members(params, number(params, "pageId"), number(params, "pageCount")) + '}';
+std::string getDeptUsersByOrgIdAndDeptId(const Params& params) {
+    return R"({"users":)" + members(params, params.int32("pageId", kNone), params.int32("pageCount", kNone)) + '}';
 }
 
-std::string getUsersByDepartmentIds(const Json& params) {
+std::string getUsersByDepartmentIds(const Params& params) {
     std::vector<int64_t> deptIds;
-    for (const Json& id : list<Json>(params, "deptIds")) {
+    for (const Json& id : params.listIfAny<Json>("deptIds")) {
         if (!id.is_number() && !id.is_boolean())
             return "[]";
         deptIds.push_back(id.is_boolean() ? id.get<bool>() : id.get<int64_t>());
     }
-    return toJsonArrayText(contacts().GetUsersByDepartmentIds(number(params, "orgId"), deptIds,
-                                                              jsonToBool(jsonMember(params, "isRecursive"))));
+    return toJsonArrayText(
+        contacts().GetUsersByDepartmentIds(params.int64("orgId", kNone), deptIds, params.flag("isRecursive")));
 }
 
-std::string getMyDetail(const Json& params) {
-    TQUIOrgUserBrief detail = contacts().GetMyDetail(number(params, "orgId"));
+std::string getMyDetail(const Params& params) {
+    TQUIOrgUserBrief detail = contacts().GetMyDetail(params.int64("orgId", kNone));
     if (detail.uid.empty())
         return {};
     detail.name = LoginContext::current().userNickname().toStdString();
     return detail.toJson();
 }
 
-std::string getUserDetailByUserId(const Json& params) {
-    return toJsonArrayText(
-        contacts().GetUserDetailByUserId(number(params, "orgId"), number(params, "deptId"), text(params, "userId")));
+std::string getUserDetailByUserId(const Params& params) {
+    return toJsonArrayText(contacts().GetUserDetailByUserId(params.int64("orgId", kNone), params.int64("deptId", kNone),
+                                                            params.text("userId")));
 }
 
-std::string getUserDetails(const Json& params) {
-    return toJsonArrayText(contacts().GetUserDetails(text(params, "uids")));
+std::string getUserDetails(const Params& params) {
+    return toJsonArrayText(contacts().GetUserDetails(params.text("uids")));
 }
 
 /// The pages number the kinds of organisation differently.
@@ -106,21 +89,21 @@ int shownTypeOf(const TqOrganization& organisation) {
     return organisation.industryType == 1 ? 3 : 2;
 }
 
-std::string getOrgList(const Json&) {
+std::string getOrgList(const Params&) {
     std::vector<TQUIOrgBrief> organisations = contacts().GetAllOrgnaztions(0);
     for (TQUIOrgBrief& organisation : organisations)
         organisation.orgType = shownTypeOf(organisation);
     return toJsonArrayText(organisations);
 }
 
-std::string getOrgOrDepartmentInfo(const Json& params) {
-    return contacts().GetOrgOrDepartmentInfo(number(params, "orgId"), number(params, "deptId")).toJson();
+std::string getOrgOrDepartmentInfo(const Params& params) {
+    return contacts().GetOrgOrDepartmentInfo(params.int64("orgId", kNone), params.int64("deptId", kNone)).toJson();
 }
 
-std::string changeOrgnization(const Json& params) {
+std::string changeOrgnization(const Params& params) {
     CGlobalConfigBiz::instance()->setInt64(KVN_USER_LAST_SELECTED_ORGID_KEY +
                                                ('_' + CLoginBiz::instance()->GetUserId()),
-                                           QString::fromStdString(text(params, "orgId")).toLongLong());
+                                           QString::fromStdString(params.text("orgId")).toLongLong());
     return "{}";
 }
 
@@ -132,8 +115,8 @@ bool accepted(const char* method, int code) {
     return code == 0;
 }
 
-std::string readFriendRequest(const Json& params) {
-    const auto uids = list<std::string>(params, "uids");
+std::string readFriendRequest(const Params& params) {
+    const auto uids = params.listIfAny<std::string>("uids");
     if (!accepted("readRequestList", FriendCenterClient::get()->readRequestList(uids)))
         return outcome(false);
     for (const std::string& uid : uids)
@@ -141,25 +124,25 @@ std::string readFriendRequest(const Json& params) {
     return outcome(true);
 }
 
-std::string removeFriend(const Json& params) {
-    const std::string uid = text(params, "userId");
+std::string removeFriend(const Params& params) {
+    const std::string uid = params.text("userId");
     int64_t unused = 0;
     return outcome(accepted("removeFriend", FriendCenterClient::get()->removeFriend(uid, unused)) &&
                    TqFriendDao::instance()->DeleteByUid(uid));
 }
 
-std::string modifyFriendNoteName(const Json& params) {
-    const std::string uid = text(params, "userId");
-    const std::string name = text(params, "newNoteName");
+std::string modifyFriendNoteName(const Params& params) {
+    const std::string uid = params.text("userId");
+    const std::string name = params.text("newNoteName");
     int64_t unused = 0;
     return outcome(
         accepted("modifyFriendNoteName", FriendCenterClient::get()->modifyFriendNoteName(uid, name, unused)) &&
         TqFriendDao::instance()->UpdateNoteNameByUid(uid, NoteNameInfos{name}));
 }
 
-std::string modifyFriendOrgLabel(const Json& params) {
-    const std::string uid = text(params, "userId");
-    const std::string label = text(params, "newOrgLabel");
+std::string modifyFriendOrgLabel(const Params& params) {
+    const std::string uid = params.text("userId");
+    const std::string label = params.text("newOrgLabel");
     int64_t unused = 0;
     return outcome(
         accepted("modifyFriendOrgLabel", FriendCenterClient::get()->modifyFriendOrgLabel(uid, label, unused)) &&
@@ -174,8 +157,8 @@ void setUnreadFriendRequestCount(const KVNWebJSDataPtr& call) {
 
 // Followed users
 
-std::string followedUid(const Json& params) {
-    const std::string uid = text(params, "uid");
+std::string followedUid(const Params& params) {
+    const std::string uid = params.text("uid");
     return uid.empty() ? "0" : uid;
 }
 
@@ -183,20 +166,20 @@ std::string versionedOutcome(bool succeeded, int64_t newVersion) {
     return jsonDump({{"data", {{"newVersion", newVersion}}}, {"result", succeeded}});
 }
 
-std::string addSpecialAttention(const Json& params) {
+std::string addSpecialAttention(const Params& params) {
     int64_t newVersion = 0;
-    const bool added = contacts().addSpecialAttention(followedUid(params), text(params, "name"), /*isRemind=*/false,
+    const bool added = contacts().addSpecialAttention(followedUid(params), params.text("name"), /*isRemind=*/false,
                                                       /*fullScreenRemind=*/true, /*isSmsRemind=*/true, {}, newVersion);
     return versionedOutcome(added, newVersion);
 }
 
-std::string deleteSpecialAttention(const Json& params) {
+std::string deleteSpecialAttention(const Params& params) {
     int64_t newVersion = 0;
     const bool deleted = contacts().deleteSpecialAttention(followedUid(params), newVersion);
     return versionedOutcome(deleted, newVersion);
 }
 
-std::string getSpecialAttentionList(const Json&) {
+std::string getSpecialAttentionList(const Params&) {
     Json followed = Json::array();
     contacts().getSpecialAttentionList(followed);
     return jsonDump(followed);
@@ -205,7 +188,7 @@ std::string getSpecialAttentionList(const Json&) {
 // Public services
 
 void getServiceByServiceType(const KVNWebJSDataPtr& call) {
-    const auto type = static_cast<int32_t>(number(jsonParse(call->params), "serviceType"));
+    const int32_t type = Params(jsonParse(call->params)).int32("serviceType", kNone);
     if (type <= 0)
         return bridge::fail(call, "wrong param " + call->params);
     call->result = toJsonArrayText(contacts().GetServiceByServiceType(type));
@@ -215,7 +198,7 @@ void getServiceByServiceType(const KVNWebJSDataPtr& call) {
 /// A method that turns its parameters into a result text.
 struct Method {
     const char* name;
-    std::string (*run)(const Json& params);
+    std::string (*run)(const Params& params);
 };
 
 constexpr Method kMethods[] = {
@@ -232,11 +215,11 @@ constexpr Method kMethods[] = {
     {"rebuildContactSearchIndex", getOrgOrDepartmentInfo},
     {"changeOrgnization", changeOrgnization},
 
-    {"getFriends", [](const Json&) { return toJsonArrayText(contacts().GetFriends()); }},
-    {"getFriendRequest", [](const Json&) { return toJsonArrayText(contacts().GetFriendRequests()); }},
+    {"getFriends", [](const Params&) { return toJsonArrayText(contacts().GetFriends()); }},
+    {"getFriendRequest", [](const Params&) { return toJsonArrayText(contacts().GetFriendRequests()); }},
     // The client receives no friend requests, so there is none to accept or refuse.
-    {"acceptFriendRequest", [](const Json&) { return outcome(false); }},
-    {"refuseFriendRequest", [](const Json&) { return outcome(false); }},
+    {"acceptFriendRequest", [](const Params&) { return outcome(false); }},
+    {"refuseFriendRequest", [](const Params&) { return outcome(false); }},
     {"readFriendRequest", readFriendRequest},
     {"removeFriend", removeFriend},
     {"modifyFriendNoteName", modifyFriendNoteName},
@@ -246,11 +229,11 @@ constexpr Method kMethods[] = {
     {"deleteSpecialAttention", deleteSpecialAttention},
     {"getSpecialAttentionList", getSpecialAttentionList},
 
-    {"getServiceList", [](const Json&) { return toJsonArrayText(contacts().GetServiceList()); }},
+    {"getServiceList", [](const Params&) { return toJsonArrayText(contacts().GetServiceList()); }},
 };
 
 void runAndAnswer(const Method& method, const KVNWebJSDataPtr& call) {
-    call->result = method.run(jsonParse(call->params));
+    call->result = method.run(Params(jsonParse(call->params)));
     LOG_DEBUG("{}:{}", method.name, call->result);
     bridge::answer(call);
 }

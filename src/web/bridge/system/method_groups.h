@@ -5,4 +5,6 @@
 
 class KVNJSProcSystemModule;
 
+void registerConfigMethods(KVNJSProcSystemModule& module);
+void registerScreenshotMethods(KVNJSProcSystemModule& module);
 void registerWindowMethods(KVNJSProcSystemModule& module);

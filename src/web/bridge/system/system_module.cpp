@@ -17,6 +17,8 @@ KVNJSProcSystemModule::KVNJSProcSystemModule() : KVNJSProcessModule("{}") {
 }
 
 void KVNJSProcSystemModule::registerMethods() {
+    registerConfigMethods(*this);
+    registerScreenshotMethods(*this);
     registerWindowMethods(*this);
 }
 
