@@ -26,6 +26,7 @@ Sandbox::Sandbox(const RpcServer::Options& options) : rpc_(options) {
     serveGroupSettings(switchboard_);
     serveDirectory(switchboard_);
     servePersonalLists(switchboard_);
+    serveFiles(switchboard_, files_);
 }
 
 Sandbox::~Sandbox() {

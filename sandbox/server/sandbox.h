@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sandbox/server/api/desk.h"
+#include "sandbox/server/api/file_store.h"
 #include "sandbox/server/api/push_channel.h"
 #include "sandbox/server/api/releases.h"
 #include "sandbox/server/http/http_server.h"
@@ -31,6 +32,7 @@ public:
 
     Locked<World> world() { return {world_, world_.mutex}; }
     Locked<Switchboard> switchboard() { return {switchboard_, world_.mutex}; }
+    Locked<FileStore> files() { return {files_, world_.mutex}; }
     RpcServer& rpc() { return rpc_; }
     HttpServer& http() { return http_; }
     Desk& desk() { return desk_; }
@@ -51,6 +53,7 @@ private:
     RpcServer rpc_;
     HttpServer http_;
     Switchboard switchboard_{world_, rpc_};
+    FileStore files_{http_, world_};
     Desk desk_{http_, world_};
     PushChannel pushChannel_{http_, world_};
     Releases releases_{http_, world_};

@@ -187,6 +187,10 @@ bool renameFile(const QString& from, const QString& to) {
     return !from.isEmpty() && !to.isEmpty() && QFile::rename(from, to);
 }
 
+bool replaceFile(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 std::optional<QByteArray> readWholeFile(const QString& path) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))

@@ -66,6 +66,8 @@ bool removePathStd(const std::string& path);
 bool removeDirDeferred(const QString& directory);
 /// Does not replace an existing target.
 bool renameFile(const QString& from, const QString& to);
+/// Takes the target's place in one step. Both must lie on one file system.
+[[nodiscard]] bool replaceFile(const QString& from, const QString& to);
 
 std::optional<QByteArray> readWholeFile(const QString& path);
 /// Replaces the file in one step, so that a failure leaves the old one.

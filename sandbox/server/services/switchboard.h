@@ -7,6 +7,8 @@
 
 namespace sandbox {
 
+class FileStore;
+
 // The remote methods' own codes.
 inline constexpr int kNotLoggedIn = 401;
 inline constexpr int kNotFound = 601;
@@ -72,5 +74,6 @@ void serveGroups(Switchboard& board);
 void serveGroupSettings(Switchboard& board);
 void serveDirectory(Switchboard& board);
 void servePersonalLists(Switchboard& board);
+void serveFiles(Switchboard& board, FileStore& store);
 
 } // namespace sandbox

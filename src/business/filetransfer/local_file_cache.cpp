@@ -3,11 +3,11 @@
 #include "base/clock.h"
 #include "base/digest.h"
 #include "base/files.h"
-#include "base/global_config.h"
-#include "base/server_url_config.h"
 #include "base/strings.h"
 #include "base/task_pool.h"
 #include "base/user_paths.h"
+#include "business/filetransfer/staged_download.h"
+#include "business/filetransfer/transfer_task.h"
 #include "business/session/login_biz.h"
 #include "net/http/partial_file.h"
 #include "net/http/transfer_request.h"
@@ -81,10 +81,9 @@ bool isPicture(const QString& path) {
 }
 
 Status fetch(const ZRLocalCacheFileDownloadTask& task, const QString& url, int timeoutSeconds) {
-    const std::string fullUrl = ServerUrlConfig::instance()->resolveResourceUrl(url, false).toStdString();
-    const bool trusted = KVNGlobalConfig::instance()->isTrustedHost(fullUrl);
-    const http::Fields cookies = trusted ? CLoginBiz::instance()->cookies() : http::Fields();
-    if (!task.request->SyncDownloadFileIfNeeded(fullUrl, task.localPath.toStdString(), cookies, timeoutSeconds)) {
+    const std::string address = url.toStdString();
+    if (!task.request->SyncDownloadFileIfNeeded(address, task.localPath.toStdString(), transfer::cookiesFor(address),
+                                                timeoutSeconds)) {
         QFile::remove(http::PartialFile::pathFor(task.localPath));
         return task.request->IsCanceled() ? Status::Cancelled : Status::Failed;
     }
@@ -176,7 +175,8 @@ QString ZRLocalFileCacheMgr::choosePath(const QString& entry, const QString& fil
     // A download also uses the name of its partial file, which a sender could give to another file.
     const auto isTaken = [this](const QString& path) {
         const QString partial = http::PartialFile::pathFor(path);
-        return fileExists(path) || fileExists(partial) || std::ranges::any_of(tasks_, [&](const auto& task) {
+        return fileExists(path) || fileExists(partial) || transfer::isDownloadTarget(path) ||
+               std::ranges::any_of(tasks_, [&](const auto& task) {
                    const QString& reserved = task.second->localPath;
                    return reserved == path || reserved == partial || http::PartialFile::pathFor(reserved) == path;
                });

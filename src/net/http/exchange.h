@@ -18,6 +18,8 @@ using Fields = std::map<std::string, std::string>;
 
 /// libcurl's result for a transfer that never started.
 inline constexpr int kNotStarted = 2;
+/// Its result when what arrived could not be stored.
+inline constexpr int kWriteFailed = 23;
 inline constexpr int kDefaultConnectSeconds = 60;
 inline constexpr int kDefaultTotalSeconds = 7200;
 

@@ -76,6 +76,7 @@ public:
 
     using Table::DeleteWhere;
     using Table::Insert;
+    using Table::insertIn;
     using Table::SelectWhere;
 
     bool Update(int64_t subTaskId, RowRef<TqFtrsubtask> row) { return update(row, byEntry(subTaskId)); }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "net/http/exchange.h"
+
+#include <QString>
+
+namespace KVNPlatform {
+class ZRHttpRequest;
+}
+
+namespace transfer {
+
+/// The login cookies if the address is one of the platform's, else none. For addresses that come from a page or a
+/// message; a relative one lies below the platform's.
+http::Fields cookiesFor(const std::string& url);
+
+/// Downloads to `staging`, which lies on the target's file system, and then replaces the target in one step.
+/// A failure leaves the target as it was, and nothing else.
+[[nodiscard]] bool downloadStaged(KVNPlatform::ZRHttpRequest& request, const http::Destination& from,
+                                  const QString& staging, const QString& target);
+
+/// Removes whatever a download to that staging path has written.
+void discardStaged(const QString& staging);
+
+} // namespace transfer
