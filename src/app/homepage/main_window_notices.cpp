@@ -1,0 +1,21 @@
+// How the message box shows in the main window: the title bar's dot, and the pop-up for plain texts.
+
+#include "app/homepage/main_window.h"
+#include "app/homepage/message_box_sync.h"
+#include "app/login/login_manager.h"
+#include "widgets/browser_titlebar.h"
+
+void MainWindowV2::startMessageBox() {
+    messageBox_ = std::make_unique<MessageBoxSync>(LoginManager::instance()->getUid());
+    MessageBoxSync* const box = messageBox_.get();
+    connect(box, &MessageBoxSync::unreadStateKnown, titleBar_, &KVNBrowserTitlebar::setMessageDotVisible);
+    connect(this, &MainWindowV2::sigUserLogout, box, [this] {
+        messageBox_.reset();
+        titleBar_->setMessageDotVisible(false);
+    });
+}
+
+void MainWindowV2::pollMessageHint() {
+    if (messageBox_)
+        messageBox_->pollMessageHint();
+}
