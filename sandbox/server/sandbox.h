@@ -4,6 +4,7 @@
 #include "sandbox/server/api/file_store.h"
 #include "sandbox/server/api/push_channel.h"
 #include "sandbox/server/api/releases.h"
+#include "sandbox/server/api/sign_in.h"
 #include "sandbox/server/http/http_server.h"
 #include "sandbox/server/services/switchboard.h"
 
@@ -35,6 +36,7 @@ public:
     Locked<FileStore> files() { return {files_, world_.mutex}; }
     RpcServer& rpc() { return rpc_; }
     HttpServer& http() { return http_; }
+    SignIn& signInApi() { return signIn_; }
     Desk& desk() { return desk_; }
     PushChannel& pushChannel() { return pushChannel_; }
     Releases& releases() { return releases_; }
@@ -54,6 +56,7 @@ private:
     HttpServer http_;
     Switchboard switchboard_{world_, rpc_};
     FileStore files_{http_, world_};
+    SignIn signIn_{http_, world_};
     Desk desk_{http_, world_};
     PushChannel pushChannel_{http_, world_};
     Releases releases_{http_, world_};

@@ -14,10 +14,6 @@
 class KVNUniversalLoginForm;
 class MainWindowBase;
 
-namespace os {
-class GlobalHotKey;
-}
-
 /// Signs the user in and out, keeps the login for the rest of the program, and owns the current top-level window: the
 /// login window, and then the main window. Any thread may read the login; the rest is for the GUI thread.
 ///
@@ -82,6 +78,7 @@ public:
 
     // Requests to the windows, which do nothing without their window: window_requests.cpp
 
+    QWidget* currentWindow() const override;
     void activateWindow() override;
     void HideMainView() override;
     void openTab(const QJsonObject& tab);
@@ -90,11 +87,6 @@ public:
     void showSettings();
     void switchMainTab(const QString& param);
     bool isMainWindowActive() const;
-
-    // The screenshot's hot keys, taken anew from the settings: hot_keys.cpp
-
-    void setupScreenshotShortcut();
-    void setupScreenshotHideMainShortcut();
 
 public slots:
     void onOnlineState(bool state);
@@ -105,8 +97,6 @@ public slots:
     /// The login window has closed.
     void slotUILoginResult(bool login_succeed);
     void flashStatusBarIcon(bool flash);
-    void screenshot();
-    void screenshotHide();
 
 signals:
     /// From a worker.
@@ -134,6 +124,7 @@ private:
     QString userNickname() const override { return getNickName(); }
     QString orgCode() const override { return getOrgCode(); }
     void openLinkInMainWindow(const QString& link) override { openUrlInMainWindow(link); }
+    bool isMainWindowActiveApp() const override { return isMainWindowActive(); }
     void showSettingsForm() override { showSettings(); }
     void switchTab(const QString& params) override { switchMainTab(params); }
 
@@ -163,17 +154,12 @@ private:
     bool saveLoginCookiesToFile();
     static bool loadLoginCookiesFromFile(Cookies& out);
 
-    static void registerShortcutWithObject(os::GlobalHotKey& shortcut, const std::string& key,
-                                           const QString& default_sequence);
-
     MainWindowFactory makeMainWindow_;
     std::atomic<MainWindowBase*> mainWindow_ = nullptr;
     KVNUniversalLoginForm* loginWindow_ = nullptr;
     std::atomic<bool> signedIn_ = false;
     std::atomic<bool> autoLoginPending_ = false;
     std::optional<QStringList> restartArguments_;
-    os::GlobalHotKey* const screenshotKey_;
-    os::GlobalHotKey* const screenshotHideKey_;
 
     /// Keeps a hand-over to the session and a slow sign-out from it apart. Only workers take it, and before `mutex_`.
     std::mutex sessionMutex_;

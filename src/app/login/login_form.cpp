@@ -1,0 +1,71 @@
+#include "app/login/login_form.h"
+
+#include "app/login/body_panel.h"
+#include "app/login/carousel.h"
+#include "widgets/builders.h"
+#include "widgets/common_msgbox.h"
+
+namespace {
+
+constexpr QSize kSize(774, 588);
+constexpr QSize kTopBarSize(724, 40);
+constexpr int kShadowWidth = 20;
+
+} // namespace
+
+KVNUniversalLoginForm::KVNUniversalLoginForm(QWidget* parent) : cKVNFrameLessWnd(parent, false) {
+    setObjectName("KVNUniversalLoginForm");
+    setWindowTitle("登录");
+    ui::makeTranslucent(this, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(kSize);
+    setResizeEnable(false);
+
+    topbar* bar = makeTopBar();
+    auto* panel = new KVNLoginBodyPanel;
+    QLayout* content = ui::row({.margins = {16, 0, 16, 16}, .spacing = 16}, {new KVNLoginCarouselWidget, {panel, 1}});
+    QLayout* layout = ui::column({}, {{bar, 0, Qt::AlignHCenter}, {content, 1}});
+    ui::setShadowedCard(this, ui::card("widget_bg_", ui::color::kWhite, 8, layout), ui::all(kShadowWidth),
+                        kShadowWidth);
+    setTitleBar(bar);
+    setIgnoreWidgets(bar->buttons());
+
+    connect(panel, &KVNLoginBodyPanel::sigPanelLoginResult, this, &KVNUniversalLoginForm::slotBodyLoginResult);
+    connect(this, &cKVNFrameLessWnd::Sig_NeedResize, this, [this] { resize(kSize); });
+}
+
+topbar* KVNUniversalLoginForm::makeTopBar() {
+    auto* bar = new topbar;
+    bar->setFixedSize(kTopBarSize);
+    bar->setTitleHidden(true);
+    bar->setIconHidden(true);
+    connect(bar, &topbar::signalBarType, this, &KVNUniversalLoginForm::slotTopBarType);
+    return bar;
+}
+
+void KVNUniversalLoginForm::slotTopBarType(topbar::BtnType type) {
+    if (type == topbar::Minimize)
+        showMinimized();
+    else if (type == topbar::Close)
+        close();
+}
+
+void KVNUniversalLoginForm::slotBodyLoginResult(bool success) {
+    loginSucceeded_ = success;
+    if (success)
+        close();
+}
+
+void KVNUniversalLoginForm::showTip(const QString& text) {
+    if (std::exchange(tipShowing_, true))
+        return;
+    const QPointer alive(this);
+    KVNCommonMsgboxWidget::showMessage(this, "提示", text, true);
+    if (alive)
+        tipShowing_ = false;
+}
+
+void KVNUniversalLoginForm::closeEvent(QCloseEvent* event) {
+    emit sigFinalUILoginResult(loginSucceeded_);
+    cKVNFrameLessWnd::closeEvent(event);
+}

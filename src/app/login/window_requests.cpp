@@ -1,0 +1,70 @@
+// LoginManager: what pages, the agent and the tray ask of the current window.
+
+#include "app/login/login_form.h"
+#include "app/login/login_manager.h"
+#include "app/login/main_window_base.h"
+#include "app/tray/system_tray_helper.h"
+#include "widgets/ui_helper.h"
+
+#include <QApplication>
+#include <QDebug>
+
+QWidget* LoginManager::currentWindow() const {
+    return loginWindow_ ? static_cast<QWidget*>(loginWindow_) : mainWindow();
+}
+
+void LoginManager::activateWindow() {
+    if (loginWindow_)
+        KVNUIHelper::bringToFront(loginWindow_);
+    else
+        onShowMainView();
+}
+
+void LoginManager::onShowMainView() {
+    if (signedIn_ && mainWindow())
+        KVNUIHelper::bringToFront(mainWindow());
+}
+
+void LoginManager::HideMainView() {
+    qDebug("LoginManager::HideMainView");
+    if (mainWindow())
+        mainWindow()->hide();
+}
+
+void LoginManager::openTab(const QJsonObject& tab) {
+    qDebug() << "open_new_tab: " << tab;
+    onShowMainView();
+}
+
+void LoginManager::openUrlInMainWindow(const QString& url) {
+    if (mainWindow())
+        mainWindow()->loadPageUrl(url);
+}
+
+void LoginManager::openChargePage() {
+    onShowMainView();
+    if (mainWindow())
+        mainWindow()->fireWalletAction("recharge");
+}
+
+void LoginManager::showSettings() {
+    if (mainWindow())
+        mainWindow()->showSettingsLater();
+}
+
+void LoginManager::switchMainTab(const QString& param) {
+    if (signedIn_ && mainWindow())
+        mainWindow()->switchTabToIndex(param);
+}
+
+bool LoginManager::isMainWindowActive() const {
+    return mainWindow() && mainWindow()->isActiveApp();
+}
+
+void LoginManager::flashStatusBarIcon(bool flash) {
+    if (!flash)
+        return SystemTrayHelper::instance()->stopFlash();
+    SystemTrayHelper::instance()->startFlash();
+    if (mainWindow())
+        QApplication::alert(mainWindow());
+}
