@@ -174,7 +174,7 @@ TEST_F(PageBridge, APageActsOnItsOwnView) {
     evaluate(*view, "call('system', 'webLoaded', 'text')");
     EXPECT_EQ(commands.value(0), QVariantList({"webLoaded", "text"}));
 
-    evaluate(*view, "setTimeout(close, 200)");
+    view->navigate("javascript:close()");
     ASSERT_EVENTUALLY(destroyed.size() == 1);
     EXPECT_FALSE(view->isVisible());
     EXPECT_FALSE(KVNJSProcessManager::instance()->GetHandlerByKey(view->handlerId()));

@@ -49,7 +49,7 @@ TEST_F(Windows, AStandAloneWindowFollowsItsPageAndItsButtons) {
     ASSERT_IN_PAGE(*window, "location.pathname === '/one' && call");
     test::saveSnapshot(*window, "web-browser");
 
-    evaluate(*window, "setTimeout(call, 200, 'system', 'closeWindow')");
+    window->view().navigate("javascript:void call('system', 'closeWindow')");
     ASSERT_EVENTUALLY(!window);
     EXPECT_FALSE(KVNQWidgetAssistant::findByKey(key));
 }
