@@ -7,6 +7,10 @@ namespace KVNDB {
 
 /// A notice in the assistant's message box.
 struct TqAimsgboxmsgs {
+    // Values of readStatus.
+    static constexpr int32_t kRead = 1;
+    static constexpr int32_t kUnread = 2;
+
     int64_t seqId = 0;
     int64_t msgId = 0;
     std::string title;
@@ -41,6 +45,7 @@ public:
     using Table::CountWhere;
     using Table::Insert;
     using Table::SelectWhere;
+    using Table::UpdateList;
 
     Row<TqAimsgboxmsgs> SelectByMsgId(int64_t msgId) const { return selectFirst({"msgId=?", msgId}); }
     /// Writes seqId too, so the record must be one that was read from the table.
