@@ -1,0 +1,101 @@
+// One executable in two roles: the client, and the tools process that the client starts for screenshots.
+
+#include "agent/node_server_mgr.h"
+#include "app/homepage/main_window.h"
+#include "app/login/login_manager.h"
+#include "app/startup.h"
+#include "app/tools_launcher.h"
+#include "base/global_config.h"
+#include "base/log.h"
+#include "base/processes.h"
+#include "base/single_app.h"
+#include "base/system_wake_helper.h"
+#include "os/keep_awake.h"
+#include "screenshot/tools_process.h"
+#include "web/bridge/web_view_helper.h"
+
+#include <QDebug>
+#include <QProcess>
+#include <QThread>
+#include <QThreadPool>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr char kDebugLogSwitch[] = "--open-debug-log";
+constexpr char kCleanCacheSwitch[] = "--clean-cache";
+constexpr int kPoolThreads = 30;
+
+bool beginsWithSwitch(int argc, char** argv, const char* name) {
+    return argc > 1 && qstricmp(argv[1], name) == 0;
+}
+
+void startWindows() {
+    LoginManager* login = LoginManager::instance();
+    login->setMainWindowFactory([] { return new MainWindowV2; });
+    login->start();
+    QObject::connect(SingleApp::instance(), &SingleApp::newInstanceCreated, login, &LoginManager::activateWindow);
+}
+
+void killCopiesStartedHere() {
+    std::vector<qint64> children;
+    std::vector<qint64> others;
+    if (findProcessesByName({QFileInfo(QCoreApplication::applicationFilePath()).fileName()}, children, others))
+        killProcessTrees(children);
+}
+
+/// Runs no destructor: the singletons, and the browser, have threads that are still at work.
+[[noreturn]] void endProcess(int status) {
+    LogHolder::instance()->flush();
+    ::_exit(status);
+}
+
+[[noreturn]] void runClient() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    QThreadPool::globalInstance()->setMaxThreadCount(kPoolThreads);
+    installTranslations();
+    startLogging(QApplication::arguments().contains(kDebugLogSwitch));
+
+    ToolsLauncher tools;
+    // On the GUI thread, a long stall would pass for sleep.
+    QThread wakeThread;
+    SystemWakeHelper::instance()->moveToThread(&wakeThread);
+    wakeThread.start();
+    platformStartup();
+    KVNNodeServerMgr::instance();
+
+    applyLook();
+    os::keepAwake();
+    startWindows();
+    const int status = QApplication::exec();
+
+    qDebug() << "退出" << __func__ << "begin";
+    tools.stop();
+    wakeThread.quit();
+    KVNNodeServerMgr::instance()->quitApp();
+    killCopiesStartedHere();
+    qDebug() << "退出" << __func__ << "end";
+
+    // Last, so that none of the above meets the new process or its sockets.
+    if (const auto arguments = LoginManager::instance()->restartArguments())
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), *arguments);
+    endProcess(status);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (beginsWithSwitch(argc, argv, ToolsLauncher::kSwitch))
+        return runToolsProcess(argc, argv);
+    const bool cleanCache = beginsWithSwitch(argc, argv, kCleanCacheSwitch);
+
+    prepareApplication();
+    const QApplication application(argc, argv);
+    const KVNGlobalConfig& config = *KVNGlobalConfig::instance();
+    if (cleanCache)
+        QDir(config.browserCachePath(false)).removeRecursively();
+    if (const int status = KVNWebViewHelper::init(); status != KVNWebViewHelper::kCarryOn)
+        endProcess(status);
+    runClient();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// The steps of the main process's start, in the order in which main() takes them.
+
+/// Before the application object is made.
+void prepareApplication();
+
+void installTranslations();
+
+/// Opens the log, and fixes the data paths of the current environment. `withQtMessages` sends Qt's own there too.
+void startLogging(bool withQtMessages);
+
+/// Creates the business objects, which have to exist before the login that they are to hear of.
+void platformStartup();
+
+/// The fonts, the scroll bars and the tool tips of all windows.
+void applyLook();

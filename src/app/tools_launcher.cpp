@@ -1,0 +1,36 @@
+#include "app/tools_launcher.h"
+
+#include "base/app_msg.h"
+#include "base/log.h"
+#include "base/single_app.h"
+#include "os/processes.h"
+
+#include <QProcess>
+
+namespace {
+
+QString channelName() {
+    return QString(SingleApp::kServerName) + "-tools";
+}
+
+} // namespace
+
+ToolsLauncher::ToolsLauncher() {
+    // The tools process tries to connect only once.
+    connect(AppMsgHelper::instance(), &AppMsgHelper::listening, this, &ToolsLauncher::startProcess);
+    AppMsgHelper::instance()->start(channelName());
+}
+
+void ToolsLauncher::startProcess() {
+    const bool started =
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {kSwitch, channelName()}, {}, &processId_);
+    LOG_INFO("start kvn-tool sub process {:d}", started);
+}
+
+void ToolsLauncher::stop() {
+    // If the process has ended, its id may be another program's by now.
+    if (processId_ > 0 && os::executableName(processId_) == os::executableName(QCoreApplication::applicationPid()))
+        os::killTree(processId_);
+    AppMsgHelper::instance()->exit(0);
+    AppMsgHelper::instance()->wait();
+}
