@@ -14,6 +14,6 @@ window.onunhandledrejection = ({ reason }) => {
 
 byId('tabs').onclick = ({ target }) => target.dataset.tab && showTab(target.dataset.tab);
 
-call('system', 'frameloaded');
+call('system', 'webLoaded');
 refreshChats();
 refreshDirectory();
