@@ -1,6 +1,8 @@
 #include "tests/agent/agent_fixture.h"
+#include "tests/support/bridge/browser.h"
 #include "tests/support/bridge/test_page.h"
 #include "web/bridge/js_process_manager.h"
+#include "web/view/cef_view.h"
 
 #include <QTcpServer>
 
@@ -68,6 +70,20 @@ TEST_F(NodeServerModule, EachMethodDoesItsWorkAndAnswers) {
     expectAnswers("readyToDisplayMessage", {}, {reply("readyToDisplayMessage")});
     EXPECT_THAT(windowActions, ElementsAre("hide"));
     EXPECT_EQ(page.call("nodeserver", "other").errMsg, "unknow method");
+}
+
+TEST_F(NodeServerModule, TheSmallWindowsPageRunsACommandAndShowsTheAnswer) {
+    platform.servePages(test::builtPath({}));
+    test::startBrowser();
+    const std::unique_ptr<KVNCefView> view(KVNCefView::create());
+    view->resize(400, 600);
+    view->show();
+    view->init();
+    view->load(toQString(platform.http().url("ai-agent-new/share.html#/varrow-small-window/")));
+    ASSERT_TRUE(test::becomesTrue(*view, "!!document.getElementById('agent-command').onkeydown"));
+    test::evaluate(*view, "Object.assign(document.getElementById('agent-command'), {value: '你好'})"
+                          ".dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'}))");
+    ASSERT_TRUE(test::becomesTrue(*view, "document.body.innerText.includes('You said: 你好')"));
 }
 
 } // namespace

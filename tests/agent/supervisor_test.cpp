@@ -95,6 +95,17 @@ TEST_F(Supervisor, FindsMarkersThatAreSplitWithinACharacter) {
     EXPECT_EQ(supervisor.state(), NodeServerState::Stopped);
 }
 
+TEST_F(Supervisor, ALateErrorStillStopsTheAgent) {
+    startAgent();
+    post("node_detect", "{}");
+    agentSays("the probe's answer stays with the client");
+    EXPECT_THAT(messages.filter("heartbeat") + messages.filter("node_detect"), IsEmpty());
+
+    post("sandbox_fail", "disk full");
+    ASSERT_EVENTUALLY(notices.contains(kServerError));
+    EXPECT_FALSE(test::isAlive(test::agentPid()));
+}
+
 TEST_F(Supervisor, AStopFromAWorkerReturnsWhenTheProcessHasGone) {
     startAgent();
     std::atomic<int> survivors = -1;

@@ -232,6 +232,19 @@ TEST_F(Packages, StartUpMendsWhateverAKilledSwitchLeft) {
     }
 }
 
+TEST_F(Packages, AKillInTheMiddleOfSwitchingLeavesTheDownloadedPackage) {
+    for (int round = 0; round < 20; ++round) {
+        test::ChildProcess client(test::builtPath("endless_switch"),
+                                  {qApp->organizationName(), qApp->applicationName()});
+        for (int switches = 0; switches <= round; ++switches)
+            ASSERT_EQ(client.nextLine(), "switched");
+        client.kill();
+        client.waitForFinished();
+        Helper::instance()->cleanActivePathOnVersionChange();
+        ASSERT_EQ(activeVersion(), "2.0.0");
+    }
+}
+
 TEST_F(Packages, AnotherClientVersionDropsTheDownloadedPackage) {
     putPackage("active/dist", "1.5.0");
     config.setSetting("lastappversion", "99.0.0");
