@@ -3,6 +3,7 @@
 #include "base/user_paths.h"
 #include "business/contacts/contacts_biz.h"
 #include "business/filetransfer/local_file_cache.h"
+#include "business/message/groups/keeper.h"
 #include "business/message/inbox.h"
 #include "business/message/login_sync.h"
 #include "business/message/message_events.h"
@@ -34,6 +35,7 @@ uint32_t firstSequenceCounter() {
 
 CIMMessageBiz::CIMMessageBiz() : inbox_(std::make_unique<Inbox>(*this)), sequenceCounter_(firstSequenceCounter()) {
     moveToThread(qApp->thread());
+    groups::installKeeper();
     // With the directory in, the chats can have their names.
     CContactsBiz::instance()->setFirstSyncCallback([this](const std::string& uid) { OnLogin(uid); });
     CLoginBiz::instance()->AddObserver(this);

@@ -40,6 +40,8 @@ public:
     bool noticesSuppressed = false;
     /// The server time at which the suppression ends; negative for never.
     int64_t noticeCutOffTime = -1;
+    /// The department's group that the user is dissolving, until the server's notice of that has come.
+    int64_t dissolvedDepartmentGroup = 0;
 };
 
 /// Every write to the message file or the user's settings, with the reads that it rests on, runs in here: under one

@@ -1,0 +1,142 @@
+#include "business/message/groups/group_sync.h"
+
+#include "base/log.h"
+#include "business/message/groups/group_basics.h"
+#include "business/message/groups/group_index.h"
+#include "business/message/groups/group_store.h"
+#include "net/services/group_chat.h"
+#include "store/settings/config_biz.h"
+
+using KVNDB::TqGroup;
+
+namespace groups {
+namespace {
+
+constexpr int kGroupInfoAttempts = 3;
+
+int64_t GetLastGroupVersion() {
+    return CUserConfigBiz::instance()->getInt64(TQ_USER_KEY_LAST_GROUP_VERSION);
+}
+
+void SetLastGroupVersion(int64_t version) {
+    withRows([&] { CUserConfigBiz::instance()->setInt64(TQ_USER_KEY_LAST_GROUP_VERSION, version); });
+}
+
+std::optional<GroupInfo> askWithRetries(int64_t groupId) {
+    GroupInfo info;
+    int code = 0;
+    for (int attempt = 0; attempt < kGroupInfoAttempts; ++attempt) {
+        code = requestGroupInfo(groupId, storedMemberVersion(groupId), info);
+        if (code == 0)
+            return info;
+    }
+    LOG_ERROR("getGroupInfo error, groupId = {}, ret = {}", groupId, code);
+    return std::nullopt;
+}
+
+/// The row that was stored; null when the server failed.
+GroupRow renewGroup(const KVNS::GroupBaseInfo& record) {
+    const std::optional<GroupInfo> info = askWithRetries(record.groupId);
+    if (!info)
+        return nullptr;
+    const auto row = std::make_shared<TqGroup>(GroupBaseInfoToDbGroup(record));
+    if (row->creatorId.empty() && !info->members.empty())
+        row->creatorId = info->members.front().userId;
+    row->orgId = info->settings.orgId;
+    row->type = info->settings.type;
+    markAsCurrent(*row);
+    storeGroup(*row);
+    const std::optional<bool> gagged = UpdateGroupMembers(record.groupId, info->members);
+
+    CIMMessageBiz::editChat(groupChatId(record.groupId), [&](KVNDB::TqChatInfo& chat) {
+        // A group stays out of the chat list until it has a message.
+        chat.isHidden |= !chatTable().SelectChatDisabled(chat.chatId);
+        chat.memberVersion = info->settings.memberVersion;
+        chat.hasGag = gagged.value_or(chat.hasGag);
+        chat.avatarMembers = row->groupAvatar;
+        chat.disabled = false;
+        chat.isTop |= isSecretGroupType(record.type);
+        chat.groupType = record.type;
+        chat.chatName = record.groupName;
+        chat.showWatermark = record.showWatermark;
+        chat.isMute = record.isMute != 0;
+        return true;
+    });
+    return row;
+}
+
+void loseGroup(const KVNDB::GroupId& group) {
+    withRows([&] { memberTable().DeleteByGroupId(group.groupId); });
+    if (isSecretGroupType(group.type))
+        return CIMMessageBiz::RemoveGroupLocalData(group.groupId, false);
+    withRows([&] { groupTable().UpdateDisabled(group.groupId, KVNDB::Disabled{true}); });
+    CIMMessageBiz::instance()->InsertGroupStateTip(group.groupId);
+}
+
+bool BatchDeleteChatInfo(const std::vector<std::string>& chatIds) {
+    KVNPlatform::Transaction transaction(chatTable().GetDatabase());
+    for (const std::string& chatId : chatIds)
+        transaction.run("DELETE FROM tq_chat_info WHERE chatId=?", chatId);
+    return transaction.commit();
+}
+
+} // namespace
+
+bool RenewGroupInfos() {
+    // Read before the server is asked, so that a group which the user creates meanwhile does not count as lost.
+    auto lost = groupTable().SelectGroupIdWhere({"disabled=0"});
+    bool changed = false;
+    std::vector<KVNS::GroupBaseInfo> joined;
+    int64_t version = 0;
+    if (const int code = GroupChatClient::get()->getJoinedGroups(GetLastGroupVersion(), 1, 0, changed, joined, version)) {
+        LOG_ERROR("getJoinedGroups error.ret = {}", code);
+        return true;
+    }
+    if (!changed) {
+        RebuildGroupSearchEntry();
+        LOG_INFO("RenewGroupInfos---no group changed");
+        return false;
+    }
+
+    KVNDB::Rows<TqGroup> renewed;
+    for (const KVNS::GroupBaseInfo& record : joined) {
+        if (!MessageUser::current()->isSignedIn())
+            return true;
+        std::erase_if(lost, [&](const auto& group) { return group->groupId == record.groupId; });
+        if (const GroupRow row = renewGroup(record))
+            renewed.push_back(row);
+    }
+    for (const auto& group : lost)
+        loseGroup(*group);
+    indexGroups(renewed);
+    SetLastGroupVersion(version);
+    return true;
+}
+
+void DropDisabledGroupChats() {
+    withRows([] {
+        std::vector<std::string> chatIds;
+        for (const auto& chat : chatTable().SelectWhere(
+                 {"isGroupChat=1 and groupId in (select groupId from tq_group where disabled != 0)"})) {
+            if (isSecretGroupType(chat->groupType))
+                CIMMessageBiz::RemoveGroupLocalData(chat->groupId, false);
+            else
+                chatIds.push_back(chat->chatId);
+        }
+        if (!chatIds.empty() && !BatchDeleteChatInfo(chatIds))
+            LOG_ERROR("DropDisabledGroupChats - the chats could not be deleted");
+    });
+}
+
+void GetUserOfflineUnreadData() {
+    using KVNS::ReadReceiptBody;
+    std::vector<KVNS::GroupUnreadInfo> states;
+    if (const int code = GroupChatClient::get()->getUserOfflineUnreadData(states))
+        return LOG_INFO("GroupChatClient::get()->getUserOfflineUnreadData---failed - retcode({})", code);
+    for (const KVNS::GroupUnreadInfo& state : states)
+        CIMMessageBiz::instance()->UpdateMessageReadState(
+            state.msgId, true, state.unreadCount == 0 ? ReadReceiptBody::Read : ReadReceiptBody::PartlyRead,
+            state.unreadCount);
+}
+
+} // namespace groups

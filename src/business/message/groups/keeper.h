@@ -1,0 +1,8 @@
+#pragma once
+
+namespace groups {
+
+/// Makes this folder the GroupKeeper of messaging.
+void installKeeper();
+
+} // namespace groups
