@@ -132,8 +132,8 @@ void SaveAddedGroupMembers(const GroupChange& change, const GroupMembers& member
     if (members.empty() || !groupTable().SelectType(change.groupId))
         return;
     SaveGroupMembers(change.groupId, members);
-    showInChat(change,
-               {.kind = Notice::AvatarMembers, .avatarMembers = CIMMessageBiz::BuildGroupAvatarMembers(change.groupId)});
+    showInChat(change, {.kind = Notice::AvatarMembers,
+                        .avatarMembers = CIMMessageBiz::BuildGroupAvatarMembers(change.groupId)});
 }
 
 void ApplyMembersRemoved(const GroupChange& change, const GroupMembers& members, const std::string& senderId) {
@@ -145,8 +145,9 @@ void ApplyMembersRemoved(const GroupChange& change, const GroupMembers& members,
         });
         return showInChat(change, {.kind = Notice::Disabled, .disabled = true});
     }
-    withRows(
-        [&] { memberTable().DeleteWhere({"groupId=? and userId in (?)", groupId, KVNDB::InList(userIdsOf(members))}); });
+    withRows([&] {
+        memberTable().DeleteWhere({"groupId=? and userId in (?)", groupId, KVNDB::InList(userIdsOf(members))});
+    });
     showInChat(change, {.store = !isSilentRemoval(groupId, senderId),
                         .kind = Notice::AvatarMembers,
                         .avatarMembers = CIMMessageBiz::BuildGroupAvatarMembers(groupId)});

@@ -15,8 +15,7 @@ constexpr int kMembersInList = 5;
 
 /// In the order in which they were stored. A negative count sets no limit.
 std::vector<MemberInfo> memberPage(Where where, int count, int offset) {
-    return toMemberInfos(
-        selectMembers(where.append(" order by id limit ? offset ?", count, std::max(offset, 0))));
+    return toMemberInfos(selectMembers(where.append(" order by id limit ? offset ?", count, std::max(offset, 0))));
 }
 
 int limitOf(int count) {
@@ -116,7 +115,9 @@ std::vector<TQGroupAPPInfo> GetClassGroupApps(int64_t orgId, int64_t groupId) {
 ListPage<TQGroup> SearchGroupsByKeyword(const std::string& keyword, int count) {
     using KVNPlatform::OBSearch;
     const std::string wanted = OBSearch::FilterKeyword(keyword);
-    const auto matches = [&](const std::string& name) { return OBSearch::FilterKeyword(name).find(wanted) != name.npos; };
+    const auto matches = [&](const std::string& name) {
+        return OBSearch::FilterKeyword(name).find(wanted) != name.npos;
+    };
     ListPage<TQGroup> page;
     if (wanted.empty())
         return page;

@@ -88,7 +88,8 @@ bool RenewGroupInfos() {
     bool changed = false;
     std::vector<KVNS::GroupBaseInfo> joined;
     int64_t version = 0;
-    if (const int code = GroupChatClient::get()->getJoinedGroups(GetLastGroupVersion(), 1, 0, changed, joined, version)) {
+    if (const int code =
+            GroupChatClient::get()->getJoinedGroups(GetLastGroupVersion(), 1, 0, changed, joined, version)) {
         LOG_ERROR("getJoinedGroups error.ret = {}", code);
         return true;
     }

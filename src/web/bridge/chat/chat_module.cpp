@@ -11,6 +11,7 @@ KVNJSProcChatModule::KVNJSProcChatModule() {
     registerMessageMethods(*this);
     registerHistoryMethods(*this);
     registerCollectionMethods(*this);
+    registerGroupMethods(*this);
     registerPreviewMethods(*this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/message/message_biz.h"
+#include "business/records/json_record.h"
 #include "web/bridge/js_process_module.h"
 #include "web/bridge/params.h"
 
@@ -39,9 +40,23 @@ inline nlohmann::json outcome(bool succeeded) {
     return {{"result", succeeded}};
 }
 
+/// An empty list is left out.
+template <class Record>
+nlohmann::json withList(nlohmann::json data, const std::vector<Record>& records) {
+    if (!records.empty())
+        data["msgList"] = JSONHelper::toJsonArray(records);
+    return data;
+}
+
+template <class Record>
+nlohmann::json pageAnswer(const ListPage<Record>& page) {
+    return {{"retcode", 0}, {"data", withList({{"bEnd", !page.hasMore}}, page.items)}};
+}
+
 // Each in the file of its name.
 void registerChatListMethods(KVNJSProcChatModule& module);
 void registerMessageMethods(KVNJSProcChatModule& module);
 void registerHistoryMethods(KVNJSProcChatModule& module);
 void registerCollectionMethods(KVNJSProcChatModule& module);
+void registerGroupMethods(KVNJSProcChatModule& module);
 void registerPreviewMethods(KVNJSProcChatModule& module);

@@ -14,18 +14,6 @@ constexpr int kDefaultPageSize = 15;
 constexpr int kDefaultMentionCount = 30;
 constexpr size_t kLongestExtraData = 102400;
 
-/// An empty list is left out.
-template <class Record>
-json withList(json data, const std::vector<Record>& records) {
-    if (!records.empty())
-        data["msgList"] = JSONHelper::toJsonArray(records);
-    return data;
-}
-
-json pageAnswer(const CIMMessageBiz::Messages& page) {
-    return {{"retcode", 0}, {"data", withList({{"bEnd", !page.hasMore}}, page.items)}};
-}
-
 json dataAnswer(json data) {
     return {{"retcode", 0}, {"result", true}, {"data", std::move(data)}};
 }

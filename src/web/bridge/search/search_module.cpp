@@ -5,6 +5,7 @@
 #include "base/pinyin.h"
 #include "base/sdk_localization.h"
 #include "business/contacts/contacts_biz.h"
+#include "business/message/groups/group_queries.h"
 #include "business/records/chat.h"
 #include "business/records/search_chat.h"
 #include "net/services/directory.h"
@@ -118,6 +119,10 @@ json matchesFileAssistant(const ContentQuery& query) {
     return utf8ToPinyin(name).find(query.keyword) != std::string::npos || name.find(query.keyword) != std::string::npos;
 }
 
+json searchGroups(const ContentQuery& query) {
+    return partOf(groups::SearchGroupsByKeyword(query.keyword, query.count));
+}
+
 json searchFriends(const ContentQuery& query) {
     return partOf(CContactsBiz::instance()->SearchFriends(query.keyword), false);
 }
@@ -143,9 +148,9 @@ struct ContentPart {
 };
 
 constexpr ContentPart kContentParts[] = {
-    {1, "users", searchUsers},        {1, "hasFileAssistant", matchesFileAssistant},
-    {4, "friends", searchFriends},    {5, "public", searchPublicServices},
-    {7, "chats", searchContentChats}, {9, "appChats", searchAppChats},
+    {1, "users", searchUsers},       {1, "hasFileAssistant", matchesFileAssistant}, {3, "groups", searchGroups},
+    {4, "friends", searchFriends},   {5, "public", searchPublicServices},           {7, "chats", searchContentChats},
+    {9, "appChats", searchAppChats},
 };
 
 void answerAndLog(const KVNWebJSDataPtr& call, const char* name, const json& result) {
@@ -168,6 +173,20 @@ void searchContent(const KVNWebJSDataPtr& call) {
     answerAndLog(call, "searchContent", result);
 }
 
+// The members of one group
+
+void searchGroupMember(const KVNWebJSDataPtr& call) {
+    const Params params(jsonParse(call->params));
+    const std::string keyword = KVNPlatform::OBSearch::FilterKeyword(params.text("keyword"));
+    std::vector<int> roles;
+    // This walks the values of an object too, and a single number as a list of one.
+    for (const json& role : params["roles"])
+        roles.push_back(static_cast<int>(jsonToInt64(role)));
+    const auto page = groups::SearchGroupMembers(params.int64("groupId", -1), keyword, roles,
+                                                 params.int32("count", kDefaultResultCount), params.int32("startPos"));
+    bridge::answer(call, {{"hasMore", page.hasMore}, {"members", toJsonArray(page.items)}, {"validKeyword", keyword}});
+}
+
 // The indexes
 
 void rebuildOrgUserSearchIndex(const KVNWebJSDataPtr& call) {
@@ -188,6 +207,7 @@ KVNJSProcSearchModule::KVNJSProcSearchModule() {
     registerMethod("globalSearch", globalSearch);
     registerMethod("searchContent", searchContent);
     registerMethod("searchEntContent", searchContent);
+    registerMethod("searchGroupMember", searchGroupMember);
     registerMethod("rebuildOrgUserSearchIndex", rebuildOrgUserSearchIndex);
     registerMethod("rebuildFriendsSearchIndex", rebuildFriendsSearchIndex);
     registerMethod("closeGlobeSearch", [](const KVNWebJSDataPtr& call) { bridge::answer(call); });
