@@ -8,12 +8,19 @@
 #include "net/http/partial_file.h"
 #include "net/http/transfer_request.h"
 
+#include <QFileInfo>
+#include <QUuid>
+
 namespace transfer {
 
 http::Fields cookiesFor(const std::string& url) {
     const QString fullUrl = ServerUrlConfig::instance()->resolveResourceUrl(toQString(url), false);
     const bool trusted = KVNGlobalConfig::instance()->isTrustedHost(fullUrl.toStdString());
     return trusted ? CLoginBiz::instance()->cookies() : http::Fields();
+}
+
+QString stagingPathBeside(const QString& target) {
+    return QFileInfo(target).path() + "/.transfer-" + QUuid::createUuid().toString(QUuid::Id128);
 }
 
 bool downloadStaged(KVNPlatform::ZRHttpRequest& request, const http::Destination& from, const QString& staging,

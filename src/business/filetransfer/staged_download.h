@@ -14,6 +14,9 @@ namespace transfer {
 /// message; a relative one lies below the platform's.
 http::Fields cookiesFor(const std::string& url);
 
+/// A hidden name in the target's folder that nothing else has.
+QString stagingPathBeside(const QString& target);
+
 /// Downloads to `staging`, which lies on the target's file system, and then replaces the target in one step.
 /// A failure leaves the target as it was, and nothing else.
 [[nodiscard]] bool downloadStaged(KVNPlatform::ZRHttpRequest& request, const http::Destination& from,

@@ -6,5 +6,6 @@
 class KVNJSProcSystemModule;
 
 void registerConfigMethods(KVNJSProcSystemModule& module);
+void registerDownloadMethods(KVNJSProcSystemModule& module);
 void registerScreenshotMethods(KVNJSProcSystemModule& module);
 void registerWindowMethods(KVNJSProcSystemModule& module);

@@ -18,6 +18,7 @@ KVNJSProcSystemModule::KVNJSProcSystemModule() : KVNJSProcessModule("{}") {
 
 void KVNJSProcSystemModule::registerMethods() {
     registerConfigMethods(*this);
+    registerDownloadMethods(*this);
     registerScreenshotMethods(*this);
     registerWindowMethods(*this);
 }
