@@ -10,6 +10,7 @@
 #include "business/filetransfer/local_file_cache.h"
 #include "business/message/message_biz.h"
 #include "store/settings/config_biz.h"
+#include "web/bridge/filetrans/file_transfer_module.h"
 #include "web/bridge/web_view_helper.h"
 #include "widgets/theme.h"
 #include "widgets/ui_helper.h"
@@ -75,6 +76,8 @@ void platformStartup() {
     ZRLocalFileCacheMgr::instance();
     CContactsBiz::instance();
     CIMMessageBiz::instance();
+    CFileTransferMgrBiz::instance();
+    KVNJSProcFileTransferModule::installAutoDownload();
     CFileTransferMgrBiz::instance();
 }
 

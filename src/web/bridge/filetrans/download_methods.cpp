@@ -87,8 +87,9 @@ Json downloadCloudFileOrFolder(const KVNWebJSDataPtr& call) {
         return refusal(kNoFileInfo);
     const std::vector<Params> entries(list.begin(), list.end());
     const Choose kind = entries.size() > 1 || entries.front().flag("isFolder") ? Choose::Folder : Choose::File;
-    SelectSavePathThenRun(call, kind, localNameOf(entries.front().text("fileName")),
-                          [=](const QString& path) { bridge::answer(call, DownLoadCloudDiskFileToPath(entries, path)); });
+    SelectSavePathThenRun(call, kind, localNameOf(entries.front().text("fileName")), [=](const QString& path) {
+        bridge::answer(call, DownLoadCloudDiskFileToPath(entries, path));
+    });
     return {};
 }
 

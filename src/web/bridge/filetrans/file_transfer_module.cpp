@@ -24,7 +24,8 @@ void KVNJSProcFileTransferModule::add(const char* name, Method method) {
         if (!result.is_null())
             bridge::answer(call, result);
         // A call that is answered later may by now be in another thread's hands.
-        LOG_INFO("fileTransfer:method:{},result:{},error:{}", name, result.is_null() ? kPresetResult : call->result, "");
+        LOG_INFO("fileTransfer:method:{},result:{},error:{}", name, result.is_null() ? kPresetResult : call->result,
+                 "");
     });
 }
 

@@ -20,10 +20,9 @@ constexpr int kHttpOk = 200;
 
 const JSONHelper::JsonForm& KVNJSDownloadRequestData::jsonForm() const {
     using Self = KVNJSDownloadRequestData;
-    static const JSONHelper::JsonForm kForm =
-        JSONHelper::FormOf<Self>()
-            .writeOnly<&Self::url, &Self::fileName, &Self::fullPath, &Self::extraArgs, &Self::totalBytes,
-                       &Self::finishBytes>();
+    static const JSONHelper::JsonForm kForm = JSONHelper::FormOf<Self>()
+                                                  .writeOnly<&Self::url, &Self::fileName, &Self::fullPath,
+                                                             &Self::extraArgs, &Self::totalBytes, &Self::finishBytes>();
     return kForm;
 }
 
