@@ -1,6 +1,7 @@
 #include "app/homepage/main_window.h"
 
 #include "agent/push_loop.h"
+#include "app/homepage/agent_windows.h"
 #include "app/homepage/message_box_sync.h"
 #include "app/homepage/splash_screen.h"
 #include "app/login/login_manager.h"
@@ -175,6 +176,7 @@ void MainWindowV2::onSplashClosed() {
     if (quitting_)
         return;
     updates_->onSplashClosed();
+    agentWindows_ = std::make_unique<AgentWindows>(this);
     KVNUIHelper::bringToFront(this);
     KVNUIHelper::moveToPrimaryScreenCenter(this);
 }
@@ -184,6 +186,7 @@ void MainWindowV2::closeAndQuit() {
     // Being modal, it would block the login window for as long as this window waits to be deleted.
     if (splash_)
         splash_->close();
+    agentWindows_.reset();
     close();
 }
 
@@ -256,6 +259,8 @@ void MainWindowV2::resizeEvent(QResizeEvent* event) {
     onSizeChanging(width(), height());
     if (splash_)
         splash_->move(pos());
+    if (agentWindows_)
+        agentWindows_->placeDock();
 }
 
 void MainWindowV2::onSizeChanging(int, int) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class AgentWindows;
 class KVNBrowserTitlebar;
 class KVNSplashScreen;
 class KVNWebViewAdapter;
@@ -48,6 +49,7 @@ public:
     // The message box: main_window_notices.cpp
 
     void pollMessageHint();
+    void showTextNotice(qint64 msgId, const QString& title, const QString& content, qint64 sentTime);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,6 +80,8 @@ private:
     UpdatePresenter* updates_ = nullptr;
     /// From the sign-in until `sigUserLogout`.
     std::unique_ptr<MessageBoxSync> messageBox_;
+    /// From the end of the splash screen until the window closes for good.
+    std::unique_ptr<AgentWindows> agentWindows_;
 
     QTimer activateStateTimer_;
     bool isActiveApp_ = true;

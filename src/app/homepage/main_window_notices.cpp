@@ -4,11 +4,13 @@
 #include "app/homepage/message_box_sync.h"
 #include "app/login/login_manager.h"
 #include "widgets/browser_titlebar.h"
+#include "widgets/text_message_popup.h"
 
 void MainWindowV2::startMessageBox() {
     messageBox_ = std::make_unique<MessageBoxSync>(LoginManager::instance()->getUid());
     MessageBoxSync* const box = messageBox_.get();
     connect(box, &MessageBoxSync::unreadStateKnown, titleBar_, &KVNBrowserTitlebar::setMessageDotVisible);
+    connect(box, &MessageBoxSync::textNoticeArrived, this, &MainWindowV2::showTextNotice);
     connect(this, &MainWindowV2::sigUserLogout, box, [this] {
         messageBox_.reset();
         titleBar_->setMessageDotVisible(false);
@@ -18,4 +20,11 @@ void MainWindowV2::startMessageBox() {
 void MainWindowV2::pollMessageHint() {
     if (messageBox_)
         messageBox_->pollMessageHint();
+}
+
+void MainWindowV2::showTextNotice(qint64 msgId, const QString& title, const QString& content, qint64 sentTime) {
+    KVNTextMessagePopup* popup = KVNTextMessagePopup::instance();
+    connect(popup, &KVNTextMessagePopup::sigMessageMarkedRead, this, &MainWindowV2::pollMessageHint,
+            Qt::UniqueConnection);
+    popup->addMessage(msgId, title, content, sentTime);
 }

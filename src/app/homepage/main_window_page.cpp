@@ -1,5 +1,6 @@
 // What the main window and its page say to each other outside the bridge's modules.
 
+#include "app/homepage/agent_windows.h"
 #include "app/homepage/main_window.h"
 #include "app/homepage/splash_screen.h"
 #include "app/login/login_manager.h"
@@ -87,6 +88,11 @@ void MainWindowV2::slotWebCommand(const QString& method, const QString& /*param*
         {"maximumWindow", [this] { showMaximized(); }},
         {"closeWindow", [this] { close(); }},
         {"webLoaded", [this] { onWebLoaded(); }},
+        {"pinAgentsUpdated",
+         [this] {
+             if (agentWindows_)
+                 agentWindows_->reloadDock();
+         }},
     };
     for (const auto& [name, run] : commands) {
         if (!quitting_ && method.compare(name, Qt::CaseInsensitive) == 0)

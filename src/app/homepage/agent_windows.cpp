@@ -1,0 +1,60 @@
+#include "app/homepage/agent_windows.h"
+
+#include "base/global_config.h"
+#include "web/view/windows/agent_process_widget.h"
+#include "widgets/agent_dock_widget.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr char kAgentPage[] = "ai-agent-new/share.html#/varrow-small-window/";
+// The second browser waits until the main page has settled.
+constexpr auto kAgentWindowDelay = 1s;
+constexpr int kGapToDock = 10;
+constexpr int kDropBelowDock = 14;
+
+} // namespace
+
+AgentWindows::AgentWindows(const QWidget* mainWindow)
+    : mainWindow_(mainWindow), dock_(std::make_unique<KVNAgentDockWidget>(nullptr)) {
+    placeDock();
+    connect(dock_.get(), &KVNAgentDockWidget::sigAgentClicked, this, &AgentWindows::onAgentClicked);
+    QTimer::singleShot(kAgentWindowDelay, this, &AgentWindows::ensureAgentWindow);
+}
+
+AgentWindows::~AgentWindows() {
+    if (agentWindow_)
+        agentWindow_->slotShouldCloseWindow();
+}
+
+void AgentWindows::placeDock() {
+    dock_->updateDockGeometry();
+}
+
+void AgentWindows::reloadDock() {
+    dock_->refreshAgents();
+    placeDock();
+}
+
+void AgentWindows::ensureAgentWindow() {
+    agentWindow_ = new KVNAgentProcessWidget(nullptr, KVNGlobalConfig::instance()->getFullUrl(kAgentPage));
+    agentWindow_->autoShow = false;
+    const QSize size = agentWindow_->size();
+    const QPoint corner(dock_->x() - size.width() - kGapToDock,
+                        std::max(dock_->geometry().bottom() + kDropBelowDock - size.height(),
+                                 mainWindow_->screen()->availableGeometry().top()));
+    agentWindow_->setFixedSize(size);
+    agentWindow_->setHomePosition(corner.x(), corner.y());
+    agentWindow_->move(corner);
+    agentWindow_->hideAll();
+    if (!pendingAgentId_.isEmpty())
+        agentWindow_->notifyAgentChange(pendingAgentId_);
+}
+
+void AgentWindows::onAgentClicked(const QString& agentId) {
+    if (agentWindow_)
+        agentWindow_->notifyAgentChange(agentId);
+    else
+        pendingAgentId_ = agentId;
+}
