@@ -1,6 +1,7 @@
 #include "sandbox/server/sandbox.h"
 
 #include "base/files.h"
+#include "sandbox/server/api/pictures.h"
 #include "sandbox/server/world/generator.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@ Sandbox::Sandbox(const RpcServer::Options& options) : rpc_(options) {
     serveDirectory(switchboard_);
     servePersonalLists(switchboard_);
     serveFiles(switchboard_, files_);
+    servePictures(http_, world_);
 }
 
 Sandbox::~Sandbox() {

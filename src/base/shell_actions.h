@@ -13,6 +13,8 @@ public:
     virtual void activateWindow() {}
     /// The login window, or else the main window; null when there is neither.
     virtual QWidget* currentWindow() const { return nullptr; }
+    /// Null unless there is a main window.
+    virtual QWidget* mainWidget() const { return nullptr; }
     virtual bool isMainWindowActiveApp() const { return false; }
     virtual void HideMainView() {}
     /// Brings the main window to the front, when there is one.
@@ -20,6 +22,11 @@ public:
     /// Loads an http(s) or server-relative link in the main window's page.
     virtual void openLinkInMainWindow(const QString& /*link*/) {}
     virtual void showSettingsForm() {}
+    virtual void openChargePage() {}
+    /// Asks the platform again whether to offer the user guide.
+    virtual void checkUserGuide() {}
+    /// The platform has ended the login.
+    virtual void onKicked() {}
     /// A page's request, as JSON, for another tab of the main window.
     virtual void switchTab(const QString& /*params*/) {}
 };

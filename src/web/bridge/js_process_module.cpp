@@ -1,6 +1,9 @@
 #include "web/bridge/js_process_module.h"
 
 #include "web/bridge/calls.h"
+#include "web/bridge/params.h"
+
+using bridge::Params;
 
 bool KVNJSProcessModule::ProcessJSRequest(const KVNWebJSDataPtr& call) const {
     call->result = presetResult_;
@@ -18,5 +21,32 @@ void KVNJSProcessModule::registerMethod(const std::string& name, Handler handler
 void KVNJSProcessModule::registerGuiMethod(const std::string& name, Handler handler) {
     registerMethod(name, [handler = std::move(handler)](const KVNWebJSDataPtr& call) {
         bridge::onGuiThread(call, [handler, call] { handler(call); });
+    });
+}
+
+void KVNJSProcessModule::addMethods(std::initializer_list<Method<nlohmann::json>> methods) {
+    for (const auto& method : methods)
+        addCallMethod(method.name, [run = method.run](const Params& params, KVNWebJSData& call) {
+            call.result = jsonDump(run(params));
+        });
+}
+
+void KVNJSProcessModule::addTextMethods(std::initializer_list<Method<std::string>> methods) {
+    for (const auto& method : methods)
+        addCallMethod(method.name,
+                      [run = method.run](const Params& params, KVNWebJSData& call) { call.result = run(params); });
+}
+
+void KVNJSProcessModule::addCallMethod(const char* name, CallMethod method) {
+    registerMethod(name, [method = std::move(method)](const KVNWebJSDataPtr& call) {
+        method(Params(jsonParse(call->params)), *call);
+        bridge::answer(call);
+    });
+}
+
+void KVNJSProcessModule::registerFixedAnswer(const char* name, const char* result) {
+    registerMethod(name, [result](const KVNWebJSDataPtr& call) {
+        call->result = result;
+        bridge::answer(call);
     });
 }

@@ -3,7 +3,12 @@
 #include "web/view/web_js_data.h"
 
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <unordered_map>
+
+namespace bridge {
+class Params;
+}
 
 /// A bridge module: a table from method name to handler, which is filled before the first call and only read after it.
 ///
@@ -12,6 +17,14 @@
 class KVNJSProcessModule {
 public:
     using Handler = std::function<void(const KVNWebJSDataPtr&)>;
+    using CallMethod = std::function<void(const bridge::Params&, KVNWebJSData&)>;
+
+    /// A method that gives its result as a value, or as finished text.
+    template <class Result>
+    struct Method {
+        const char* name;
+        Result (*run)(const bridge::Params& params);
+    };
 
     /// `presetResult` is what a call answers unless its handler writes another result.
     explicit KVNJSProcessModule(std::string presetResult = {}) : presetResult_(std::move(presetResult)) {}
@@ -24,6 +37,14 @@ public:
     void registerMethod(const std::string& name, Handler handler);
     /// For a handler that must run on the GUI thread as a whole.
     void registerGuiMethod(const std::string& name, Handler handler);
+
+    // Methods that are answered as soon as they return.
+    void addMethods(std::initializer_list<Method<nlohmann::json>> methods);
+    void addTextMethods(std::initializer_list<Method<std::string>> methods);
+    /// For a method that needs the call itself. It fills the result and the error text, and the module answers.
+    virtual void addCallMethod(const char* name, CallMethod method);
+    /// For a method that pages wait for, though the client has nothing to do.
+    void registerFixedAnswer(const char* name, const char* result);
 
 private:
     const std::string presetResult_;

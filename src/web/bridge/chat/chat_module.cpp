@@ -15,20 +15,7 @@ KVNJSProcChatModule::KVNJSProcChatModule() {
     registerPreviewMethods(*this);
 }
 
-void KVNJSProcChatModule::addMethods(std::initializer_list<Method<nlohmann::json>> methods) {
-    for (const auto& method : methods)
-        addCallMethod(method.name, [run = method.run](const Params& params, KVNWebJSData& call) {
-            call.result = jsonDump(run(params));
-        });
-}
-
-void KVNJSProcChatModule::addTextMethods(std::initializer_list<Method<std::string>> methods) {
-    for (const auto& method : methods)
-        addCallMethod(method.name,
-                      [run = method.run](const Params& params, KVNWebJSData& call) { call.result = run(params); });
-}
-
-void KVNJSProcChatModule::addCallMethod(const char* name, std::function<void(const Params&, KVNWebJSData&)> method) {
+void KVNJSProcChatModule::addCallMethod(const char* name, CallMethod method) {
     registerMethod(name, [method = std::move(method)](const KVNWebJSDataPtr& call) {
         const MessageUser::Pin pin;
         try {

@@ -16,19 +16,9 @@ public:
         const char* result = "null";
     };
 
-    /// A method that gives its result as a value, or as finished text.
-    template <class Result>
-    struct Method {
-        const char* name;
-        Result (*run)(const bridge::Params& params);
-    };
-
     KVNJSProcChatModule();
 
-    void addMethods(std::initializer_list<Method<nlohmann::json>> methods);
-    void addTextMethods(std::initializer_list<Method<std::string>> methods);
-    /// For a method that needs the call itself. It fills the result and the error text, and the module answers.
-    void addCallMethod(const char* name, std::function<void(const bridge::Params&, KVNWebJSData&)> method);
+    void addCallMethod(const char* name, CallMethod method) override;
 };
 
 inline CIMMessageBiz& messaging() {

@@ -195,54 +195,46 @@ void getServiceByServiceType(const KVNWebJSDataPtr& call) {
     bridge::answer(call);
 }
 
-/// A method that turns its parameters into a result text.
-struct Method {
-    const char* name;
-    std::string (*run)(const Params& params);
-};
-
-constexpr Method kMethods[] = {
-    {"getDeptsAndUsersByOrgIdAndDeptId", getDeptsAndUsersByOrgIdAndDeptId},
-    {"getChildDeptsByOrgIdAndDeptId", getChildDeptsByOrgIdAndDeptId},
-    {"getDeptUsersByOrgIdAndDeptId", getDeptUsersByOrgIdAndDeptId},
-    {"getUsersByDepartmentIds", getUsersByDepartmentIds},
-    {"getMyDetail", getMyDetail},
-    {"getUserDetailByUserId", getUserDetailByUserId},
-    {"getUserDetails", getUserDetails},
-    {"getOrgList", getOrgList},
-    {"getOrgOrDepartmentInfo", getOrgOrDepartmentInfo},
-    // Despite its name, it touches no index.
-    {"rebuildContactSearchIndex", getOrgOrDepartmentInfo},
-    {"changeOrgnization", changeOrgnization},
-
-    {"getFriends", [](const Params&) { return toJsonArrayText(contacts().GetFriends()); }},
-    {"getFriendRequest", [](const Params&) { return toJsonArrayText(contacts().GetFriendRequests()); }},
-    // The client receives no friend requests, so there is none to accept or refuse.
-    {"acceptFriendRequest", [](const Params&) { return outcome(false); }},
-    {"refuseFriendRequest", [](const Params&) { return outcome(false); }},
-    {"readFriendRequest", readFriendRequest},
-    {"removeFriend", removeFriend},
-    {"modifyFriendNoteName", modifyFriendNoteName},
-    {"modifyFriendOrgLabel", modifyFriendOrgLabel},
-
-    {"addSpecialAttention", addSpecialAttention},
-    {"deleteSpecialAttention", deleteSpecialAttention},
-    {"getSpecialAttentionList", getSpecialAttentionList},
-
-    {"getServiceList", [](const Params&) { return toJsonArrayText(contacts().GetServiceList()); }},
-};
-
-void runAndAnswer(const Method& method, const KVNWebJSDataPtr& call) {
-    call->result = method.run(Params(jsonParse(call->params)));
-    LOG_DEBUG("{}:{}", method.name, call->result);
-    bridge::answer(call);
-}
-
 } // namespace
 
 KVNJSProcContactModule::KVNJSProcContactModule() {
-    for (const Method& method : kMethods)
-        registerMethod(method.name, std::bind_front(runAndAnswer, std::cref(method)));
+    addTextMethods({
+        {"getDeptsAndUsersByOrgIdAndDeptId", getDeptsAndUsersByOrgIdAndDeptId},
+        {"getChildDeptsByOrgIdAndDeptId", getChildDeptsByOrgIdAndDeptId},
+        {"getDeptUsersByOrgIdAndDeptId", getDeptUsersByOrgIdAndDeptId},
+        {"getUsersByDepartmentIds", getUsersByDepartmentIds},
+        {"getMyDetail", getMyDetail},
+        {"getUserDetailByUserId", getUserDetailByUserId},
+        {"getUserDetails", getUserDetails},
+        {"getOrgList", getOrgList},
+        {"getOrgOrDepartmentInfo", getOrgOrDepartmentInfo},
+        // Despite its name, it touches no index.
+        {"rebuildContactSearchIndex", getOrgOrDepartmentInfo},
+        {"changeOrgnization", changeOrgnization},
+
+        {"getFriends", [](const Params&) { return toJsonArrayText(contacts().GetFriends()); }},
+        {"getFriendRequest", [](const Params&) { return toJsonArrayText(contacts().GetFriendRequests()); }},
+        // The client receives no friend requests, so there is none to accept or refuse.
+        {"acceptFriendRequest", [](const Params&) { return outcome(false); }},
+        {"refuseFriendRequest", [](const Params&) { return outcome(false); }},
+        {"readFriendRequest", readFriendRequest},
+        {"removeFriend", removeFriend},
+        {"modifyFriendNoteName", modifyFriendNoteName},
+        {"modifyFriendOrgLabel", modifyFriendOrgLabel},
+
+        {"addSpecialAttention", addSpecialAttention},
+        {"deleteSpecialAttention", deleteSpecialAttention},
+        {"getSpecialAttentionList", getSpecialAttentionList},
+
+        {"getServiceList", [](const Params&) { return toJsonArrayText(contacts().GetServiceList()); }},
+    });
     registerMethod("setUnreadFriendRequestCount", setUnreadFriendRequestCount);
     registerMethod("getServiceByServiceType", getServiceByServiceType);
+}
+
+void KVNJSProcContactModule::addCallMethod(const char* name, CallMethod method) {
+    KVNJSProcessModule::addCallMethod(name, [name, method](const Params& params, KVNWebJSData& call) {
+        method(params, call);
+        LOG_DEBUG("{}:{}", name, call.result);
+    });
 }

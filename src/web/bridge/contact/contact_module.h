@@ -6,4 +6,7 @@
 class KVNJSProcContactModule : public KVNJSProcessModule {
 public:
     KVNJSProcContactModule();
+
+    /// Also logs the result.
+    void addCallMethod(const char* name, CallMethod method) final;
 };

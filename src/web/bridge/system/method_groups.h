@@ -5,7 +5,12 @@
 
 class KVNJSProcSystemModule;
 
+void registerArtifactMethods(KVNJSProcSystemModule& module);
+void registerClientMethods(KVNJSProcSystemModule& module);
 void registerConfigMethods(KVNJSProcSystemModule& module);
 void registerDownloadMethods(KVNJSProcSystemModule& module);
+void registerFileMethods(KVNJSProcSystemModule& module);
+void registerImageMethods(KVNJSProcSystemModule& module);
+void registerOpeningMethods(KVNJSProcSystemModule& module);
 void registerScreenshotMethods(KVNJSProcSystemModule& module);
 void registerWindowMethods(KVNJSProcSystemModule& module);

@@ -1,7 +1,9 @@
 #include "web/bridge/system/system_module.h"
 
 #include "base/global_config.h"
+#include "base/shell_actions.h"
 #include "base/strings.h"
+#include "web/bridge/calls.h"
 #include "web/bridge/system/method_groups.h"
 #include "web/view/windows/web_browser.h"
 
@@ -17,10 +19,22 @@ KVNJSProcSystemModule::KVNJSProcSystemModule() : KVNJSProcessModule("{}") {
 }
 
 void KVNJSProcSystemModule::registerMethods() {
+    registerArtifactMethods(*this);
+    registerClientMethods(*this);
     registerConfigMethods(*this);
     registerDownloadMethods(*this);
+    registerFileMethods(*this);
+    registerImageMethods(*this);
+    registerOpeningMethods(*this);
     registerScreenshotMethods(*this);
     registerWindowMethods(*this);
+}
+
+void KVNJSProcSystemModule::registerShellRequest(const char* name, void (ShellActions::*request)()) {
+    registerMethod(name, [request](const KVNWebJSDataPtr& call) {
+        bridge::answer(call);
+        bridge::onGuiThread(call, [request] { (ShellActions::current().*request)(); });
+    });
 }
 
 void KVNJSProcSystemModule::preloadPages() {

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class KVNWebBrowser;
+class ShellActions;
 
 /// The module "system": all that a page asks of the client beyond chats, contacts, files in transfer and search.
 /// It lives on the GUI thread. Each group of methods has a file of its own; see "method_groups.h".
@@ -19,6 +20,9 @@ public:
     void preloadPages();
     /// Null unless that absolute URL was preloaded and its window still exists.
     KVNWebBrowser* preloadedWindow(const QString& url) const;
+
+    /// A method that is answered at once, and then done by the windows.
+    void registerShellRequest(const char* name, void (ShellActions::*request)());
 
 private:
     void registerMethods();

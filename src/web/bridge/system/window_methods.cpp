@@ -84,11 +84,6 @@ void switchMainTab(const KVNWebJSDataPtr& call) {
     bridge::onGuiThread(call, [call] { ShellActions::current().switchTab(toQString(call->params)); });
 }
 
-void showSettings(const KVNWebJSDataPtr& call) {
-    bridge::answer(call);
-    bridge::onGuiThread(call, [] { ShellActions::current().showSettingsForm(); });
-}
-
 } // namespace
 
 void registerWindowMethods(KVNJSProcSystemModule& module) {
@@ -97,7 +92,7 @@ void registerWindowMethods(KVNJSProcSystemModule& module) {
     for (const char* command : kWindowCommands)
         module.registerMethod(command, passWindowCommand);
     for (const char* method : kWithoutEffect)
-        module.registerMethod(method, [](const KVNWebJSDataPtr& call) { bridge::answer(call); });
+        module.registerFixedAnswer(method, "{}");
     // Neither acted on nor answered.
     module.registerMethod("showMainViewTip", [](const KVNWebJSDataPtr&) {});
 
@@ -105,5 +100,5 @@ void registerWindowMethods(KVNJSProcSystemModule& module) {
     module.registerMethod("setContextMenu", setContextMenu);
     module.registerMethod("setWindowInfo", setWindowInfo);
     module.registerMethod("switchTab", switchMainTab);
-    module.registerMethod("showSettings", showSettings);
+    module.registerShellRequest("showSettings", &ShellActions::showSettingsForm);
 }

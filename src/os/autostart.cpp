@@ -1,0 +1,40 @@
+#include "os/autostart.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace os {
+namespace {
+
+QString entryPath(const QString& appId) {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart/" + appId + ".desktop";
+}
+
+/// A desktop entry is unescaped twice: as a text value, and then as a command line.
+QString quotedForExec(QString path) {
+    path.replace(QRegularExpression(R"((["`$\\]))"), R"(\\1)").replace('%', "%%");
+    return '"' + path.replace('\\', R"(\\)").replace('\n', R"(\n)") + '"';
+}
+
+} // namespace
+
+bool setAutostart(const QString& appId, bool enable) {
+    const QString path = entryPath(appId);
+    if (!enable)
+        return QFile::remove(path) || !QFile::exists(path);
+    const QString entry =
+        QString("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n")
+            .arg(QCoreApplication::applicationName(), quotedForExec(QCoreApplication::applicationFilePath()));
+    QSaveFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) && file.write(entry.toUtf8()) > 0 &&
+           file.commit();
+}
+
+bool isAutostartEnabled(const QString& appId) {
+    return QFileInfo(entryPath(appId)).isFile();
+}
+
+} // namespace os
