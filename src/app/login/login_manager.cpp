@@ -1,6 +1,7 @@
 #include "app/login/login_manager.h"
 
 #include "agent/node_server_mgr.h"
+#include "app/avatars/new_message_popup.h"
 #include "app/login/login_form.h"
 #include "app/login/login_settings.h"
 #include "app/login/main_window_base.h"
@@ -70,6 +71,10 @@ void LoginManager::slotUILoginResult(bool login_succeed) {
 void LoginManager::beginSignedInWork() {
     NetworkManager::instance()->start();
     ScreenshotHotKeys::instance()->enable();
+    CNewMessageListPopup* const unreadChats = CNewMessageListPopup::instance();
+    connect(unreadChats, &CNewMessageListPopup::sigFlashFlag, this, &LoginManager::flashStatusBarIcon,
+            Qt::UniqueConnection);
+    unreadChats->setSignedIn(true);
 }
 
 void LoginManager::releaseMainWindow() {

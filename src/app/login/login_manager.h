@@ -79,11 +79,11 @@ public:
     // Requests to the windows, which do nothing without their window: window_requests.cpp
 
     QWidget* currentWindow() const override;
+    QWidget* mainWidget() const override;
     void activateWindow() override;
     void HideMainView() override;
-    void openTab(const QJsonObject& tab);
     void openUrlInMainWindow(const QString& url);
-    void openChargePage();
+    void openChargePage() override;
     void showSettings();
     void switchMainTab(const QString& param);
     bool isMainWindowActive() const;
@@ -93,7 +93,7 @@ public slots:
     void onSystemWakeup();
     void onShowMainView() override;
     void onQuitApp(bool restart_app = false);
-    void onKicked();
+    void onKicked() override;
     /// The login window has closed.
     void slotUILoginResult(bool login_succeed);
     void flashStatusBarIcon(bool flash);

@@ -1,6 +1,7 @@
 // LoginManager: the end of a login or of the program, and the repair of the server connection.
 
 #include "agent/node_server_mgr.h"
+#include "app/avatars/new_message_popup.h"
 #include "app/login/login_manager.h"
 #include "base/log.h"
 #include "base/qt_json.h"
@@ -33,6 +34,7 @@ void LoginManager::logout(bool expired) {
     CSingletonWindowsMgr::instance()->closeAllWindows();
     KVNWebPreviewView::dismiss();
     flashStatusBarIcon(false);
+    CNewMessageListPopup::instance()->setSignedIn(false);
     ScreenshotHotKeys::instance()->disable();
 
     const bool hasSession = !hasNoEnterprise();

@@ -1,5 +1,6 @@
 // LoginManager: what pages, the agent and the tray ask of the current window.
 
+#include "app/avatars/new_message_popup.h"
 #include "app/login/login_form.h"
 #include "app/login/login_manager.h"
 #include "app/login/main_window_base.h"
@@ -11,6 +12,10 @@
 
 QWidget* LoginManager::currentWindow() const {
     return loginWindow_ ? static_cast<QWidget*>(loginWindow_) : mainWindow();
+}
+
+QWidget* LoginManager::mainWidget() const {
+    return mainWindow();
 }
 
 void LoginManager::activateWindow() {
@@ -29,11 +34,6 @@ void LoginManager::HideMainView() {
     qDebug("LoginManager::HideMainView");
     if (mainWindow())
         mainWindow()->hide();
-}
-
-void LoginManager::openTab(const QJsonObject& tab) {
-    qDebug() << "open_new_tab: " << tab;
-    onShowMainView();
 }
 
 void LoginManager::openUrlInMainWindow(const QString& url) {
@@ -62,6 +62,7 @@ bool LoginManager::isMainWindowActive() const {
 }
 
 void LoginManager::flashStatusBarIcon(bool flash) {
+    CNewMessageListPopup::instance()->setFlashing(flash);
     if (!flash)
         return SystemTrayHelper::instance()->stopFlash();
     SystemTrayHelper::instance()->startFlash();
