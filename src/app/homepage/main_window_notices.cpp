@@ -26,5 +26,7 @@ void MainWindowV2::showTextNotice(qint64 msgId, const QString& title, const QStr
     KVNTextMessagePopup* popup = KVNTextMessagePopup::instance();
     connect(popup, &KVNTextMessagePopup::sigMessageMarkedRead, this, &MainWindowV2::pollMessageHint,
             Qt::UniqueConnection);
+    // Closing empties it, so that the next account sees nothing of this one's.
+    connect(this, &MainWindowV2::sigUserLogout, popup, &QWidget::close, Qt::UniqueConnection);
     popup->addMessage(msgId, title, content, sentTime);
 }

@@ -1,0 +1,113 @@
+#include "app/homepage/main_window.h"
+
+#include "app/homepage/splash_screen.h"
+#include "tests/support/bridge/browser.h"
+#include "tests/support/desktop.h"
+#include "tests/support/platform/platform.h"
+#include "tests/support/test.h"
+#include "web/view/web_view_adapter.h"
+#include "widgets/browser_titlebar.h"
+#include "widgets/ui_helper.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using sandbox::HttpResponse;
+
+namespace {
+
+constexpr char kHomePage[] = R"(<script>
+    var events = [];
+    function onEvent(id, data) { events.push(id + ' ' + decodeURIComponent(data)); }
+    function onCallback() {}
+</script>)";
+
+/// A window whose page never says that it has loaded. Nobody is signed in, so its side-bar request is refused.
+class MainWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        platform.http().route("/*", HttpResponse::html(kHomePage));
+        test::startBrowser();
+        KVNUIHelper::instance()->loadIconFont();
+        window.emplace();
+        view = window->findChild<KVNWebViewAdapter*>();
+    }
+
+    QString url(const std::string& path) { return QString::fromStdString(platform.http().url(path)); }
+
+    bool isAt(const std::string& path) {
+        return test::becomesTrue(*view, "window.events && decodeURI(location.href) == \"" + url(path) + '"');
+    }
+
+    void endSplash() {
+        ASSERT_TRUE(isAt("ai-agent-new/#/pc-jump"));
+        window->slotWebCommand("webLoaded", {});
+        ASSERT_EVENTUALLY(!window->findChild<KVNSplashScreen*>());
+    }
+
+    static int separateWindows() {
+        return static_cast<int>(std::ranges::count_if(
+            QApplication::topLevelWidgets(), [](QWidget* widget) { return widget->inherits("KVNWebBrowser"); }));
+    }
+
+    test::Platform platform;
+    std::optional<MainWindowV2> window;
+    KVNWebViewAdapter* view = nullptr;
+};
+
+TEST(SplashScreen, CountsFastAndThenCreeps) {
+    const std::pair<std::chrono::milliseconds, int> cases[] = {{0ms, 0}, {2s, 48},     {4s, 96},  {4999ms, 96},
+                                                               {6s, 98}, {7999ms, 99}, {8s, 100}, {1h, 100}};
+    for (const auto& [elapsed, percent] : cases)
+        EXPECT_EQ(KVNSplashScreen::percentAfter(elapsed), percent) << elapsed.count();
+}
+
+TEST_F(MainWindow, TheSplashEndsByItselfWhenThePageStaysSilent) {
+    const QPointer splash = window->findChild<KVNSplashScreen*>();
+    ASSERT_TRUE(splash);
+    EXPECT_EQ(window->size(), QSize(1280, 800));
+    EXPECT_EQ(splash->geometry(), window->geometry());
+    test::saveSnapshot(*splash, "splash");
+    ASSERT_EVENTUALLY(!splash);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindow, FollowsItsButtonsAndThePagesCommands) {
+    endSplash();
+    const auto* bar = window->findChild<KVNBrowserTitlebar*>();
+    QTest::mouseClick(bar->maximizeButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY(window->isMaximized() && window->width() > 1280);
+    QTest::mouseClick(bar->maximizeButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY(!window->isMaximized() && window->width() == 1280);
+    QTest::mouseClick(bar->minimizeButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY(window->isMinimized() && !window->isActiveApp());
+    window->slotShowMainView();
+    ASSERT_EVENTUALLY(!window->isMinimized() && window->isActiveApp());
+
+    window->slotWebCommand("CLOSEWINDOW", {});
+    EXPECT_FALSE(window->isVisible());
+    window->fireWalletAction("recharge");
+    EXPECT_TRUE(test::becomesTrue(*view, R"(events.includes('wallet.action {"action":"click","type":"recharge"}'))"));
+}
+
+TEST_F(MainWindow, OnlyWebLinksReachThePage) {
+    endSplash();
+    window->loadPageUrl("/first");
+    ASSERT_TRUE(isAt("first"));
+    window->openMessageUrl("", url("second#';window.hijacked=1;'"));
+    ASSERT_TRUE(isAt("second#';window.hijacked=1;'"));
+    EXPECT_EQ(separateWindows(), 0);
+
+    window->loadPageUrl("javascript:window.hijacked=1");
+    window->loadPageUrl("relative");
+    window->openMessageUrl("", "javascript://127.0.0.1/%0Awindow.hijacked=1");
+    window->openMessageUrl("", url("third").replace("127.0.0.1", "127.0.0.2"));
+    window->loadPageUrl("/second#after");
+    ASSERT_TRUE(isAt("second#after"));
+    EXPECT_EQ(test::evaluate(*view, "typeof hijacked"), "undefined");
+    EXPECT_EQ(separateWindows(), 2);
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+// The real executable against a sandbox, from its start through the sign-in to the page, and out again.
+
+#include "sandbox/server/api/caller.h"
+#include "tests/support/agent.h"
+#include "tests/support/client/client.h"
+#include "tests/support/desktop.h"
+#include "tests/support/test.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+using sandbox::HttpRequest;
+using sandbox::HttpResponse;
+using test::Client;
+using test::xdotool;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+namespace {
+
+constexpr auto& kLogin = sandbox::SignIn::kLogin;
+constexpr auto& kUserInfo = sandbox::SignIn::kUserInfo;
+constexpr auto& kSelectOrg = sandbox::SignIn::kSelectOrg;
+constexpr auto& kPictureCode = sandbox::SignIn::kPictureCode;
+constexpr char kHomePage[] = "/ai-agent-new/";
+constexpr char kAgentPage[] = "/ai-agent-new/share.html";
+constexpr char kExpiryTitle[] = "提示";
+constexpr char kNoticeTitle[] = "消息提醒";
+constexpr QRgb kErrorRed = 0xFFFF3922;
+/// Within the main window.
+constexpr QPoint kCloseButton{1256, 22};
+
+class MainRoad : public testing::Test {
+protected:
+    std::vector<HttpRequest> requests(const std::string& path) { return platform.http().requests(path); }
+
+    HttpRequest lastRequest(const std::string& path) {
+        const auto all = requests(path);
+        return all.empty() ? HttpRequest() : all.back();
+    }
+
+    std::string userOf(const HttpRequest& request) { return sandbox::callerOf(*platform.world(), request); }
+    bool isConnected(const std::string& uid) { return !platform.switchboard()->peersOf(uid).empty(); }
+
+    void startAndSignIn(const QStringList& arguments = {}) {
+        client.start(arguments);
+        client.signIn();
+        ASSERT_EVENTUALLY(isConnected(sandbox::kEmployee));
+    }
+
+    void dismissExpiryNotice() {
+        ASSERT_EVENTUALLY(client.shows(kExpiryTitle));
+        xdotool({"windowactivate", "--sync", client.windows(kExpiryTitle).value(0), "key", "Escape"});
+        ASSERT_EVENTUALLY(!client.shows(kExpiryTitle));
+    }
+
+    void quitFromTray() {
+        const int windowsBefore = client.windows().size();
+        clickTrayIcon("3");
+        ASSERT_EVENTUALLY(client.windows().size() > windowsBefore);
+        // Up goes round to the last entry of the menu.
+        endWithKeys({"Up", "Return"});
+    }
+
+    void clickTrayIcon(const QString& button) {
+        ASSERT_EVENTUALLY(!client.trayIcon().isEmpty());
+        xdotool({"mousemove", "--window", client.trayIcon(), "8", "8", "click", button});
+    }
+
+    /// The tip is no window of its own, but its icon is the only red in the login window.
+    bool showsErrorTip() {
+        const WId window = client.windows(Client::kLoginTitle).value(0).toULongLong();
+        const QImage picture = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+        const auto* pixels = reinterpret_cast<const QRgb*>(picture.constBits());
+        return std::ranges::count(pixels, pixels + picture.sizeInBytes() / sizeof(QRgb), kErrorRed) > 0;
+    }
+
+    bool runs(const char* argument) {
+        return std::ranges::any_of(client.processes(), [&](qint64 id) {
+            return test::readFile(QString("/proc/%1/cmdline").arg(id)).contains(argument);
+        });
+    }
+
+    void endWithKeys(const QStringList& keys) {
+        const std::set<qint64> processes = client.processes();
+        xdotool(QStringList{"key"} + keys);
+        ASSERT_EVENTUALLY(client.process().state() == QProcess::NotRunning);
+        EXPECT_EQ(client.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(client.process().exitCode(), 0);
+        EXPECT_EVENTUALLY(std::ranges::none_of(processes, test::isAlive));
+    }
+
+    const test::Tray tray;
+    sandbox::Sandbox platform;
+    Client client{platform};
+};
+
+TEST_F(MainRoad, TypingAccountAndPasswordLeadsToThePage) {
+    sandbox::addShowcase(*platform.world());
+    startAndSignIn();
+    Client::saveScreen("main-window");
+
+    ASSERT_THAT(requests(kLogin), SizeIs(1));
+    const HttpRequest login = lastRequest(kLogin);
+    const json credentials{{"client_type", "1"},
+                           {"loginSrc", "pc"},
+                           {"loginType", "ACCOUNT_PASSWORD"},
+                           {"password", sandbox::kPassword},
+                           {"remember", true},
+                           {"username", platform.world()->accounts.at(sandbox::kEmployee).mobile}};
+    EXPECT_EQ(login.body, credentials.dump());
+    EXPECT_THAT(login.cookies, IsEmpty());
+
+    for (const char* path : {kUserInfo, kSelectOrg, sandbox::Desk::kSideBar, kHomePage})
+        EXPECT_EQ(userOf(lastRequest(path)), sandbox::kEmployee) << path;
+    const json orgCode = lastRequest(kSelectOrg).json().at("orgCode");
+    EXPECT_EQ(lastRequest(kSelectOrg).json(), json({{"orgCode", orgCode}}));
+    EXPECT_EQ(lastRequest(sandbox::Desk::kSideBar).json(), json({{"belongCode", orgCode}, {"belongType", "TENANT"}}));
+    EXPECT_EQ(lastRequest(kHomePage).cookie("userId"), sandbox::kEmployee);
+    EXPECT_EQ(lastRequest(kHomePage).cookie("identify"), "1");
+    EXPECT_FALSE(client.shows(Client::kLoginTitle));
+}
+
+TEST_F(MainRoad, RefusalsStayInTheLoginWindow) {
+    client.start();
+    ASSERT_EVENTUALLY(client.shows(Client::kLoginTitle));
+    EXPECT_FALSE(showsErrorTip());
+    client.typeLogin(sandbox::kEmployee, "Wrong#2026");
+    ASSERT_EVENTUALLY(requests(kLogin).size() == 1);
+    ASSERT_EVENTUALLY(showsErrorTip());
+    Client::saveScreen("wrong-password");
+    EXPECT_THAT(requests(kUserInfo), IsEmpty());
+    EXPECT_THAT(requests(kPictureCode), IsEmpty());
+
+    platform.signInApi().requirePictureCode(platform.world()->accounts.at(sandbox::kEmployee).mobile);
+    xdotool({"key", "Return"});
+    ASSERT_EVENTUALLY(requests(kPictureCode).size() == 1);
+    Client::saveScreen("picture-code");
+
+    // Giving up ends the program.
+    endWithKeys({"alt+F4"});
+}
+
+TEST_F(MainRoad, ARestartSignsInByItselfUntilTheCookiesAreRefused) {
+    startAndSignIn();
+    quitFromTray();
+
+    platform.http().clearRequests();
+    client.start();
+    client.waitForPage();
+    EXPECT_EQ(userOf(lastRequest(kHomePage)), sandbox::kEmployee);
+    EXPECT_EVENTUALLY(isConnected(sandbox::kEmployee));
+    quitFromTray();
+
+    platform.world()->tokens.clear();
+    client.start();
+    ASSERT_EVENTUALLY(client.shows(Client::kLoginTitle) && !client.shows(Client::kMainTitle));
+    EXPECT_THAT(requests(kLogin), IsEmpty());
+
+    platform.http().clearRequests();
+    client.start();
+    ASSERT_EVENTUALLY(client.shows(Client::kLoginTitle));
+    EXPECT_THAT(requests(kUserInfo), IsEmpty());
+}
+
+TEST_F(MainRoad, AnExpiredLoginSignsOutOnceAndLeavesNoCookies) {
+    platform.http().route("/rivivi-cgw/expired", HttpResponse::failure(-702, "登录已失效"));
+    platform.http().route(kHomePage, HttpResponse::html(R"(<script>
+        document.cookie = 'keepsake=1; path=/; max-age=3600';
+        for (let i = 0; i < 3; ++i) fetch('/rivivi-cgw/expired');
+    </script>)"));
+    client.start();
+    client.typeLogin(sandbox::kEmployee);
+    dismissExpiryNotice();
+    EXPECT_EQ(lastRequest("/rivivi-cgw/expired").cookie("keepsake"), "1");
+    EXPECT_EVENTUALLY(!client.shows(Client::kMainTitle));
+
+    platform.http().route(kHomePage,
+                          HttpResponse::fromFile(test::builtPath("sandbox/web/ai-agent-new/index.html").toStdString()));
+    client.signIn(sandbox::kLoner);
+    EXPECT_EQ(client.log().count("[Login] user logout....."), 1);
+    EXPECT_EQ(userOf(lastRequest(kHomePage)), sandbox::kLoner);
+    EXPECT_EQ(lastRequest(kHomePage).cookie("keepsake"), "");
+    EXPECT_EQ(lastRequest(kHomePage).cookie("identify"), "0");
+    EXPECT_EQ(lastRequest(sandbox::Desk::kSideBar).json().at("belongType"), "SITE");
+}
+
+TEST_F(MainRoad, AfterAKickTheNextAccountSeesNothingOfTheFirst) {
+    platform.desk().post(sandbox::kEmployee, "工资单", "只给第一个账号");
+    startAndSignIn();
+    ASSERT_EVENTUALLY(client.shows(kNoticeTitle) && !requests(kAgentPage).empty());
+
+    platform.kick(sandbox::kEmployee);
+    dismissExpiryNotice();
+    EXPECT_EVENTUALLY(client.windows() == client.windows(Client::kLoginTitle));
+
+    platform.http().clearRequests();
+    client.signIn(sandbox::kColleague);
+    ASSERT_EVENTUALLY(!requests(sandbox::Desk::kPollHint).empty() && isConnected(sandbox::kColleague));
+    EXPECT_EQ(requests(sandbox::Desk::kPollHint).front().parameter("lastVersion"), "0");
+    EXPECT_FALSE(client.shows(kNoticeTitle));
+    EXPECT_FALSE(isConnected(sandbox::kEmployee));
+    EXPECT_EQ(client.log().count("[Login] user logout....."), 1);
+    for (const HttpRequest& request : requests("*"))
+        EXPECT_NE(userOf(request), sandbox::kEmployee) << request.target;
+}
+
+TEST_F(MainRoad, ClosingHidesAndASecondStartBringsTheWindowBack) {
+    startAndSignIn();
+    const QString window = client.windows(Client::kMainTitle).value(0);
+    const auto closeWindow = [&] {
+        xdotool({"mousemove", "--window", window, QString::number(kCloseButton.x()), QString::number(kCloseButton.y()),
+                 "click", "1"});
+        ASSERT_EVENTUALLY(!client.shows(Client::kMainTitle));
+    };
+
+    closeWindow();
+    const auto second = client.launch();
+    ASSERT_EVENTUALLY(second->state() == QProcess::NotRunning);
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    ASSERT_EVENTUALLY(client.shows(Client::kMainTitle) && xdotool({"getactivewindow"}) == window);
+
+    closeWindow();
+    clickTrayIcon("1");
+    ASSERT_EVENTUALLY(client.shows(Client::kMainTitle));
+}
+
+TEST_F(MainRoad, QuittingLeavesNoProcessAndNoSecretInTheLogs) {
+    test::installAgent(client.home().path("bin"));
+    startAndSignIn({"--open-debug-log"});
+    const std::string token = lastRequest(kHomePage).cookie("token");
+    ASSERT_THAT(token, Not(IsEmpty()));
+    ASSERT_EVENTUALLY(runs("index.js") && runs("--kvn-tools"));
+    quitFromTray();
+
+    const std::string log = client.log().toStdString();
+    EXPECT_THAT(log, HasSubstr("[QDebug]- 退出"));
+    EXPECT_EQ(log.find(sandbox::kPassword), std::string::npos);
+    EXPECT_EQ(log.find(token), std::string::npos);
+}
+
+} // namespace

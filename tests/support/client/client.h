@@ -1,0 +1,62 @@
+#pragma once
+
+#include "sandbox/server/sandbox.h"
+#include "sandbox/server/world/generator.h"
+#include "tests/support/child_process.h"
+#include "tests/support/home.h"
+
+#include <memory>
+#include <set>
+
+namespace test {
+
+/// The real executable, installed in a Home of its own and pointed at a sandbox. It is driven from outside, through
+/// the X server, and seen through its windows, its log and what it asks of the sandbox.
+class Client {
+public:
+    static constexpr char kLoginTitle[] = "登录";
+    static constexpr char kMainTitle[] = "Tessaline";
+
+    /// Also makes the sandbox serve its pages.
+    explicit Client(sandbox::Sandbox& platform);
+
+    const Home& home() const { return home_; }
+    /// The one that `start` made last.
+    ChildProcess& process() { return *process_; }
+
+    /// Ends the process of an earlier call first.
+    void start(const QStringList& arguments = {});
+    /// Another process of the same installation, beside the first.
+    std::unique_ptr<ChildProcess> launch(const QStringList& arguments = {}) const;
+
+    /// Those that belong to it at this moment: its own, its descendants and the detached ones.
+    std::set<qint64> processes() const;
+
+    /// The X ids of the visible windows with that title, or of all.
+    QStringList windows(const QString& title = {}) const;
+    bool shows(const QString& title) const { return !windows(title).isEmpty(); }
+    /// The X id of the icon in the tray; empty while there is none.
+    QString trayIcon() const;
+    /// Saves the whole display as <name>.png in the folder named by TESSALINE_SNAPSHOTS, when that is set.
+    static void saveScreen(const QString& name);
+
+    // These throw when what they wait for does not come.
+
+    /// Waits for the login window, fills in its password page and presses Return.
+    void typeLogin(const std::string& uid, const QString& password = sandbox::kPassword);
+    /// Until one more main window has loaded its page than at the last call, and is no longer covered.
+    void waitForPage();
+    void signIn(const std::string& uid = sandbox::kEmployee);
+
+    /// All its logs, as far as they are written: lines below a warning wait for a page to load, or for the exit.
+    QByteArray log() const;
+
+private:
+    sandbox::Sandbox& platform_;
+    Home home_;
+    const QString program_;
+    std::unique_ptr<ChildProcess> process_;
+    int pagesLoaded_ = 0;
+};
+
+} // namespace test
