@@ -78,7 +78,6 @@ void platformStartup() {
     CIMMessageBiz::instance();
     CFileTransferMgrBiz::instance();
     KVNJSProcFileTransferModule::installAutoDownload();
-    CFileTransferMgrBiz::instance();
 }
 
 void applyLook() {
