@@ -144,7 +144,7 @@ void onUnactivated(Pushed& pushed) {
     showInChat(pushed, {.store = false});
 }
 
-// What members are called and may do
+// What members may do
 
 void onGag(Pushed& pushed, const OptBatchGroupMsg& notice) {
     ApplyMembersGag(pushed, notice.memberList, pushed.contentType == kMembersGagged);
@@ -158,9 +158,28 @@ void onDepartmentManagerChanged(Pushed& pushed) {
     showInChat(pushed, {});
 }
 
-void onNoticeManagersChanged(Pushed& pushed) {
+// No row records who may manage the group's notice, so these four only leave their tip
+
+void RemoveGroupNoticeManager(Pushed& pushed) {
     showInChat(pushed, {.kind = LocalNoticeMessage::BulletinManagers});
 }
+
+void AddGroupNoticeManager(Pushed& pushed, const OptGroupMsg& notice) {
+    LOG_DEBUG("AddGroupNoticeManager ------ - groupId({})--memberId({})--", pushed.groupId, notice.userId);
+    showInChat(pushed, {.kind = LocalNoticeMessage::BulletinManagers});
+}
+
+void AddGroupNoticeManagers(Pushed& pushed, const OptBatchGroupMsg& notice) {
+    LOG_DEBUG("AddGroupNoticeManagers ------ - groupId({})--memberId({})--", pushed.groupId, notice.optId);
+    showInChat(pushed, {.kind = LocalNoticeMessage::BulletinManagers});
+}
+
+void RemoveGroupNoticeManagers(Pushed& pushed, const OptBatchGroupMsg& notice) {
+    LOG_DEBUG("RemoveGroupNoticeManagers ------ - groupId({})--memberId({})--", pushed.groupId, notice.optId);
+    showInChat(pushed, {.kind = LocalNoticeMessage::BulletinManagers});
+}
+
+// What members are called, and pinned messages
 
 void onNickChanged(Pushed& pushed, const ModifyMemberNickMsg& notice) {
     pushed.msgId = 0;
@@ -231,19 +250,19 @@ constexpr Route kRoutes[] = {
     {kMembersUngagged, FetchUnknownGroup, withRecord<onGag>},
     {kJoined, FetchUnknownGroup, withRecord<onJoined>},
     {kGroupTypeChanged, FetchUnknownGroup, withRecord<onTypeChanged>},
-    {kBulletinManagerAdded, AsItIs, onNoticeManagersChanged},
+    {kBulletinManagerAdded, AsItIs, withRecord<AddGroupNoticeManager>},
     {kMessagePinned, AsItIs, onPinChanged},
     {kMessageUnpinned, AsItIs, onPinChanged},
     {kPinRemoved, AsItIs, onPinChanged},
     {kAdminsAdded, AsItIs, withRecord<onAdminsChanged>},
     {kAdminsRemoved, AsItIs, withRecord<onAdminsChanged>},
     {kSubjectChanged, AsItIs, withRecord<onSubjectChanged>},
-    {kBulletinManagerRemoved, AsItIs, onNoticeManagersChanged},
+    {kBulletinManagerRemoved, AsItIs, RemoveGroupNoticeManager},
     {kGroupTypeSet, FetchUnknownGroup, withRecord<onTypeChanged>},
     {kMembersRenamed, AsItIs, withRecord<onMembersRenamed>},
     {kSubjectsChanged, AsItIs, withRecord<onSubjectsChanged>},
-    {kBulletinManagersAdded, AsItIs, onNoticeManagersChanged},
-    {kBulletinManagersRemoved, AsItIs, onNoticeManagersChanged},
+    {kBulletinManagersAdded, AsItIs, withRecord<AddGroupNoticeManagers>},
+    {kBulletinManagersRemoved, AsItIs, withRecord<RemoveGroupNoticeManagers>},
 };
 
 } // namespace
