@@ -123,7 +123,7 @@ void KVNAgentDockWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     pressedAgent_ = agentAt(event->pos());
-    drag_.press(event->globalPos());
+    drag_.press(event);
 }
 
 void KVNAgentDockWidget::mouseMoveEvent(QMouseEvent* event) {

@@ -43,7 +43,7 @@ void KVNFloatingWidget::enterEvent(QEvent*) {
 
 void KVNFloatingWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        drag_.press(event->globalPos());
+        drag_.press(event);
 }
 
 void KVNFloatingWidget::mouseMoveEvent(QMouseEvent* event) {

@@ -156,7 +156,7 @@ void MouseFrameDriver::onPress(const QMouseEvent* event) {
     pressedEdges_ = window_->bordersAt(event->pos());
     drag_.release();
     if (!pressedEdges_ && window_->isCaptionAt(event->pos()))
-        drag_.press(pressPoint_);
+        drag_.press(event);
 }
 
 void MouseFrameDriver::onMove(const QMouseEvent* event) {

@@ -14,7 +14,6 @@ using Model = KVNMessageBoxListModel;
 constexpr int kRowHeight = 52;
 constexpr int kCardHeight = 44;
 constexpr int kCardRadius = 8;
-constexpr int kDefaultWidth = 360;
 constexpr int kLogoSide = 20;
 constexpr int kTimeWidth = 52;
 constexpr int kGap = 8;
@@ -92,8 +91,7 @@ QPixmap KVNMessageBoxItemDelegate::cachedPixmap(const QString& path) const {
     return logo;
 }
 
-QSize KVNMessageBoxItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    if (option.rect.width() > 0)
-        return {option.rect.width(), kRowHeight};
-    return {option.widget ? option.widget->width() : kDefaultWidth, kRowHeight};
+/// The list stretches its rows to its own width. Asking for that width would leave them too wide beside the scroll bar.
+QSize KVNMessageBoxItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return {kMinimumTitleWidth + kTimeWidth, kRowHeight};
 }

@@ -1,6 +1,7 @@
 #include "widgets/placement.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -38,9 +39,10 @@ void showOnScreenOf(const QWidget* anchor, QWidget* popup, QPoint corner) {
     popup->show();
 }
 
-void WindowDrag::press(const QPoint& pointer) {
-    pressPoint_ = pointer;
-    dragOffset_ = pointer - window_->pos();
+void WindowDrag::press(const QMouseEvent* event) {
+    pressPoint_ = event->globalPos();
+    // From the event, since Qt's idea of where a newly mapped window lies can be wrong.
+    dragOffset_ = event->windowPos().toPoint();
     pressed_ = true;
     dragging_ = false;
 }

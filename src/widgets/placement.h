@@ -4,6 +4,7 @@
 
 #include <QRect>
 
+class QMouseEvent;
 class QScreen;
 class QWidget;
 
@@ -21,13 +22,13 @@ QPoint belowRightEdge(const QWidget* anchor, const QWidget* popup);
 /// Shows the pop-up at the corner, or as near to it as the anchor's screen allows.
 void showOnScreenOf(const QWidget* anchor, QWidget* popup, QPoint corner);
 
-/// Moves a window with the pointer. Its owner passes on the mouse events that count.
+/// Moves a frameless window with the pointer. Its owner passes on the mouse events that count.
 class WindowDrag {
 public:
     /// The window stays put until the pointer has travelled more than `threshold` pixels.
     explicit WindowDrag(QWidget* window, int threshold = 0) : window_(window), threshold_(threshold) {}
 
-    void press(const QPoint& pointer);
+    void press(const QMouseEvent* event);
     /// Whether the window followed.
     bool move(const QPoint& pointer);
     void release() { pressed_ = dragging_ = false; }

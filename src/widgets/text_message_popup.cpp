@@ -130,7 +130,7 @@ void KVNTextMessagePopup::closeEvent(QCloseEvent*) {
 
 void KVNTextMessagePopup::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && headerRow_->rect().contains(headerRow_->mapFrom(this, event->pos())))
-        drag_.press(event->globalPos());
+        drag_.press(event);
 }
 
 void KVNTextMessagePopup::mouseMoveEvent(QMouseEvent* event) {
