@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sandbox/server/api/assistants.h"
 #include "sandbox/server/api/desk.h"
 #include "sandbox/server/api/file_store.h"
 #include "sandbox/server/api/push_channel.h"
@@ -37,6 +38,7 @@ public:
     RpcServer& rpc() { return rpc_; }
     HttpServer& http() { return http_; }
     SignIn& signInApi() { return signIn_; }
+    Assistants& assistants() { return assistants_; }
     Desk& desk() { return desk_; }
     PushChannel& pushChannel() { return pushChannel_; }
     Releases& releases() { return releases_; }
@@ -57,6 +59,7 @@ private:
     Switchboard switchboard_{world_, rpc_};
     FileStore files_{http_, world_};
     SignIn signIn_{http_, world_};
+    Assistants assistants_{http_, world_};
     Desk desk_{http_, world_};
     PushChannel pushChannel_{http_, world_};
     Releases releases_{http_, world_};

@@ -10,6 +10,8 @@ namespace {
 using nlohmann::json;
 
 constexpr char kDesktopClient[] = "2";
+constexpr int kStatusRead = 1;
+constexpr int kStatusUnread = 2;
 
 HttpResponse sideBar(const HttpRequest& request) {
     const json question = request.json();
@@ -99,7 +101,7 @@ HttpResponse Desk::changesSince(const HttpRequest& request, const Box& box) {
                          {"senderName", "沙盒"},
                          {"senderLogo", ""},
                          {"sentTime", notice.sentTime},
-                         {"readStatus", notice.readTime > 0 ? 1 : 0},
+                         {"readStatus", notice.readTime > 0 ? kStatusRead : kStatusUnread},
                          {"readTime", notice.readTime},
                          {"updatedAt", std::max(notice.sentTime, notice.readTime)},
                          {"operateType", notice.lastChange}});
