@@ -17,7 +17,8 @@ constexpr int kScreenSettleMs = 300;
 } // namespace
 
 cKVNFrameLessWnd::cKVNFrameLessWnd(QWidget* parent, bool canMaximize, bool allowNative)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       native_(allowNative) {
     qRegisterMetaType<emResizeEnv>("cKVNFrameLessWnd::emResizeEnv");
     setWindowFlag(Qt::WindowMaximizeButtonHint, canMaximize);
