@@ -20,12 +20,6 @@ constexpr char kPagePath[] = "rivivi-cgw/vorrin-common/api/messages/incremental?
 constexpr int kOperationPosted = 1;
 constexpr int kStatusRead = 1;
 
-void get(const QString& path, QObject* receiver, KVNCommonApiRequest::Handler handler) {
-    auto* request = new KVNCommonApiRequest(path);
-    request->usePost = false;
-    request->start(receiver, std::move(handler));
-}
-
 qint64 numberOf(const QJsonValue& value) {
     return value.toVariant().toLongLong();
 }
@@ -80,7 +74,7 @@ void MessageBoxSync::pollMessageHint() {
     if (pollAgain_)
         return;
     const qint64 lastVersion = CUserConfigBiz::instance()->getInt64(TQ_USER_KEY_MSG_BOX_LAST_VERSION);
-    get(QString(kHintPath).arg(lastVersion), this,
+    KVNCommonApiRequest::get(QString(kHintPath).arg(lastVersion), this,
         [this](bool succeed, const QString& message, const QJsonObject& answer) {
             if (succeed)
                 return onHint(answer["data"].toObject());
@@ -100,7 +94,7 @@ void MessageBoxSync::onHint(const QJsonObject& hint) {
 }
 
 void MessageBoxSync::fetchIncrementalMessages(qint64 cursor, qint64 latestVersion) {
-    get(QString(kPagePath).arg(cursor).arg(kPageSize), this,
+    KVNCommonApiRequest::get(QString(kPagePath).arg(cursor).arg(kPageSize), this,
         [=, this](bool succeed, const QString& message, const QJsonObject& answer) {
             if (succeed)
                 return onPage(answer["data"].toObject(), cursor, latestVersion);

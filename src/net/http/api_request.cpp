@@ -110,6 +110,12 @@ void KVNCommonApiRequest::start(QObject* receiver, Handler handler) {
     start();
 }
 
+void KVNCommonApiRequest::get(const QString& apiPath, QObject* receiver, Handler handler) {
+    auto* request = new KVNCommonApiRequest(apiPath);
+    request->usePost = false;
+    request->start(receiver, std::move(handler));
+}
+
 QJsonObject KVNCommonApiRequest::exec() {
     const std::shared_ptr<State> state = state_;
     return state->announce(call().send());

@@ -26,6 +26,8 @@ public:
     /// Starts a request that was made with `new`. The handler gets the answer on the receiver's thread, unless the
     /// receiver has gone by then; the request deletes itself.
     void start(QObject* receiver, Handler handler);
+    /// The same for a plain GET of the path.
+    static void get(const QString& apiPath, QObject* receiver, Handler handler);
     /// `run`, followed by the signal.
     QJsonObject exec();
     /// Blocks for up to a minute, and gives the whole answer.
