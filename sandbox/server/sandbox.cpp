@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 #include "sandbox/server/api/pictures.h"
+#include "sandbox/server/api/account.h"
 #include "sandbox/server/world/generator.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@ constexpr char kCaFile[] = "sandbox-ca.pem";
 Sandbox::Sandbox(const RpcServer::Options& options) : rpc_(options) {
     addStandardAccounts(world_);
 
+    serveAccount(http_, world_);
     serveLogin(switchboard_);
     serveMessages(switchboard_);
     serveHistory(switchboard_);
