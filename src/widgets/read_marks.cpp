@@ -11,7 +11,8 @@ constexpr char kReadApi[] = "rivivi-cgw/vorrin-common/api/messages/read?messageI
 constexpr char kReadAllApi[] = "rivivi-cgw/vorrin-common/api/messages/read/all";
 
 void get(const QString& path, QObject* owner, std::function<void(bool succeed)> onAnswer) {
-    KVNCommonApiRequest::get(path, owner, [onAnswer = std::move(onAnswer)](bool succeed, auto&&...) { onAnswer(succeed); });
+    KVNCommonApiRequest::get(path, owner,
+                             [onAnswer = std::move(onAnswer)](bool succeed, auto&&...) { onAnswer(succeed); });
 }
 
 void storeReadWhere(const KVNDB::Where& where) {

@@ -1,6 +1,5 @@
 #include "sandbox/server/api/account.h"
 
-
 #include "sandbox/server/http/http_server.h"
 #include "sandbox/server/world/world.h"
 

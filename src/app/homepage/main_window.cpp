@@ -1,8 +1,11 @@
 #include "app/homepage/main_window.h"
 
 #include "agent/push_loop.h"
+#include "app/homepage/account_bar.h"
 #include "app/homepage/agent_windows.h"
+#include "app/homepage/local_cleanup.h"
 #include "app/homepage/message_box_sync.h"
+#include "app/homepage/settings_presenter.h"
 #include "app/homepage/splash_screen.h"
 #include "app/login/login_manager.h"
 #include "app/tray/system_tray_helper.h"
@@ -18,6 +21,7 @@
 
 #include <QDebug>
 #include <QMenu>
+#include <QThreadPool>
 
 using namespace std::chrono_literals;
 
@@ -32,6 +36,7 @@ constexpr auto kSizeSettleDelay = 500ms;
 constexpr auto kScreenChangeSettleDelay = 2000ms;
 constexpr auto kActivateStateDelay = 300ms;
 constexpr auto kMenuCloseDelay = 100ms;
+constexpr auto kCleanUpDelay = 60s;
 constexpr int kFlashDurationMs = 5 * 500;
 
 constexpr char kTrayMenuStyle[] = "QMenu {background: white;color: black;}"
@@ -105,6 +110,7 @@ void MainWindowV2::slotAfterSplashShow() {
     setMinimumSize(defaultSize_);
     initTrayMenu();
     updates_ = new UpdatePresenter(this);
+    initAccountBar();
 
     if (!LoginManager::instance()->isAutoLoginPending())
         initAfterLogin();
@@ -132,6 +138,13 @@ void MainWindowV2::initWebView() {
     webView_->init();
 }
 
+void MainWindowV2::initAccountBar() {
+    account_ = new AccountBar(this, titleBar_, updates_);
+    connect(webView_, &KVNWebViewAdapter::sigOnFocusIn, account_, &AccountBar::slotWebViewFocusIn);
+    connect(titleBar_->userGuideButton(), &QPushButton::clicked, this,
+            [this] { webView_->executeJSEvent("system.ui.openuserguid", "{}"); });
+}
+
 void MainWindowV2::initTrayMenu() {
     auto* menu = new QMenu;
     menu->setStyleSheet(kTrayMenuStyle);
@@ -157,10 +170,20 @@ void MainWindowV2::initAfterLogin() {
     startMessageBox();
     if (splash_)
         splash_->restartProgress();
+    account_->refresh();
     getSideBarMenuInfo();
 
     auto* pushLoop = new PushLoop(this);
     connect(this, &MainWindowV2::sigUserLogout, pushLoop, &PushLoop::stop);
+    QTimer::singleShot(kCleanUpDelay, this, [] { QThreadPool::globalInstance()->start([] { cleanLocalFiles(); }); });
+}
+
+void MainWindowV2::showSettingsLater() {
+    QTimer::singleShot(0, account_->settings(), &SettingsPresenter::openSettingsWindow);
+}
+
+void MainWindowV2::checkUserGuide() {
+    account_->requestUserGuideConfig();
 }
 
 void MainWindowV2::setSplashTip(const QString& tip, bool percentVisible) {

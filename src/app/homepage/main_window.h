@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class AccountBar;
 class AgentWindows;
 class KVNBrowserTitlebar;
 class KVNSplashScreen;
@@ -28,6 +29,8 @@ public:
     void initAfterLogin() override;
     void closeAndQuit() override;
     bool isActiveApp() const override { return isActiveApp_; }
+    void showSettingsLater() override;
+    void checkUserGuide() override;
     void slotImTab(bool imTab);
     void slotShowMainView();
     void slotFlash(bool flash);
@@ -65,6 +68,7 @@ private:
     void onSplashClosed();
     void initTitleBar();
     void initWebView();
+    void initAccountBar();
     void initTrayMenu();
     void SendMainWindowActivateState();
 
@@ -78,6 +82,7 @@ private:
     KVNBrowserTitlebar* titleBar_ = nullptr;
     KVNWebViewAdapter* webView_ = nullptr;
     UpdatePresenter* updates_ = nullptr;
+    AccountBar* account_ = nullptr;
     /// From the sign-in until `sigUserLogout`.
     std::unique_ptr<MessageBoxSync> messageBox_;
     /// From the end of the splash screen until the window closes for good.

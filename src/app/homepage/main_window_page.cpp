@@ -1,7 +1,10 @@
 // What the main window and its page say to each other outside the bridge's modules.
 
+#include "app/homepage/account_bar.h"
+#include "app/homepage/admin_page.h"
 #include "app/homepage/agent_windows.h"
 #include "app/homepage/main_window.h"
+#include "app/homepage/quota_presenter.h"
 #include "app/homepage/splash_screen.h"
 #include "app/login/login_manager.h"
 #include "base/global_config.h"
@@ -19,8 +22,6 @@
 namespace {
 
 constexpr char kHomePage[] = "ai-agent-new/#/pc-jump";
-constexpr char kAdminPage[] = "/ai-open-platform/?noNav=1";
-constexpr QSize kAdminWindowSize{1280, 800};
 constexpr char kSideBarPath[] = "rivivi-cgw/baas-authlink-facade/protal/desk/config/style/get";
 
 QString fullUrl(const QString& path) {
@@ -88,6 +89,7 @@ void MainWindowV2::slotWebCommand(const QString& method, const QString& /*param*
         {"maximumWindow", [this] { showMaximized(); }},
         {"closeWindow", [this] { close(); }},
         {"webLoaded", [this] { onWebLoaded(); }},
+        {"rechargeSucceed", [this] { account_->quota()->requestQuota(); }},
         {"pinAgentsUpdated",
          [this] {
              if (agentWindows_)
@@ -120,12 +122,7 @@ void MainWindowV2::openMessageUrl(const QString& title, const QString& url) {
 }
 
 void MainWindowV2::slotOpenAdminPage() {
-    const QJsonObject window{{"url", fullUrl(kAdminPage)},
-                             {"inner", true},
-                             {"width", kAdminWindowSize.width()},
-                             {"height", kAdminWindowSize.height()}};
-    KVNJSProcessManager::instance()->handleJSCall(
-        makeNativeCall("system", "openUrl", compactJson(window).toStdString()));
+    openAdminPage();
 }
 
 void MainWindowV2::fireWalletAction(const QString& type) {

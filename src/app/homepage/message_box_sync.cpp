@@ -75,12 +75,12 @@ void MessageBoxSync::pollMessageHint() {
         return;
     const qint64 lastVersion = CUserConfigBiz::instance()->getInt64(TQ_USER_KEY_MSG_BOX_LAST_VERSION);
     KVNCommonApiRequest::get(QString(kHintPath).arg(lastVersion), this,
-        [this](bool succeed, const QString& message, const QJsonObject& answer) {
-            if (succeed)
-                return onHint(answer["data"].toObject());
-            LOG_WARN("poll-hint failed: {}", message);
-            endPoll();
-        });
+                             [this](bool succeed, const QString& message, const QJsonObject& answer) {
+                                 if (succeed)
+                                     return onHint(answer["data"].toObject());
+                                 LOG_WARN("poll-hint failed: {}", message);
+                                 endPoll();
+                             });
 }
 
 void MessageBoxSync::onHint(const QJsonObject& hint) {
@@ -95,13 +95,13 @@ void MessageBoxSync::onHint(const QJsonObject& hint) {
 
 void MessageBoxSync::fetchIncrementalMessages(qint64 cursor, qint64 latestVersion) {
     KVNCommonApiRequest::get(QString(kPagePath).arg(cursor).arg(kPageSize), this,
-        [=, this](bool succeed, const QString& message, const QJsonObject& answer) {
-            if (succeed)
-                return onPage(answer["data"].toObject(), cursor, latestVersion);
-            LOG_WARN("messages incremental failed: {}", message);
-            updateMessageDot();
-            endPoll();
-        });
+                             [=, this](bool succeed, const QString& message, const QJsonObject& answer) {
+                                 if (succeed)
+                                     return onPage(answer["data"].toObject(), cursor, latestVersion);
+                                 LOG_WARN("messages incremental failed: {}", message);
+                                 updateMessageDot();
+                                 endPoll();
+                             });
 }
 
 void MessageBoxSync::onPage(const QJsonObject& page, qint64 cursor, qint64 latestVersion) {

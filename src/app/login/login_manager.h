@@ -85,6 +85,7 @@ public:
     void openUrlInMainWindow(const QString& url);
     void openChargePage() override;
     void showSettings();
+    void checkUserGuide();
     void switchMainTab(const QString& param);
     bool isMainWindowActive() const;
 

@@ -21,6 +21,8 @@ public:
     virtual void switchTabToIndex(const QString& param) = 0;
     /// Opens the settings on the next turn of the event loop.
     virtual void showSettingsLater() {}
+    /// Asks the platform again whether to offer the user guide.
+    virtual void checkUserGuide() {}
 
 signals:
     /// The window is about to go, at a sign-out or at the program's end.

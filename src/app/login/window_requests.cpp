@@ -52,6 +52,11 @@ void LoginManager::showSettings() {
         mainWindow()->showSettingsLater();
 }
 
+void LoginManager::checkUserGuide() {
+    if (mainWindow())
+        mainWindow()->checkUserGuide();
+}
+
 void LoginManager::switchMainTab(const QString& param) {
     if (signedIn_ && mainWindow())
         mainWindow()->switchTabToIndex(param);
