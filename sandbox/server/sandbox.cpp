@@ -1,8 +1,8 @@
 #include "sandbox/server/sandbox.h"
 
 #include "base/files.h"
-#include "sandbox/server/api/pictures.h"
 #include "sandbox/server/api/account.h"
+#include "sandbox/server/api/pictures.h"
 #include "sandbox/server/world/generator.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "app/homepage/settings_form.h"
 
+#include "app/avatars/avatar_widget.h"
 #include "app/homepage/admin_page.h"
 #include "app/homepage/quota.h"
 #include "app/homepage/settings_row.h"
@@ -25,6 +26,7 @@ constexpr int kAvatarSide = 60;
 constexpr int kTenantFieldWidth = 200;
 constexpr int kLongestTenantName = 15;
 
+constexpr char kDefaultAvatar[] = "/ai-open-platform/static/image/avatar2.29d53da8.png";
 constexpr char kUserCardBackground[] = "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #F5f3FF, stop:1 #E9E6FF)";
 constexpr char kUpgradeStyle[] =
     "font-size: 14px; color: #2277FF; background: #252277FF; border-radius: 6px; padding: 2px 6px;";
@@ -36,6 +38,15 @@ QLineEdit* valueField(const QString& objectName, const ui::TextStyle& style = {1
     field->setAlignment(Qt::AlignRight);
     field->setStyleSheet("border: none;" + style.css());
     return field;
+}
+
+QWidget* userAvatar() {
+    const QString url = LoginManager::instance()->getHeadImageUrl();
+    auto* picture = new CMessageAvatarWidget;
+    picture->setFixedSize(kAvatarSide, kAvatarSide);
+    picture->cornerRadius = kAvatarSide / 2;
+    picture->SetAvatarData({}, {.url = url.isEmpty() ? kDefaultAvatar : url});
+    return ui::card("widget_user_avatar_", ui::color::kWhite, picture->cornerRadius, ui::row({}, {picture}));
 }
 
 QString shortened(const QString& tenantName) {
@@ -84,9 +95,6 @@ QWidget* KVNSettingsForm::buildTitleRow() {
 }
 
 QWidget* KVNSettingsForm::buildUserCard() {
-    QWidget* avatar = ui::card("widget_user_avatar_", ui::color::kWhite, kAvatarSide / 2, ui::row({}));
-    avatar->setFixedSize(kAvatarSide, kAvatarSide);
-
     nameLabel_ = ui::named("label_user_name_", ui::label(nickname_, {14, ui::color::kText, ui::kMedium}));
     nameLabel_->setToolTip(nickname_);
     nameLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -97,8 +105,8 @@ QWidget* KVNSettingsForm::buildUserCard() {
                                                   {12, ui::color::kDisabledText}));
 
     QLayout* names = ui::column({{0, 9, 0, 9}}, {nameLabel_, account});
-    QWidget* card =
-        ui::card("widget_user_info_", kUserCardBackground, 12, ui::row({{16, 20, 16, 20}, 12}, {avatar, {names, 1}}));
+    QWidget* card = ui::card("widget_user_info_", kUserCardBackground, 12,
+                             ui::row({{16, 20, 16, 20}, 12}, {userAvatar(), {names, 1}}));
     card->setFixedHeight(kUserCardHeight);
     return card;
 }

@@ -85,7 +85,7 @@ public:
     void openUrlInMainWindow(const QString& url);
     void openChargePage() override;
     void showSettings();
-    void checkUserGuide();
+    void checkUserGuide() override;
     void switchMainTab(const QString& param);
     bool isMainWindowActive() const;
 
