@@ -84,6 +84,9 @@ public:
     CURLcode perform() {
         if (!handle_)
             return CURLE_FAILED_INIT;
+        // libcurl would stop at the NUL, and so reach another host than the one that was judged fit for the cookies.
+        if (exchange_.to.url.find('\0') != std::string::npos)
+            return CURLE_URL_MALFORMAT;
         if (exchange_.secureOnly && !isSecure(exchange_.to.url))
             return CURLE_UNSUPPORTED_PROTOCOL;
         setAddress();

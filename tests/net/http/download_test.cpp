@@ -215,4 +215,12 @@ TEST_F(DownloadManager, RetriesFromACompletionAndShowsAForeignHostNoCookie) {
     EXPECT_THAT(foreign.requests(), Each(Field(&HttpRequest::cookies, IsEmpty())));
 }
 
+TEST_F(DownloadManager, ANulCannotPassAForeignHostOffAsThePlatform) {
+    foreign.route("/", HttpResponse::text("picture"));
+    request(fmt::format("http://127.0.0.2:{}{}@127.0.0.1/", foreign.port(), '\0'), &receiver);
+    ASSERT_EVENTUALLY(!results.isEmpty());
+    EXPECT_THAT(results, ElementsAre("failed"));
+    EXPECT_THAT(foreign.requests(), Each(Field(&HttpRequest::cookies, IsEmpty())));
+}
+
 } // namespace
