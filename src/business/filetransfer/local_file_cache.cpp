@@ -82,6 +82,8 @@ bool isPicture(const QString& path) {
 
 Status fetch(const ZRLocalCacheFileDownloadTask& task, const QString& url, int timeoutSeconds) {
     const std::string address = url.toStdString();
+    // An older file at a path that the user chose would be kept, and pass for the download.
+    QFile::remove(task.localPath);
     if (!task.request->SyncDownloadFileIfNeeded(address, task.localPath.toStdString(), transfer::cookiesFor(address),
                                                 timeoutSeconds)) {
         QFile::remove(http::PartialFile::pathFor(task.localPath));

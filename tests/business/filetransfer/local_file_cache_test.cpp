@@ -110,6 +110,14 @@ TEST_F(LocalFileCache, OnlyThePlatformSeesTheCookies) {
     EXPECT_THAT(foreign.requests().at(0).cookies, IsEmpty());
 }
 
+TEST_F(LocalFileCache, ADownloadReplacesWhatLiesAtTheChosenPath) {
+    const QString chosen = test::writeFile(test::scratchPath("chosen"), QByteArray(1000, 'x'));
+    request("k", "files/a", {}, "file", true, chosen);
+    ASSERT_EVENTUALLY(!results.empty());
+    EXPECT_THAT(results, ElementsAre(FieldsAre(chosen, Status::Success)));
+    EXPECT_EQ(test::readFile(chosen), "/files/a");
+}
+
 TEST_F(LocalFileCache, AReservedTaskIsFinishedByItsCaller) {
     const QString chosen = test::scratchPath("chosen");
     EXPECT_EQ(reserve("k", "a.txt", chosen), chosen);
