@@ -53,7 +53,7 @@ function refreshAll() {
   refreshMessages();
 }
 
-for (const eventId of ['chat.message.receivenewmsg', 'chat.message.syncfinish', 'chat.message.readack', 'chat.messagelist.roamfinish', 'chat.chat.optchanted'])
+for (const eventId of ['chat.message.receivenewmsg', 'chat.message.syncfinish', 'chat.message.readack', 'chat.message.revoke', 'chat.messagelist.roamfinish', 'chat.chat.optchanted'])
   listen(eventId, refreshAll);
 listen('CROSS_WINDOW_GLOBAL_SWITCH_TO_SESSION', async ({ id }) => choose(await call('chat', 'getChatInfo', { chatId: id })));
 window.addEventListener('focus', refreshAll);

@@ -5,8 +5,8 @@ import { bubble, byId, clock, coalesced, element, messageRow, onEnter, showTab }
 import { ownUid } from './user.js';
 
 export const ContentType = { text: 1, picture: 2, file: 43 };
+// Notices and the tips that replace revoked messages begin here.
 const FIRST_NOTICE_TYPE = 61;
-const REVOKED = 6;
 const SEND_FAILED = 2;
 const PAGE_SIZE = 30;
 
@@ -46,7 +46,7 @@ function readMark(message) {
 }
 
 function rowOf(message) {
-  if (message.msgType === REVOKED || message.message.type >= FIRST_NOTICE_TYPE)
+  if (message.message.type >= FIRST_NOTICE_TYPE)
     return element('li', { className: 'tip' }, message.message.message);
   const isOwn = message.fromUserId === ownUid;
   const caption = [isOwn ? readMark(message) : message.fromUserName, clock(message.sendTime)].join('  ');
