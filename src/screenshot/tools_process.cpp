@@ -43,7 +43,8 @@ int runToolsProcess(int argc, char** argv) {
     QObject::connect(view, &ScreenshotView::quitScreen, channel, [] { send("quit"); });
     QObject::connect(view, &ScreenshotView::saveScreen, channel, [] { send("save"); });
     QObject::connect(channel, &AppMsg::hasMsg, view, onMessage);
-    // Without a channel the process idles until the main process ends it.
-    channel->start(ProgressMode::Client);
+    // Without a channel there will be no request, and perhaps no main process left to end this one.
+    if (!channel->start(ProgressMode::Client))
+        return EXIT_FAILURE;
     return QApplication::exec();
 }

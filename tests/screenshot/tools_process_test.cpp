@@ -216,4 +216,11 @@ TEST(ToolsProcess, EndsAtOnceWithoutAChannelName) {
     EXPECT_EQ(tools.exitCode(), 0);
 }
 
+TEST(ToolsProcess, EndsWhenTheMainProcessHasAlreadyGone) {
+    test::ChildProcess tools(test::builtPath("screenshot_tool"), {"--kvn-tools", "nobody-listens"});
+    ASSERT_TRUE(tools.waitForFinished());
+    EXPECT_EQ(tools.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tools.exitCode(), EXIT_FAILURE);
+}
+
 } // namespace
