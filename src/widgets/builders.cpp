@@ -1,6 +1,7 @@
 #include "widgets/builders.h"
 
 #include "widgets/image_label.h"
+#include "widgets/placement.h"
 #include "widgets/ui_helper.h"
 
 namespace ui {
@@ -126,6 +127,7 @@ void makeTranslucent(QWidget* window, Qt::WindowFlags flags) {
         flags & Qt::WindowType_Mask ? window->windowFlags() & ~Qt::WindowType_Mask : window->windowFlags();
     window->setWindowFlags(kept | flags | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     window->setAttribute(Qt::WA_TranslucentBackground);
+    keepPlaceWhileMapping(window);
 }
 
 void setShadowedCard(QWidget* window, QWidget* card, const QMargins& margins, int blurRadius) {

@@ -72,10 +72,12 @@ void KVNFloatingWidget::slotCheckAutoDock() {
 void KVNFloatingWidget::slotCheckHoverWidget() {
     if (!hoverWidget_ || !isUnderCursor(this))
         return;
-    hoverWidget_->show();
+    if (!hoverWidget_->testAttribute(Qt::WA_Resized))
+        hoverWidget_->adjustSize();
     const int below = y() + height() + kHoverGap;
     const bool fitsBelow = below + hoverWidget_->height() <= QGuiApplication::primaryScreen()->availableSize().height();
     hoverWidget_->move(QPoint(x(), fitsBelow ? below : y() - hoverWidget_->height() - kHoverGap) + kHoverShift);
+    hoverWidget_->show();
 }
 
 KVNHoveringMenuWidget::KVNHoveringMenuWidget(const QStringList& entries, QWidget* anchor)

@@ -22,6 +22,7 @@ cKVNFrameLessWnd::cKVNFrameLessWnd(QWidget* parent, bool canMaximize, bool allow
       native_(allowNative) {
     qRegisterMetaType<emResizeEnv>("cKVNFrameLessWnd::emResizeEnv");
     setWindowFlag(Qt::WindowMaximizeButtonHint, canMaximize);
+    ui::keepPlaceWhileMapping(this);
     if (native_)
         new SystemFrameDriver(this);
     else

@@ -13,6 +13,21 @@ namespace {
 constexpr int kAnchorGap = 6;
 constexpr int kScreenMargin = 8;
 
+class PlaceKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Move || !event->spontaneous())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        const auto* move = static_cast<QMoveEvent*>(event);
+        if (move->pos().isNull() && !window->testAttribute(Qt::WA_Mapped) && window->windowState() == Qt::WindowNoState)
+            window->move(move->oldPos());
+        return false;
+    }
+};
+
 } // namespace
 
 QScreen* screenAt(const QPoint& point) {
@@ -39,9 +54,12 @@ void showOnScreenOf(const QWidget* anchor, QWidget* popup, QPoint corner) {
     popup->show();
 }
 
+void keepPlaceWhileMapping(QWidget* window) {
+    window->installEventFilter(new PlaceKeeper(window));
+}
+
 void WindowDrag::press(const QMouseEvent* event) {
     pressPoint_ = event->globalPos();
-    // From the event, since Qt's idea of where a newly mapped window lies can be wrong.
     dragOffset_ = event->windowPos().toPoint();
     pressed_ = true;
     dragging_ = false;

@@ -22,6 +22,10 @@ QPoint belowRightEdge(const QWidget* anchor, const QWidget* popup);
 /// Shows the pop-up at the corner, or as near to it as the anchor's screen allows.
 void showOnScreenOf(const QWidget* anchor, QWidget* popup, QPoint corner);
 
+/// Qt may read a new window's position while the window manager's frame for it is still at the origin, and hear no more
+/// of it. Whatever is placed from that position would be misplaced, so this has the window ask for its place again.
+void keepPlaceWhileMapping(QWidget* window);
+
 /// Moves a frameless window with the pointer. Its owner passes on the mouse events that count.
 class WindowDrag {
 public:

@@ -24,12 +24,7 @@ protected:
 
 inline void showAndWait(QWidget& window) {
     window.show();
-    const QPoint place = window.pos();
-    const bool placed = window.testAttribute(Qt::WA_Moved);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kPatience.count()));
-    // Qt may have read the position while the window manager's frame was still at the origin.
-    if (placed && window.pos().isNull())
-        window.move(place);
 }
 
 inline QPoint centerOf(const QWidget* widget) {
