@@ -93,7 +93,7 @@ void PictureView::loadChatPictures(const std::string& chatId, int64_t msgId) {
     const auto position = std::ranges::find(items, msgId, &Item::msgId) - items.begin();
     const int index = static_cast<int>(std::min(position, std::ssize(items) - 1));
     setItems(std::move(items), index);
-    if (current() && current()->hasDetails)
+    if (current()->hasDetails)
         ResizeFrameSize(kAssumedChatPicture);
     refreshImage();
 }
@@ -110,6 +110,9 @@ void PictureView::loadPictureList(int currentIndex, const QStringList& urls) {
 
 void PictureView::setItems(std::vector<Item> items, int index) {
     items_ = std::move(items);
+    // An item without a URL gets the placeholder, where no item at all would leave the spinner turning.
+    if (items_.empty())
+        items_.emplace_back();
     index_ = index >= 0 && index < std::ssize(items_) ? index : 0;
     for (const Item& item : items_)
         cache_.dropFailed(item.cacheKey());
@@ -149,6 +152,7 @@ void PictureView::onPictureFinished(const QString& id, const QString&, int image
     // The rest of a long list may have pushed it out of the cache while this answer was on its way.
     if (bytes.isEmpty())
         return refreshImage();
+    shownPath_ = cache_.localPath(id);
     setCaption(*item, bytes.size());
     area_->showPicture(bytes);
     viewTools_->setVisible(imageStatus == PictureCache::Available);
@@ -168,6 +172,7 @@ void PictureView::slotIMMessageRevoked(qint64 msgId) {
     }
 
     index_ = 0;
+    shownPath_.clear();
     area_->showPicture(readWholeFile(kRevokedPicture).value_or(QByteArray()));
     if (!isVisible())
         return;
@@ -198,13 +203,12 @@ void PictureView::saveImage() {
 }
 
 void PictureView::onCopy() {
-    const QString path = current() && !area_->isLoading() ? cache_.localPath(current()->cacheKey()) : QString();
-    if (path.isEmpty())
+    if (area_->isLoading() || shownPath_.isEmpty())
         return;
     const QString copy =
         toQString(UserPathHelper::instance()->tempDir()) + current()->urlDigest() + (area_->isGif() ? ".gif" : ".jpg");
     auto* const data = new QMimeData;
-    if (fileExists(copy) || QFile::copy(path, copy))
+    if (fileExists(copy) || QFile::copy(shownPath_, copy))
         data->setUrls({QUrl::fromLocalFile(copy)});
     data->setImageData(area_->shownImage());
     QGuiApplication::clipboard()->setMimeData(data);

@@ -77,4 +77,6 @@ private:
     PictureCache cache_;
     std::vector<Item> items_;
     int index_ = 0;
+    /// The shown picture's file, which the cache may forget meanwhile. Empty for a placeholder or a notice.
+    QString shownPath_;
 };

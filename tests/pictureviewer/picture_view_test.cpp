@@ -1,3 +1,4 @@
+#include "base/digest.h"
 #include "business/message/message_biz.h"
 #include "business/records/message.h"
 #include "os/file_dialogs.h"
@@ -64,6 +65,11 @@ protected:
     static QWidget& part(const char* name) { return *view().findChild<QWidget*>(name); }
     static void click(const char* name) { qobject_cast<QAbstractButton*>(&part(name))->click(); }
     static int shownWidth() { return area().shownImage().width(); }
+    static void copy() {
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, {});
+        QApplication::sendEvent(&view(), &rightClick);
+        view().findChild<QMenu*>()->actions().first()->trigger();
+    }
 
     test::Platform platform;
     std::vector<int64_t> ids;
@@ -122,11 +128,33 @@ TEST_F(PictureViewer, SavesTheServedBytesAndCopiesAPictureThatCameInTheBackgroun
     ASSERT_EVENTUALLY(shownWidth() == 401);
     click("right");
     ASSERT_EVENTUALLY(shownWidth() == 402);
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, {});
-    QApplication::sendEvent(&view(), &rightClick);
-    view().findChild<QMenu*>()->actions().first()->trigger();
+    copy();
     EXPECT_EQ(QApplication::clipboard()->image().width(), 402);
     EXPECT_EQ(test::readFile(QApplication::clipboard()->mimeData()->urls().value(0).toLocalFile()), pngOfWidth(402));
+}
+
+TEST_F(PictureViewer, CopiesAPictureThatTheRestOfItsListHasPushedOutOfTheCache) {
+    QStringList later;
+    for (int width = 402; width <= 415; ++width)
+        later += QString::fromStdString(serve(width));
+    openPictureListViewer(0, test::writeFile(test::scratchPath("first.png"), pngOfWidth(401)) + ',' + later.join(','));
+
+    // It waits for the same downloads, and hears of each after the viewer.
+    PictureCache witness;
+    int arrived = 0;
+    QObject::connect(&witness, &PictureCache::pictureFinished, [&] { ++arrived; });
+    for (const QString& url : later)
+        witness.requestPicture(url, hashHexUtf8(url, QCryptographicHash::Md5));
+    ASSERT_EVENTUALLY(shownWidth() == 401 && arrived == later.size());
+    copy();
+    EXPECT_EQ(QApplication::clipboard()->image().width(), 401);
+}
+
+TEST_F(PictureViewer, ShowsThePlaceholderWhenThereIsNoPictureAtAll) {
+    openChatPictureViewer("u99999", 1);
+    EXPECT_EVENTUALLY(!area().isLoading());
+    openPictureListViewer(0, ",");
+    EXPECT_EVENTUALLY(!area().isLoading());
 }
 
 TEST_F(PictureViewer, PlaysAGif) {
