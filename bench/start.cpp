@@ -1,12 +1,10 @@
 // From the start of the process until the login window is on the screen, against a bare browser view's first page.
 
+#include "bench/bare_view.h"
 #include "bench/support/comparison.h"
 #include "tests/support/client/client.h"
 #include "tests/support/isolation.h"
 #include "tests/support/wait.h"
-
-#include <QApplication>
-#include <QWebEngineView>
 
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -14,20 +12,6 @@
 namespace {
 
 constexpr int kRounds = 9;
-constexpr char kFloorSwitch[] = "--bare-view";
-
-/// The floor's process: one view, which says when its page has loaded.
-int showBareView(int argc, char** argv) {
-    const QApplication application(argc, argv);
-    QWebEngineView view;
-    QObject::connect(&view, &QWebEngineView::loadFinished, [](bool loaded) {
-        std::puts(loaded ? "loaded" : "failed");
-        std::fflush(stdout);
-    });
-    view.setHtml("<h1>Hello</h1>");
-    view.show();
-    return QApplication::exec();
-}
 
 /// Hears from the X server when a window appears. Polling for that would load the machine and blur the figure.
 class WindowWatch {
@@ -65,7 +49,7 @@ double startClient(test::Client& client) {
 double startBareView() {
     std::optional<test::ChildProcess> view;
     return bench::milliseconds([&] {
-        view.emplace(QCoreApplication::applicationFilePath(), QStringList{kFloorSwitch});
+        view.emplace(QCoreApplication::applicationFilePath(), QStringList{bench::kBareViewSwitch});
         bench::require(view->nextLine() == "loaded", "the bare view has no page");
     });
 }
@@ -73,8 +57,8 @@ double startBareView() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && qstrcmp(argv[1], kFloorSwitch) == 0)
-        return showBareView(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], bench::kBareViewSwitch) == 0)
+        return bench::showBareView(argc, argv);
     return test::runIsolated(argc, argv, test::Screen::Desktop, [&] {
         const QCoreApplication application(argc, argv);
         sandbox::Sandbox platform;

@@ -1,0 +1,51 @@
+// The real executable and the sandbox's page, used as a person would: only keys and the mouse go in.
+
+#include "tests/support/client/client.h"
+#include "tests/support/desktop.h"
+#include "tests/support/test.h"
+
+#include <QImage>
+
+using sandbox::kColleague;
+using sandbox::kEmployee;
+using test::xdotool;
+
+namespace {
+
+TEST(Conversation, TypedTextAndAScreenshotReachTheColleagueWhoseAnswerIsRead) {
+    sandbox::Sandbox platform;
+    sandbox::Chat& chat = platform.world()->singleChat(kEmployee, kColleague);
+    const auto colleagueSays = [&](const char* text) {
+        const auto board = platform.switchboard();
+        return board->post(chat, sandbox::textMessage(board->world, kColleague, text)).id;
+    };
+    const auto isRead = [&](int64_t msgId) { return platform.world(), chat.find(msgId)->readBy.contains(kEmployee); };
+    const auto lastMessage = [&] {
+        return platform.world(), Lorq::unpack<KVNS::ChatMsgBody>(chat.messages.rbegin()->second.content).value();
+    };
+    const int64_t waiting = colleagueSays("are you there?");
+
+    // The page opens the first chat by itself, and marks what it has shown as read.
+    test::Client client(platform);
+    client.start();
+    client.signIn();
+    ASSERT_EVENTUALLY(isRead(waiting));
+    xdotool({"type", "yes\n"});
+    ASSERT_EVENTUALLY(lastMessage().content == "yes");
+    const int64_t answer = colleagueSays("show me");
+    ASSERT_EVENTUALLY(isRead(answer));
+
+    // The screenshot button comes just before the text field.
+    xdotool({"key", "shift+Tab", "Return"});
+    ASSERT_EVENTUALLY(xdotool({"getwindowfocus", "-f", "getwindowpid"}).toLongLong() != client.process().processId());
+    xdotool({"mousemove", "400", "300", "mousedown", "1", "mousemove", "700", "500", "mouseup", "1"});
+    xdotool({"mousemove", "550", "400", "click", "--repeat", "2", "--delay", "50", "1"});
+    ASSERT_EVENTUALLY(lastMessage().type == KVNS::ContentType::kImage);
+    const std::string png = platform.http().requests("/sfs/upload/bizfile").at(0).body;
+    EXPECT_NEAR(QImage::fromData(QByteArray::fromStdString(png)).width(), 300, 1);
+    // The page shows it through the file cache.
+    EXPECT_EVENTUALLY(!platform.http().requests("/sfs/file").empty());
+    test::Client::saveScreen("conversation");
+}
+
+} // namespace
