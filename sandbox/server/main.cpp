@@ -49,6 +49,11 @@ void serveControls(sandbox::Sandbox& platform) {
     });
 }
 
+void printSmsCode(const std::string& phone, const std::string& code) {
+    fmt::print("SMS to {}: {}\n", phone, code);
+    std::fflush(stdout);
+}
+
 void introduce(sandbox::Sandbox& platform) {
     fmt::print("The sandbox serves {} and RPC port {}.\nAccounts, all with the password {}:\n", platform.http().url(),
                platform.rpc().port(), sandbox::kPassword);
@@ -76,6 +81,7 @@ int main(int argc, char** argv) try {
         platform.configureClient(folder);
     platform.servePages(application.applicationDirPath());
     serveControls(platform);
+    platform.smsCodes().onSent(printSmsCode);
     introduce(platform);
 
     int received = 0;

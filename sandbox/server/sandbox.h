@@ -6,6 +6,7 @@
 #include "sandbox/server/api/push_channel.h"
 #include "sandbox/server/api/releases.h"
 #include "sandbox/server/api/sign_in.h"
+#include "sandbox/server/api/sms_codes.h"
 #include "sandbox/server/http/http_server.h"
 #include "sandbox/server/services/switchboard.h"
 
@@ -37,6 +38,7 @@ public:
     Locked<FileStore> files() { return {files_, world_.mutex}; }
     RpcServer& rpc() { return rpc_; }
     HttpServer& http() { return http_; }
+    SmsCodes& smsCodes() { return smsCodes_; }
     SignIn& signInApi() { return signIn_; }
     Assistants& assistants() { return assistants_; }
     Desk& desk() { return desk_; }
@@ -58,8 +60,9 @@ private:
     HttpServer http_;
     Switchboard switchboard_{world_, rpc_};
     FileStore files_{http_, world_};
-    SignIn signIn_{http_, world_};
     Assistants assistants_{http_, world_};
+    SmsCodes smsCodes_{http_, world_};
+    SignIn signIn_{http_, world_, smsCodes_};
     Desk desk_{http_, world_};
     PushChannel pushChannel_{http_, world_};
     Releases releases_{http_, world_};

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRandomGenerator>
 
 namespace sandbox {
@@ -21,6 +22,31 @@ std::string encode(const QImage& image) {
     QBuffer png;
     image.save(&png, "PNG");
     return png.data().toBase64().toStdString();
+}
+
+QImage drawLandscape() {
+    constexpr int kHills = 9;
+    QImage image(SliderPuzzle::kWidth, SliderPuzzle::kHeight, QImage::Format_RGB32);
+    const int hue = randomBetween(0, 300);
+    image.fill(QColor::fromHsv(hue, 110, 230));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (int hill = 0; hill < kHills; ++hill) {
+        painter.setBrush(QColor::fromHsv(hue + randomBetween(0, 59), 150, 220 - 12 * hill));
+        painter.drawEllipse(QPoint(randomBetween(0, image.width()), image.height()), randomBetween(120, 260),
+                            340 - 28 * hill);
+    }
+    return image;
+}
+
+/// A square with a knob, at the left edge.
+QPainterPath pieceOutline(int top) {
+    QPainterPath square;
+    square.addRoundedRect(6, top, 80, 80, 8, 8);
+    QPainterPath knob;
+    knob.addEllipse(QPointF(90, top + 40), 16, 16);
+    return square.united(knob);
 }
 
 } // namespace
@@ -47,6 +73,23 @@ std::string drawDigits(const std::string& digits) {
     }
     painter.end();
     return encode(image);
+}
+
+SliderPuzzle drawSliderPuzzle() {
+    const int gapX = randomBetween(2 * SliderPuzzle::kStripWidth, SliderPuzzle::kWidth - SliderPuzzle::kStripWidth - 20);
+    const QPainterPath piece = pieceOutline(randomBetween(60, 280));
+    QImage background = drawLandscape();
+    QImage strip(SliderPuzzle::kStripWidth, SliderPuzzle::kHeight, QImage::Format_ARGB32);
+    strip.fill(Qt::transparent);
+    {
+        QPainter painter(&strip);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::white, 4));
+        painter.setBrush(background.copy(strip.rect().translated(gapX, 0)));
+        painter.drawPath(piece);
+    }
+    QPainter(&background).fillPath(piece.translated(gapX, 0), QColor(0, 0, 0, 150));
+    return {gapX, encode(background), encode(strip)};
 }
 
 } // namespace sandbox

@@ -1,6 +1,7 @@
 #include "sandbox/server/api/sign_in.h"
 
 #include "sandbox/server/api/captcha_pictures.h"
+#include "sandbox/server/api/sms_codes.h"
 #include "sandbox/server/world/world.h"
 
 #include <nlohmann/json.hpp>
@@ -15,26 +16,33 @@ constexpr int kRefused = 401;
 constexpr int kLoginExpired = -702;
 constexpr int kPictureCodeRequired = 62001;
 constexpr int kPictureCodeLength = 4;
+constexpr size_t kShortestPassword = 8;
 
 HttpResponse loginExpired() {
     return HttpResponse::failure(kLoginExpired, "登录已失效");
 }
 
+HttpResponse passwordTooShort() {
+    return HttpResponse::failure(kRefused, "密码至少8位");
+}
+
 } // namespace
 
-SignIn::SignIn(HttpServer& http, World& world) : world_(world) {
+SignIn::SignIn(HttpServer& http, World& world, SmsCodes& smsCodes) : world_(world), smsCodes_(smsCodes) {
     const std::pair<const char*, HttpResponse (SignIn::*)(const HttpRequest&)> endpoints[] = {
         {kPageConfig, &SignIn::pageConfig},
         {kLogin, &SignIn::login},
         {kUserInfo, &SignIn::userInfo},
         {kSelectOrg, &SignIn::selectOrg},
-        {kPictureCode, &SignIn::newPicture}};
+        {kPictureCode, &SignIn::newPicture}, {kResetPassword, &SignIn::resetPassword}, {kChangePassword, &SignIn::changePassword}};
     for (const auto& [path, handler] : endpoints) {
         http.route(path, [this, handler](const HttpRequest& request) {
             const std::lock_guard lock(world_.mutex);
             return (this->*handler)(request);
         });
     }
+    http.route("/statics/cdn/htmls/app-privacy/*",
+               HttpResponse::html("<meta charset=utf-8><p>沙盒只在本机运行，退出后不保留任何数据。"));
 }
 
 void SignIn::allowMethods(bool sms, bool password) {
@@ -66,6 +74,8 @@ HttpResponse SignIn::login(const HttpRequest& request) {
         return HttpResponse::error(400);
     if (body.at("loginType") == "ACCOUNT_PASSWORD" && allowsPassword_)
         return loginByPassword(body);
+    if (body.at("loginType") == "SMS" && allowsSms_)
+        return loginBySms(body);
     return HttpResponse::failure(kRefused, "不支持该登录方式");
 }
 
@@ -82,6 +92,11 @@ HttpResponse SignIn::loginByPassword(const json& body) {
     }
     guard = {};
     return admit(*account);
+}
+
+HttpResponse SignIn::loginBySms(const json& body) {
+    const Account* account = smsCodes_.redeem(body.at("phoneNum"), body.at("smsCode"));
+    return account ? admit(*account) : HttpResponse::failure(kRefused, kWrongCode);
 }
 
 HttpResponse SignIn::admit(const Account& account) {
@@ -131,6 +146,33 @@ HttpResponse SignIn::newPicture(const HttpRequest& request) {
     std::string& code = guards_[request.json().at("username")].pictureCode;
     code = randomDigits(kPictureCodeLength);
     return HttpResponse::success(drawDigits(code));
+}
+
+HttpResponse SignIn::resetPassword(const HttpRequest& request) {
+    const json body = request.json();
+    const std::string password = body.at("password");
+    // Judged first, so that the code is still good for a second try.
+    if (password.size() < kShortestPassword)
+        return passwordTooShort();
+    Account* account = smsCodes_.redeem(body.at("username"), body.at("code"));
+    return account ? setPassword(*account, password) : HttpResponse::failure(kRefused, kWrongCode);
+}
+
+HttpResponse SignIn::changePassword(const HttpRequest& request) {
+    Account* account = world_.accountByToken(request.cookie("token"));
+    if (!account)
+        return loginExpired();
+    const json body = request.json();
+    if (body.at("username") != account->mobile || body.at("oldPassword") != account->password)
+        return HttpResponse::failure(kRefused, kWrongPassword);
+    const std::string password = body.at("password");
+    return password.size() < kShortestPassword ? passwordTooShort() : setPassword(*account, password);
+}
+
+HttpResponse SignIn::setPassword(Account& account, const std::string& password) {
+    account.password = password;
+    guards_.erase(account.mobile);
+    return HttpResponse::success();
 }
 
 } // namespace sandbox

@@ -5,6 +5,7 @@
 namespace sandbox {
 
 struct Account;
+class SmsCodes;
 class World;
 
 /// The platform's sign-in. An account's name is its mobile number. Any thread may call it.
@@ -15,14 +16,17 @@ public:
     static constexpr char kUserInfo[] = "/rivivi-cgw/baas-authlink-facade/user/getUserInfo";
     static constexpr char kSelectOrg[] = "/rivivi-cgw/baas-authlink-facade/user/selectOrg";
     static constexpr char kPictureCode[] = "/rivivi-cgw/baas-authlink-facade/verify/general/img/code";
+    static constexpr char kResetPassword[] = "/baas-login/login/forgetPassword";
+    static constexpr char kChangePassword[] = "/baas-login/login/changePassword";
 
     /// The code of the organisation that every account has for itself. An enterprise's is its id.
     static constexpr char kPersonalOrg[] = "Jt8pUcQ2XdNk5rAvHgoLse";
     static constexpr char kWrongPassword[] = "账号或密码错误";
+    static constexpr char kWrongCode[] = "验证码错误";
     /// From this many wrong passwords in a row on, an account needs a picture code.
     static constexpr int kFreeTries = 3;
 
-    SignIn(HttpServer& http, World& world);
+    SignIn(HttpServer& http, World& world, SmsCodes& smsCodes);
 
     /// Both are allowed at first.
     void allowMethods(bool sms, bool password);
@@ -40,13 +44,18 @@ private:
     HttpResponse pageConfig(const HttpRequest& request);
     HttpResponse login(const HttpRequest& request);
     HttpResponse loginByPassword(const nlohmann::json& body);
+    HttpResponse loginBySms(const nlohmann::json& body);
     HttpResponse admit(const Account& account);
     HttpResponse userInfo(const HttpRequest& request);
     HttpResponse selectOrg(const HttpRequest& request);
     HttpResponse newPicture(const HttpRequest& request);
+    HttpResponse resetPassword(const HttpRequest& request);
+    HttpResponse changePassword(const HttpRequest& request);
+    HttpResponse setPassword(Account& account, const std::string& password);
     nlohmann::json organisationsOf(const Account& account) const;
 
     World& world_;
+    SmsCodes& smsCodes_;
     bool allowsSms_ = true;
     bool allowsPassword_ = true;
     std::map<std::string, Guard> guards_;

@@ -1,6 +1,8 @@
 #include "app/login/body_panel.h"
 
+#include "app/login/forget_pages.h"
 #include "app/login/password_page.h"
+#include "app/login/sms_pages.h"
 #include "widgets/builders.h"
 #include "widgets/error_tips.h"
 
@@ -19,16 +21,47 @@ QString failureText(int code, const QString& message) {
 } // namespace
 
 KVNLoginBodyPanel::KVNLoginBodyPanel(QWidget* parent)
-    : QWidget(parent), pages_(new QStackedWidget), passwordPage_(new KVNLoginPwdEntryPage(false, true)) {
+    : QWidget(parent), smsCooldown_(new Countdown(this)), pages_(new QStackedWidget),
+      phonePage_(new KVNLoginSmsPhonePage(*smsCooldown_)), codePage_(new KVNLoginSmsCodePage(*smsCooldown_)),
+      passwordPage_(new KVNLoginPwdEntryPage(false, true)) {
     setLayout(ui::column({}, {pages_}));
-    setupPages();
+    setupLoginPages();
+    setupForgetPages();
     showFirstPage();
     restoreBrand();
     requestConfig();
 }
 
-void KVNLoginBodyPanel::setupPages() {
+template <class Page>
+void KVNLoginBodyPanel::lead(Page* from, void (Page::*signal)(), QWidget* to) {
+    connect(from, signal, this, [this, to] { showPage(to); });
+}
+
+void KVNLoginBodyPanel::setupLoginPages() {
+    addPage(phonePage_);
+    addPage(codePage_);
     addPage(passwordPage_);
+    lead(phonePage_, &KVNLoginSmsPhonePage::sigSwitchToPasswordLogin, passwordPage_);
+    lead(codePage_, &KVNLoginSmsCodePage::sigBackToPhone, phonePage_);
+    lead(passwordPage_, &KVNLoginPwdEntryPage::sigSwitchToSmsLogin, phonePage_);
+    connect(phonePage_, &KVNLoginSmsPhonePage::sigSmsCodeSent, this, &KVNLoginBodyPanel::onSmsCodeSent);
+    for (const KVNLoginBrandHeaderWidget* header : headers())
+        connect(header, &KVNLoginBrandHeaderWidget::sigLogoDoubleClicked, this, &KVNLoginBodyPanel::sigIconDoubleClicked);
+}
+
+void KVNLoginBodyPanel::setupForgetPages() {
+    auto* phonePage = new KVNLoginForgetPhonePage;
+    auto* resetPage = new KVNLoginForgetResetPage;
+    addPage(phonePage);
+    addPage(resetPage);
+    lead(passwordPage_, &KVNLoginPwdEntryPage::sigForgetPassword, phonePage);
+    lead(phonePage, &KVNLoginForgetPhonePage::sigBackToPwd, passwordPage_);
+    lead(resetPage, &KVNLoginForgetResetPage::sigBackToForgetPhone, phonePage);
+    lead(resetPage, &KVNLoginForgetResetPage::sigResetSucceeded, passwordPage_);
+    connect(phonePage, &KVNLoginForgetPhonePage::sigProceedToReset, this, [this, resetPage](const QString& phone) {
+        resetPage->setPhone(phone, true);
+        showPage(resetPage);
+    });
 }
 
 void KVNLoginBodyPanel::addPage(KVNAbstractLoginWidget* page) {
@@ -46,7 +79,22 @@ void KVNLoginBodyPanel::showPage(QWidget* page) {
 
 void KVNLoginBodyPanel::showFirstPage() {
     passwordPage_->updateNavVisibility(false, smsEnabled_);
-    showPage(passwordPage_);
+    phonePage_->updateNavVisibility(false, smsEnabled_ && passwordEnabled_);
+    showPage(smsEnabled_ ? static_cast<QWidget*>(phonePage_) : passwordPage_);
+}
+
+void KVNLoginBodyPanel::slotSwitchLoginButtonClicked() {
+    const QWidget* const current = pages_->currentWidget();
+    if ((current == phonePage_ || current == codePage_) && passwordEnabled_)
+        showPage(passwordPage_);
+    else if (current == passwordPage_ && smsEnabled_)
+        showPage(phonePage_);
+}
+
+void KVNLoginBodyPanel::onSmsCodeSent(const QString& phone) {
+    codePage_->setPhone(phone);
+    codePage_->resetCodeInput();
+    showPage(codePage_);
 }
 
 void KVNLoginBodyPanel::slotUILoginResult(bool success, int ret_code, const QString& err_msg) {

@@ -2,6 +2,12 @@
 
 #include "app/login/body_panel.h"
 #include "app/login/carousel.h"
+#include "app/login/env_list_view.h"
+#include "app/login/login_manager.h"
+#include "app/login/login_settings.h"
+#include "app/login/proxy_dialog.h"
+#include "base/global_config.h"
+#include "base/log.h"
 #include "widgets/builders.h"
 #include "widgets/common_msgbox.h"
 
@@ -31,6 +37,7 @@ KVNUniversalLoginForm::KVNUniversalLoginForm(QWidget* parent) : cKVNFrameLessWnd
     setIgnoreWidgets(bar->buttons());
 
     connect(panel, &KVNLoginBodyPanel::sigPanelLoginResult, this, &KVNUniversalLoginForm::slotBodyLoginResult);
+    connect(panel, &KVNLoginBodyPanel::sigIconDoubleClicked, this, &KVNUniversalLoginForm::showEnvList);
     connect(this, &cKVNFrameLessWnd::Sig_NeedResize, this, [this] { resize(kSize); });
 }
 
@@ -48,6 +55,26 @@ void KVNUniversalLoginForm::slotTopBarType(topbar::BtnType type) {
         showMinimized();
     else if (type == topbar::Close)
         close();
+    else if (type == topbar::Settings)
+        showProxySettings();
+}
+
+void KVNUniversalLoginForm::showProxySettings() {
+    (new LoginSettingDialog(this))->open();
+}
+
+void KVNUniversalLoginForm::showEnvList() {
+    auto* list = new EnvListView(this);
+    list->loadEnvList(KVNGlobalConfig::instance()->currentEnvKey());
+    connect(list, &EnvListView::sigSwitchEnv, this, &KVNUniversalLoginForm::switchEnv);
+    list->show();
+}
+
+void KVNUniversalLoginForm::switchEnv(const QString& key) {
+    LOG_INFO("[Login] switch to env: {}", key);
+    if (KVNGlobalConfig::instance()->selectEnv(key))
+        KVNGlobalConfig::instance()->setSetting(login_settings::kEnvironment, key);
+    LoginManager::instance()->onQuitApp(true);
 }
 
 void KVNUniversalLoginForm::slotBodyLoginResult(bool success) {

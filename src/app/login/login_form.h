@@ -23,6 +23,9 @@ protected:
 private:
     topbar* makeTopBar();
     void slotTopBarType(topbar::BtnType type);
+    void showProxySettings();
+    void showEnvList();
+    static void switchEnv(const QString& key);
     void slotBodyLoginResult(bool success);
 
     bool loginSucceeded_ = false;

@@ -5,12 +5,7 @@
 
 namespace {
 
-QString fieldStyle() {
-    return QString("QLineEdit { background: #FFFFFF; border: 1px solid #E1E4E8; border-radius: 24px; %1 }"
-                   "QLineEdit:focus { border-color: %2; }"
-                   "QLineEdit:disabled { color: %3; }")
-        .arg(ui::TextStyle{16}.css(), brandColor(), ui::color::kDisabledText);
-}
+constexpr int kCloseIconSide = 16;
 
 } // namespace
 
@@ -26,6 +21,13 @@ QString loginPrimaryButtonStyle(int height) {
         .arg(std::max(height / 2, 1));
 }
 
+QString loginFieldStyle(const ui::TextStyle& text, int radius, const QString& outline) {
+    return QString("QLineEdit { background: #FFFFFF; border: 1px solid %1; border-radius: %2px; %3 }"
+                   "QLineEdit:focus { border-color: %4; }"
+                   "QLineEdit:disabled { color: %5; }")
+        .arg(outline, QString::number(radius), text.css(), brandColor(), ui::color::kDisabledText);
+}
+
 KVNInputEdit* makeLoginField(const QString& objectName, KVNInputEdit::EditType type, const QString& placeholder,
                              bool icon) {
     auto* field = ui::named(objectName, new KVNInputEdit);
@@ -37,13 +39,19 @@ KVNInputEdit* makeLoginField(const QString& objectName, KVNInputEdit::EditType t
     }
     field->setPlaceholderText(placeholder);
     field->setFixedHeight(kLoginControlHeight);
-    field->setStyleSheet(fieldStyle());
+    field->setStyleSheet(loginFieldStyle({16}, kLoginControlHeight / 2));
     return field;
 }
 
-QPushButton* makeLoginButton(const QString& objectName, const QString& text) {
-    QPushButton* button = ui::named(objectName, ui::button(text, loginPrimaryButtonStyle(kLoginControlHeight)));
-    button->setFixedHeight(kLoginControlHeight);
+KVNInputEdit* makePhoneField() {
+    KVNInputEdit* field = makeLoginField("lineEdit_phone_", KVNInputEdit::Account, "请输入手机号", true);
+    field->setLeftIcon(":/resource/images/uicomponent/amobilephone_line.svg");
+    return field;
+}
+
+QPushButton* makeLoginButton(const QString& objectName, const QString& text, int height) {
+    QPushButton* button = ui::named(objectName, ui::button(text, loginPrimaryButtonStyle(height)));
+    button->setFixedHeight(height);
     button->setEnabled(false);
     return button;
 }
@@ -55,5 +63,21 @@ QPushButton* makeLoginLink(const QString& objectName, const QString& text) {
                                                                  .arg(ui::color::kDisabledText);
     QPushButton* link = ui::named(objectName, ui::button(text, style));
     link->setFocusPolicy(Qt::TabFocus);
+    link->setAutoDefault(false);
     return link;
+}
+
+QPushButton* makeCloseIcon(const QString& objectName) {
+    QPushButton* icon = ui::named(objectName, ui::button({}, ui::iconButtonStyle()));
+    icon->setIcon(ui::glyph("closed_line", ui::color::kSecondaryText, kCloseIconSide));
+    icon->setFixedSize(kCloseIconSide, kCloseIconSide);
+    icon->setFocusPolicy(Qt::NoFocus);
+    icon->setAutoDefault(false);
+    return icon;
+}
+
+QLabel* makeLoginTitle(const QString& text) {
+    QLabel* title = ui::label(text, {24, ui::color::kText, ui::kSemiBold});
+    title->setAlignment(Qt::AlignCenter);
+    return title;
 }

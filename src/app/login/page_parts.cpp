@@ -62,6 +62,11 @@ QSize KVNLoginBrandHeaderWidget::logoSize(const QSize& pixels, qreal pixelRatio,
     return own == own.boundedTo(room) ? own : pixels.scaled(room, Qt::KeepAspectRatio);
 }
 
+void KVNLoginBrandHeaderWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (logo_->geometry().contains(event->pos()))
+        emit sigLogoDoubleClicked();
+}
+
 KVNLoginNavBackWidget::KVNLoginNavBackWidget(const QString& text, QWidget* parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(kBackRowHeight);

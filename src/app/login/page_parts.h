@@ -2,6 +2,8 @@
 
 // What the pages of the login window have in common.
 
+#include "app/login/account_requests.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -18,6 +20,8 @@ signals:
     void sigUIShowInfoTips(bool success, QString tips);
 
 protected:
+    /// One that emits `sigUIShowInfoTips`.
+    TipCallback tipCallback() { return std::bind_front(&KVNAbstractLoginWidget::sigUIShowInfoTips, this); }
     /// Shows the spinner, and gives the identifier for a request to the login manager. Only the answer to the latest
     /// one is passed on.
     QString beginLogin();
@@ -43,6 +47,12 @@ public:
 
     /// The size at which a logo of so many pixels is shown: its own, or less where that would be too wide or high.
     static QSize logoSize(const QSize& pixels, qreal pixelRatio, int maxWidth);
+
+signals:
+    void sigLogoDoubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QLabel* const logo_;

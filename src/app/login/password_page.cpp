@@ -160,7 +160,7 @@ void KVNPwdLoginWidget::saveRememberedCredentials(const QString& account, const 
 
 KVNLoginPwdEntryPage::KVNLoginPwdEntryPage(bool showBack, bool showSmsLink, QWidget* parent)
     : KVNAbstractLoginWidget(parent), back_(new KVNLoginNavBackWidget), form_(new KVNPwdLoginWidget) {
-    setLayout(ui::column({.margins = {4, 0, 4, 0}}, {back_, ui::Space{36}, new KVNLoginBrandHeaderWidget, {form_, 1}}));
+    setLayout(ui::column({kLoginPageMargins}, {back_, ui::Space{36}, new KVNLoginBrandHeaderWidget, {form_, 1}}));
     setFocusProxy(form_);
     updateNavVisibility(showBack, showSmsLink);
 

@@ -1,0 +1,75 @@
+#pragma once
+
+// The dialogs in which a signed-in user sets a new password. They delete themselves when they close.
+
+#include <QDialog>
+
+class KVNErrorTips;
+class KVNInputEdit;
+class QLabel;
+
+/// What the two share: a card with a back row and a title, fields that must all be filled, the last two of which take
+/// the new password, a button, and the tips.
+class PasswordDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    void showTips(bool success, const QString& text);
+
+protected:
+    PasswordDialog(const QString& title, QPushButton* submit, QWidget* parent);
+
+    /// The fields come before those for the new password.
+    QWidget* makeCard(const QString& backText, const QList<KVNInputEdit*>& fields, bool passwordIcons,
+                      const QString& hint = {});
+    void setTitle(const QString& title);
+
+    /// What is wrong with the subclass's own fields; empty for nothing.
+    virtual QString problem() const { return {}; }
+    /// Ends with `onAnswer`.
+    virtual void send(const QString& newPassword) = 0;
+    void onAnswer(bool succeed, const QString& tip);
+
+private:
+    void slotInputChanged();
+    void slotSubmit();
+
+    QLabel* const title_;
+    QPushButton* const submit_;
+    QList<KVNInputEdit*> fields_;
+    KVNInputEdit* newPassword_ = nullptr;
+    KVNInputEdit* repeated_ = nullptr;
+    KVNErrorTips* tips_ = nullptr;
+};
+
+/// Changes the password, given the old one.
+class KVNChangePwdDialog : public PasswordDialog {
+    Q_OBJECT
+
+public:
+    explicit KVNChangePwdDialog(QWidget* parent = nullptr);
+
+private:
+    void send(const QString& newPassword) override;
+
+    KVNInputEdit* const oldPassword_;
+};
+
+/// Resets the password, given an SMS code.
+class KVNForgetPwdDialog : public PasswordDialog {
+    Q_OBJECT
+
+public:
+    explicit KVNForgetPwdDialog(QWidget* parent = nullptr);
+
+    /// Runs one over the parent. A phone number that is given cannot be edited.
+    static void showModal(QWidget* parent, const QString& phone, bool resetMode);
+
+private:
+    void slotGetSMSCode();
+    QString problem() const override;
+    void send(const QString& newPassword) override;
+
+    KVNInputEdit* const phone_;
+    KVNInputEdit* const code_;
+};
