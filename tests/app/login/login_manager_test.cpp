@@ -1,0 +1,231 @@
+#include "app/login/logout_form.h"
+#include "app/login/sealed_setting.h"
+#include "base/qt_json.h"
+#include "business/session/login_biz.h"
+#include "tests/app/login/login_fixture.h"
+#include "widgets/common_msgbox.h"
+
+#include <QSignalSpy>
+
+#include <future>
+
+using namespace sandbox;
+using namespace testing;
+using nlohmann::json;
+
+namespace {
+
+class Manager : public LoginTest {
+protected:
+    bool hasSession(const std::string& uid) { return !platform.switchboard()->peersOf(uid).empty(); }
+
+    /// Gives "ok" or the reason.
+    static QString switchOrg(int type) {
+        QSignalSpy changes(&manager(), &LoginManager::sigUserTypeChanged);
+        manager().switchOrg("switch", type);
+        EXPECT_TRUE(test::waitFor([&] { return !changes.isEmpty(); }));
+        return changes.at(0).at(0).toBool() ? "ok" : changes.at(0).at(3).toString();
+    }
+
+    /// Holds back the first request to the path until `release` is set.
+    void holdFirst(const char* path) {
+        platform.http().intercept(path, [this](const HttpRequest&, const auto& proceed) {
+            if (!held.exchange(true))
+                release.get_future().wait();
+            return proceed();
+        });
+    }
+
+    void remember(const std::string& uid) {
+        writeSealedSetting("applogs", compactJson({{"token", platform.world()->issueToken(uid).c_str()}}));
+    }
+
+    std::atomic<bool> held = false;
+    std::promise<void> release;
+};
+
+TEST_F(Manager, SignsInAndHandsTheLoginOver) {
+    ASSERT_TRUE(signIn(kAdministrator).succeed);
+
+    EXPECT_EQ(lastBody(SignIn::kLogin), (json{{"loginType", "ACCOUNT_PASSWORD"},
+                                              {"loginSrc", "pc"},
+                                              {"username", mobileOf(kAdministrator).toStdString()},
+                                              {"password", kPassword},
+                                              {"remember", true},
+                                              {"client_type", "1"}}));
+    EXPECT_EQ(lastBody(SignIn::kSelectOrg), (json{{"orgCode", "7001"}}));
+    EXPECT_EQ(LoginContext::current().userNickname(), "张伟");
+    EXPECT_TRUE(manager().isAdmin());
+    EXPECT_EQ(manager().currentOrgId(), kOrganisation);
+    const auto cookies = manager().getCookies();
+    EXPECT_THAT(cookies, IsSupersetOf({Pair("userId", kAdministrator), Pair("identify", "1"), Pair("client_type", "1")}));
+    ASSERT_EVENTUALLY(hasSession(kAdministrator));
+
+    const QString token = QString::fromStdString(cookies.at("token"));
+    EXPECT_EQ(parseObject(readSealedSetting("applogs"))["token"].toString(), token);
+    EXPECT_FALSE(test::logText().contains(token.toUtf8()));
+    EXPECT_FALSE(test::logText().contains(kPassword));
+}
+
+TEST_F(Manager, EveryFailureIsReportedAndForgetsTheLogin) {
+    HttpResponse cutOff = HttpResponse::success();
+    cutOff.cutAfter = 1;
+    const struct {
+        const char* path;
+        HttpResponse answer;
+        int code;
+        QString message;
+    } cases[] = {
+        {SignIn::kLogin, cutOff, 0, "请求失败, 请稍后再试"},
+        {SignIn::kLogin, HttpResponse::failure(401, ""), 401, "登录失败: 请输入正确的用户名和密码"},
+        {SignIn::kLogin, HttpResponse::json({{"success", true}, {"code", 200}, {"msg", "bare"}}), 200, "bare"},
+        {SignIn::kUserInfo, HttpResponse::failure(500, "down"), 500, "down"},
+        {SignIn::kUserInfo, HttpResponse::success({{"uid", "../other"}}), 0, "请求失败, 请稍后再试"},
+        {SignIn::kSelectOrg, HttpResponse::failure(403, "closed"), 403, "closed"}};
+    for (const auto& [path, answer, code, message] : cases) {
+        SCOPED_TRACE(answer.body);
+        remember(kEmployee);
+        platform.http().intercept(path, [answer](auto&, auto&) { return answer; });
+        EXPECT_THAT(signIn(kEmployee), FieldsAre(false, code, message));
+        EXPECT_THAT(manager().getCookies(), IsEmpty());
+        EXPECT_EQ(manager().getUid() + setting("applogs"), "");
+        platform.http().intercept(path, nullptr);
+    }
+}
+
+TEST_F(Manager, AnOvertakenAttemptNeitherWritesNorClears) {
+    for (const char* password : {"wrong", kPassword}) {
+        held = false;
+        release = {};
+        holdFirst(SignIn::kLogin);
+        const QString first = beginSignIn(kAdministrator, password);
+        ASSERT_EVENTUALLY(held.load());
+        ASSERT_TRUE(resultOf(beginSignIn(kEmployee)).succeed);
+
+        release.set_value();
+        EXPECT_FALSE(resultOf(first).succeed);
+        waitForWorkers();
+        EXPECT_EQ(manager().getUid(), kEmployee);
+        EXPECT_EQ(parseObject(readSealedSetting("applogs"))["uid"].toString(), kEmployee);
+    }
+}
+
+TEST(LoginDataTest, ChoosesTheLastEnterpriseUnlessThePersonalOneIsRemembered) {
+    const QString personal = QString(SignIn::kPersonalOrg).toLower();
+    const QJsonObject user{{"orgRsps", QJsonArray{QJsonObject{{"code", personal}}, QJsonObject{{"code", "A"}},
+                                                  QJsonObject{{"code", "B"}}}}};
+    for (const auto& [remembered, chosen] : {std::pair<QString, QString>{"", "B"}, {"A", "B"}, {SignIn::kPersonalOrg, personal}}) {
+        LoginData login;
+        login.chooseOrg(user, remembered);
+        EXPECT_EQ(login.orgCode, chosen);
+        EXPECT_FALSE(login.noEnterprise);
+    }
+}
+
+TEST_F(Manager, AnOrganisationSwitchIsRememberedAndARefusedOneChangesNothing) {
+    EXPECT_EQ(switchOrg(0), "对应的企业不存在");
+    ASSERT_TRUE(signIn(kEmployee).succeed);
+    EXPECT_EQ(switchOrg(0), "ok");
+    EXPECT_EQ(parseObject(readSealedSetting("applogs"))["identify"].toString(), "0");
+
+    ASSERT_TRUE(signIn(kEmployee).succeed);
+    platform.http().route(SignIn::kSelectOrg, HttpResponse::failure(403, "closed"));
+    EXPECT_EQ(switchOrg(1), "closed");
+    EXPECT_EQ(manager().getOrgCode(), SignIn::kPersonalOrg);
+}
+
+TEST_F(Manager, AUserWithoutEnterpriseGetsNoSession) {
+    ASSERT_TRUE(signIn(kLoner).succeed);
+    EXPECT_EQ(manager().getCookies()["identify"], "0");
+    EXPECT_THAT(CLoginBiz::instance()->cookies(), IsEmpty());
+    EXPECT_EQ(switchOrg(1), "当前账号无企业版");
+}
+
+TEST_F(Manager, RememberedCookiesSignInBehindTheSplashScreen) {
+    remember(kEmployee);
+    manager().start();
+    EXPECT_TRUE(manager().isLoggedIn() && manager().isAutoLoginPending());
+    ASSERT_TRUE(resultOf("auto_login").succeed);
+    EXPECT_THAT(windowCalls, ElementsAre("loading", "您的数据正在生成中", "init"));
+    EXPECT_THAT(platform.http().requests(SignIn::kLogin), IsEmpty());
+    ASSERT_EVENTUALLY(hasSession(kEmployee));
+}
+
+class UnusableCookies : public Manager, public WithParamInterface<std::pair<const char*, int>> {};
+
+TEST_P(UnusableCookies, LeadToTheLoginWindowAndAreForgotten) {
+    writeSealedSetting("applogs", GetParam().first);
+    manager().start();
+    EXPECT_EQ(resultOf("auto_login").code, GetParam().second);
+    EXPECT_THAT(windowCalls, ElementsAre("loading", "close"));
+    EXPECT_TRUE(shown("KVNUniversalLoginForm"));
+    EXPECT_FALSE(manager().isLoggedIn());
+    EXPECT_EQ(setting("applogs"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, UnusableCookies,
+                         Values(std::pair{"no JSON", -1}, std::pair{R"({"client_type":"0"})", -1},
+                                std::pair{R"({"token":"stale"})", -702}));
+
+TEST_F(Manager, ASignOutDuringTheAutomaticSignInHolds) {
+    remember(kEmployee);
+    holdFirst(SignIn::kSelectOrg);
+    manager().start();
+    ASSERT_EVENTUALLY(held.load());
+    manager().logout(false);
+    release.set_value();
+
+    EXPECT_FALSE(resultOf("auto_login").succeed);
+    waitForWorkers();
+    EXPECT_EQ(manager().getUid() + setting("applogs"), "");
+    EXPECT_THAT(CLoginBiz::instance()->cookies(), IsEmpty());
+}
+
+TEST_F(Manager, OnlyTheNumberForAnExpiredLoginSignsOutAndOnlyOnce) {
+    remember(kEmployee);
+    manager().start();
+    ASSERT_EVENTUALLY(hasSession(kEmployee));
+    QSignalSpy kicks(&manager(), &LoginManager::sigBeKicked);
+    for (const char* body : {R"({"code":"-702"})", R"({"code":-701})", "<html>", R"({"code":-702})", R"({"code":-702})"})
+        manager().onRequestFailed(body, "url");
+    EXPECT_EQ(kicks.size(), 2);
+
+    // The box runs an event loop of its own.
+    bool told = false;
+    QTimer user;
+    user.callOnTimeout([&] {
+        if (auto* box = shown<KVNCommonMsgboxWidget>()) {
+            told = showsText("登录信息已失效, 请重新登录");
+            box->close();
+        }
+    });
+    user.start(20);
+    ASSERT_EVENTUALLY(told && !hasSession(kEmployee));
+    EXPECT_EQ(windowCalls.count("close"), 1);
+    EXPECT_EQ(setting("applogs"), "");
+}
+
+TEST_F(Manager, TheLogoutDialogSignsOutOnlyWhenConfirmed) {
+    manager().slotUILoginResult(true);
+    (new LogOutForm(manager().mainWindow()))->show();
+    test::saveSnapshot(*find<LogOutForm>(), "login-logout");
+    click("cancel_btn");
+    (new LogOutForm(manager().mainWindow()))->show();
+    QCoreApplication::processEvents();
+    click("ok_btn");
+    EXPECT_TRUE(manager().isLoggedIn());
+    ASSERT_EVENTUALLY(shown("KVNUniversalLoginForm"));
+    EXPECT_FALSE(manager().mainWindow());
+}
+
+TEST_F(Manager, TheConnectionFollowsTheNetwork) {
+    remember(kEmployee);
+    manager().start();
+    ASSERT_EVENTUALLY(hasSession(kEmployee));
+    manager().onOnlineState(false);
+    ASSERT_EVENTUALLY(!hasSession(kEmployee));
+    manager().onOnlineState(true);
+    ASSERT_EVENTUALLY(hasSession(kEmployee));
+}
+
+} // namespace

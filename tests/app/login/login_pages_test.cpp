@@ -1,0 +1,239 @@
+#include "app/login/countdown.h"
+#include "app/login/password_dialogs.h"
+#include "app/login/password_page.h"
+#include "app/login/six_digit_code_input.h"
+#include "app/login/slider_captcha.h"
+#include "tests/app/login/login_fixture.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+
+using namespace sandbox;
+using namespace testing;
+
+namespace {
+
+constexpr char kNewPassword[] = "Another#2027";
+
+class Pages : public LoginTest {
+protected:
+    QWidget* openPasswordPage() {
+        QWidget* window = openLoginWindow();
+        click("label_to_pwd_");
+        return window;
+    }
+
+    void submitPassword(const QString& account, const QString& password) {
+        fill("lineEdit_account_", account);
+        fill("lineEdit_pwd_", password);
+        QTest::keyClick(find("lineEdit_pwd_"), Qt::Key_Return);
+    }
+
+    void signOut() {
+        waitForWorkers();
+        manager().logout(false);
+        find("KVNUniversalLoginForm");
+        waitForWorkers();
+        QCoreApplication::processEvents();
+        click("label_to_pwd_");
+    }
+
+    QString sentCode() { return QString::fromStdString(platform.smsCodes().codeOf(phone.toStdString())); }
+
+    static void pasteCode(const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(find<KVNSixDigitCodeInput>()->focusProxy(), Qt::Key_V, Qt::ControlModifier);
+    }
+
+    const QString phone = mobileOf(kEmployee);
+};
+
+TEST_F(Pages, AWrongPasswordShowsItsTipAndThenAPictureCodeIsAsked) {
+    QWidget* window = openPasswordPage();
+    test::saveSnapshot(*window, "login-password");
+    submitPassword(' ' + phone, "wrong");
+    ASSERT_EVENTUALLY(showsText(SignIn::kWrongPassword));
+
+    platform.signInApi().requirePictureCode(phone.toStdString());
+    submitPassword(phone, QString(kPassword) + ' ');
+    ASSERT_EVENTUALLY(!platform.signInApi().pictureCode(phone.toStdString()).empty());
+    waitForWorkers();
+    fill("lineEdit_image_code_", platform.signInApi().pictureCode(phone.toStdString()).c_str());
+    test::saveSnapshot(*window, "login-picture-code");
+    click("pushButton_login_");
+    ASSERT_EVENTUALLY(manager().mainWindow() && !shown("KVNUniversalLoginForm"));
+}
+
+TEST_F(Pages, ARememberedPasswordComesBackWholeUntilItsOwnerClearsTheBox) {
+    const QString password = "a{A&P}b";
+    platform.world()->accounts.at(kEmployee).password = password.toStdString();
+    openPasswordPage();
+    find<QCheckBox>()->setChecked(true);
+    submitPassword(phone, password);
+    ASSERT_EVENTUALLY(manager().isLoggedIn());
+
+    signOut();
+    EXPECT_EQ(find<QLineEdit>("lineEdit_pwd_")->text(), password);
+    find<QCheckBox>()->setChecked(false);
+    submitPassword(mobileOf(kLoner), kPassword);
+    ASSERT_EVENTUALLY(manager().isLoggedIn());
+
+    signOut();
+    EXPECT_EQ(find<QLineEdit>("lineEdit_account_")->text(), phone);
+    find<QCheckBox>()->setChecked(false);
+    click("pushButton_login_");
+    ASSERT_EVENTUALLY(manager().isLoggedIn());
+    EXPECT_EQ(setting("rememberinfo"), "");
+}
+
+class Methods : public Pages, public WithParamInterface<std::tuple<bool, bool>> {};
+
+TEST_P(Methods, DecideTheFirstPageAndItsLink) {
+    const auto [sms, password] = GetParam();
+    platform.signInApi().allowMethods(sms, password);
+    openLoginWindow();
+    const bool passwordOnly = password && !sms;
+    EXPECT_EQ(bool(shown("lineEdit_pwd_")), passwordOnly);
+    EXPECT_EQ(shown("label_to_pwd_") || shown("label_to_sms_"), sms == password);
+    EXPECT_EQ(setting("supportsmsm"), passwordOnly ? "0" : "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Methods, Values(std::tuple(false, false), std::tuple(true, false), std::tuple(false, true)));
+
+TEST_F(Pages, TheLastTitleAndLogoServeWhileThePlatformIsAway) {
+    QImage logo(300, 60, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(test::scratchPath("logo.png")));
+    platform.http().route("/logo.png", HttpResponse::fromFile(test::scratchPath("logo.png").toStdString()));
+    platform.http().route(SignIn::kPageConfig,
+                          HttpResponse::success({{"configJson", R"({"title":"Acme","logo":"/logo.png"})"}}));
+    const auto showsBrand = [] { return showsText("Acme") && find("label_logo_")->size() == QSize(240, 48); };
+    QWidget* window = openLoginWindow();
+    ASSERT_EVENTUALLY(showsBrand());
+
+    platform.http().stop();
+    window->hide();
+    manager().slotUILoginResult(true);
+    manager().showLoginWindow(false);
+    ASSERT_EVENTUALLY(showsBrand());
+}
+
+TEST_F(Pages, AnSmsSignInNeedsTheRightDragAndTheRightCode) {
+    QWidget* window = openLoginWindow();
+    fill("lineEdit_phone_", "12345");
+    click("pushButton_next_");
+    EXPECT_TRUE(showsText("请输入正确的手机号"));
+    test::saveSnapshot(*window, "login-phone");
+
+    fill("lineEdit_phone_", phone);
+    click("pushButton_next_");
+    dragSlider(-40);
+    ASSERT_EVENTUALLY(platform.http().requests(SmsCodes::kNewPuzzle).size() == 2);
+    EXPECT_THAT(platform.http().requests(SmsCodes::kSend), IsEmpty());
+    dragSlider();
+
+    const QPushButton* resend = find<QPushButton>("pushButton_resend_");
+    EXPECT_FALSE(resend->isEnabled());
+    ASSERT_EVENTUALLY(resend->text().startsWith("重新发送(5"));
+    pasteCode("000000" == sentCode() ? "111111" : "000000");
+    ASSERT_EVENTUALLY(showsText(SignIn::kWrongCode));
+    test::saveSnapshot(*window, "login-code");
+
+    const QPushButton* next = window->findChild<QPushButton*>("pushButton_next_");
+    EXPECT_FALSE(next->isEnabled());
+    window->findChild<Countdown*>({}, Qt::FindChildrenRecursively)->start(1);
+    ASSERT_EVENTUALLY(next->isEnabled() && resend->isEnabled());
+
+    pasteCode("您的验证码 " + sentCode().insert(3, '-') + "，5分钟内有效");
+    ASSERT_EVENTUALLY(manager().isLoggedIn());
+    EXPECT_EQ(manager().getUid(), kEmployee);
+}
+
+TEST_F(Pages, TheCodeCellsFollowTheKeys) {
+    KVNSixDigitCodeInput input;
+    QSignalSpy completions(&input, &KVNSixDigitCodeInput::textCompleted);
+    input.show();
+    input.focusFirstCell();
+    const auto press = [&](std::initializer_list<Qt::Key> keys) {
+        for (const Qt::Key key : keys)
+            QTest::keyClick(input.focusWidget(), key);
+        return input.code();
+    };
+    EXPECT_EQ(press({Qt::Key_Backspace, Qt::Key_Left, Qt::Key_1, Qt::Key_2, Qt::Key_9, Qt::Key_Backspace}), "12");
+    EXPECT_EQ(press({Qt::Key_3, Qt::Key_Right, Qt::Key_5, Qt::Key_6}), "12356");
+    EXPECT_TRUE(completions.isEmpty());
+    EXPECT_EQ(press({Qt::Key_Left, Qt::Key_Left, Qt::Key_4}), "123456");
+    EXPECT_EQ(completions.size(), 1);
+}
+
+TEST_F(Pages, AForgottenPasswordIsResetAndTheNewOneSignsIn) {
+    QWidget* window = openPasswordPage();
+    click("label_forget_pwd_");
+    fill("lineEdit_phone_", phone);
+    test::saveSnapshot(*window, "login-forget-phone");
+    const QWidget* next = find("pushButton_next_");
+    click("pushButton_next_");
+    dragSlider();
+
+    fill("lineEdit_new_pwd_", "short");
+    EXPECT_TRUE(next->isEnabled());
+    const QString code = sentCode();
+    pasteCode(code);
+    test::saveSnapshot(*window, "login-forget-reset");
+    click("pushButton_confirm_");
+    ASSERT_EVENTUALLY(showsText("密码至少8位") && find("pushButton_confirm_")->isEnabled());
+    fill("lineEdit_new_pwd_", kNewPassword);
+    click("pushButton_confirm_");
+
+    submitPassword(phone, kNewPassword);
+    ASSERT_EVENTUALLY(manager().isLoggedIn());
+    EXPECT_FALSE(test::logText().contains(kNewPassword));
+    EXPECT_FALSE(test::logText().contains('"' + code.toUtf8() + '"'));
+}
+
+TEST_F(Pages, AKnownPasswordIsChanged) {
+    ASSERT_TRUE(signIn(kEmployee).succeed);
+    const QPointer dialog(new KVNChangePwdDialog);
+    dialog->show();
+    fill("lineEdit_new_pwd_", kNewPassword);
+    const struct {
+        const char* old;
+        const char* repeated;
+        const char* tip;
+    } tries[] = {{kPassword, "typo", "两次密码输入不一致"},
+                 {"wrong", kNewPassword, SignIn::kWrongPassword},
+                 {kPassword, kNewPassword, "密码修改成功"}};
+    for (const auto& attempt : tries) {
+        fill("lineEdit_origin_pwd_", attempt.old);
+        fill("lineEdit_re_pwd_", attempt.repeated);
+        click("ok_btn");
+        ASSERT_EVENTUALLY(showsText(attempt.tip));
+    }
+    test::saveSnapshot(*dialog, "login-change-dialog");
+    EXPECT_TRUE(signIn(kEmployee, kNewPassword).succeed);
+    EXPECT_FALSE(test::logText().contains(kNewPassword) || test::logText().contains(kPassword));
+    ASSERT_EVENTUALLY(!dialog);
+}
+
+TEST_F(Pages, TheResetDialogKeepsTheGivenNumberAndClosesWhenDone) {
+    QTimer::singleShot(0, [this] {
+        EXPECT_FALSE(find("lineEdit_phone_")->isEnabled());
+        click("getCodeButton");
+        dragSlider();
+        EXPECT_TRUE(test::waitFor([] { return showsText("验证码发送成功！"); }));
+        fill("lineEdit_sms_", sentCode());
+        fill("lineEdit_new_pwd_", kNewPassword);
+        fill("lineEdit_re_pwd_", kNewPassword);
+        test::saveSnapshot(*find<KVNForgetPwdDialog>(), "login-reset-dialog");
+        click("pushButton_submit_");
+    });
+    KVNForgetPwdDialog::showModal(nullptr, phone, true);
+    EXPECT_TRUE(signIn(kEmployee, kNewPassword).succeed);
+}
+
+} // namespace
