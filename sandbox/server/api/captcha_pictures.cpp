@@ -76,7 +76,8 @@ std::string drawDigits(const std::string& digits) {
 }
 
 SliderPuzzle drawSliderPuzzle() {
-    const int gapX = randomBetween(2 * SliderPuzzle::kStripWidth, SliderPuzzle::kWidth - SliderPuzzle::kStripWidth - 20);
+    const int gapX =
+        randomBetween(2 * SliderPuzzle::kStripWidth, SliderPuzzle::kWidth - SliderPuzzle::kStripWidth - 20);
     const QPainterPath piece = pieceOutline(randomBetween(60, 280));
     QImage background = drawLandscape();
     QImage strip(SliderPuzzle::kStripWidth, SliderPuzzle::kHeight, QImage::Format_ARGB32);

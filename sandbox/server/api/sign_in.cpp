@@ -34,7 +34,9 @@ SignIn::SignIn(HttpServer& http, World& world, SmsCodes& smsCodes) : world_(worl
         {kLogin, &SignIn::login},
         {kUserInfo, &SignIn::userInfo},
         {kSelectOrg, &SignIn::selectOrg},
-        {kPictureCode, &SignIn::newPicture}, {kResetPassword, &SignIn::resetPassword}, {kChangePassword, &SignIn::changePassword}};
+        {kPictureCode, &SignIn::newPicture},
+        {kResetPassword, &SignIn::resetPassword},
+        {kChangePassword, &SignIn::changePassword}};
     for (const auto& [path, handler] : endpoints) {
         http.route(path, [this, handler](const HttpRequest& request) {
             const std::lock_guard lock(world_.mutex);

@@ -46,7 +46,8 @@ void KVNLoginBodyPanel::setupLoginPages() {
     lead(passwordPage_, &KVNLoginPwdEntryPage::sigSwitchToSmsLogin, phonePage_);
     connect(phonePage_, &KVNLoginSmsPhonePage::sigSmsCodeSent, this, &KVNLoginBodyPanel::onSmsCodeSent);
     for (const KVNLoginBrandHeaderWidget* header : headers())
-        connect(header, &KVNLoginBrandHeaderWidget::sigLogoDoubleClicked, this, &KVNLoginBodyPanel::sigIconDoubleClicked);
+        connect(header, &KVNLoginBrandHeaderWidget::sigLogoDoubleClicked, this,
+                &KVNLoginBodyPanel::sigIconDoubleClicked);
 }
 
 void KVNLoginBodyPanel::setupForgetPages() {

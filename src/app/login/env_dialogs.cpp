@@ -40,10 +40,10 @@ SwitchEnvConfirm::SwitchEnvConfirm(const QString& envKey, const QString& caption
     setFixedSize(kConfirmSize);
     title_->setWordWrap(true);
 
-    QLayout* question = ui::column(
-        {{32, 36, 24, 0}, 12},
-        {ui::row({.spacing = 16}, {ui::glyphLabel("circle_exclamation_fill", "#FAAD14", 24), {title_, 1}}),
-         ui::label("切换环境后程序将会退出并重启app", {16, "red"})});
+    QLayout* question =
+        ui::column({{32, 36, 24, 0}, 12},
+                   {ui::row({.spacing = 16}, {ui::glyphLabel("circle_exclamation_fill", "#FAAD14", 24), {title_, 1}}),
+                    ui::label("切换环境后程序将会退出并重启app", {16, "red"})});
     QLayout* body = ui::column({}, {question, ui::Stretch{}, makeButtons()});
     ui::setShadowedCard(this, ui::card("widget", ui::color::kWhite, 4, body), ui::all(6), 10);
 }
@@ -77,8 +77,8 @@ AddUrlDialog::AddUrlDialog(QWidget* parent)
 
     QPushButton* add = makeButton("verify", "添加", ui::primaryButtonStyle());
     QPushButton* cancel = makeButton("cancle", "取消", ui::secondaryButtonStyle());
-    setLayout(ui::column({ui::all(12), 10}, {ui::label("环境名称:", {}), name_, ui::label("url:", {}), url_,
-                                             ui::Stretch{}, add, cancel}));
+    setLayout(ui::column({ui::all(12), 10},
+                         {ui::label("环境名称:", {}), name_, ui::label("url:", {}), url_, ui::Stretch{}, add, cancel}));
     connect(add, &QPushButton::clicked, this, &AddUrlDialog::slotVerifyEnv);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 }

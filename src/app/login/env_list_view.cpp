@@ -95,7 +95,8 @@ void EnvListView::loadEnvList(const QString& currentKey) {
 }
 
 void EnvListView::SlotIndexClicked(const QString& key, const QString& name) {
-    qDebug() << "EnvListView::SlotIndexClicked" << "key:" << key << "cur_key_:" << currentKey_;
+    qDebug() << "EnvListView::SlotIndexClicked"
+             << "key:" << key << "cur_key_:" << currentKey_;
     if (confirm_) {
         confirm_->setEnvironment(key, name);
     } else {

@@ -44,9 +44,14 @@ KVNLoginForgetResetPage::KVNLoginForgetResetPage(QWidget* parent)
       password_(makeLoginField("lineEdit_new_pwd_", KVNInputEdit::Password, "请输入新密码", true)),
       confirm_(makeLoginButton("pushButton_confirm_", "确 定")) {
     auto* back = new KVNLoginNavBackWidget;
-    QLayout* form = ui::column({.spacing = 12}, {{hint_, 0, Qt::AlignHCenter}, {code_, 0, Qt::AlignHCenter},
-                                                 ui::Space{16}, {getCode_, 0, Qt::AlignHCenter}, ui::Space{16},
-                                                 password_, confirm_, ui::Stretch{}});
+    QLayout* form = ui::column({.spacing = 12}, {{hint_, 0, Qt::AlignHCenter},
+                                                 {code_, 0, Qt::AlignHCenter},
+                                                 ui::Space{16},
+                                                 {getCode_, 0, Qt::AlignHCenter},
+                                                 ui::Space{16},
+                                                 password_,
+                                                 confirm_,
+                                                 ui::Stretch{}});
     setLayout(ui::column({kLoginPageMargins, 40}, {back, makeLoginTitle(kTitle), {form, 1}}));
     setFocusProxy(code_);
     refreshCodeButton();

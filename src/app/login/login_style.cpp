@@ -21,11 +21,21 @@ QString loginPrimaryButtonStyle(int height) {
         .arg(std::max(height / 2, 1));
 }
 
-QString loginFieldStyle(const ui::TextStyle& text, int radius, const QString& outline) {
-    return QString("QLineEdit { background: #FFFFFF; border: 1px solid %1; border-radius: %2px; %3 }"
-                   "QLineEdit:focus { border-color: %4; }"
-                   "QLineEdit:disabled { color: %5; }")
-        .arg(outline, QString::number(radius), text.css(), brandColor(), ui::color::kDisabledText);
+void styleLoginField(QLineEdit* field, const ui::TextStyle& text, int radius, const QString& outline) {
+    // A text colour in the style sheet would be the placeholder's too.
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, text.color);
+    palette.setColor(QPalette::Disabled, QPalette::Text, ui::color::kDisabledText);
+    palette.setColor(QPalette::PlaceholderText, ui::color::kDisabledText);
+    field->setPalette(palette);
+    field->setStyleSheet(QString("QLineEdit { background: #FFFFFF; border: 1px solid %1; border-radius: %2px;"
+                                 " font-size: %3px; font-weight: %4; }"
+                                 "QLineEdit:focus { border-color: %5; }")
+                             .arg(outline)
+                             .arg(radius)
+                             .arg(text.size)
+                             .arg(text.weight)
+                             .arg(brandColor()));
 }
 
 KVNInputEdit* makeLoginField(const QString& objectName, KVNInputEdit::EditType type, const QString& placeholder,
@@ -39,7 +49,7 @@ KVNInputEdit* makeLoginField(const QString& objectName, KVNInputEdit::EditType t
     }
     field->setPlaceholderText(placeholder);
     field->setFixedHeight(kLoginControlHeight);
-    field->setStyleSheet(loginFieldStyle({16}, kLoginControlHeight / 2));
+    styleLoginField(field, {16}, kLoginControlHeight / 2);
     return field;
 }
 

@@ -13,8 +13,8 @@ inline constexpr QMargins kLoginPageMargins(4, 0, 4, 0);
 QString brandColor();
 /// A brand-coloured button with round ends.
 QString loginPrimaryButtonStyle(int height);
-/// A white field whose outline takes the brand colour with the focus.
-QString loginFieldStyle(const ui::TextStyle& text, int radius, const QString& outline = "#E1E4E8");
+/// Makes it a white field whose outline takes the brand colour with the focus.
+void styleLoginField(QLineEdit* field, const ui::TextStyle& text, int radius, const QString& outline = "#E1E4E8");
 
 /// A field with round ends. Without `icon` its text starts at the left edge.
 KVNInputEdit* makeLoginField(const QString& objectName, KVNInputEdit::EditType type, const QString& placeholder,

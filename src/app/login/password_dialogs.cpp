@@ -98,7 +98,8 @@ KVNChangePwdDialog::KVNChangePwdDialog(QWidget* parent)
 }
 
 void KVNChangePwdDialog::send(const QString& newPassword) {
-    requestPasswordChange(this, oldPassword_->text(), newPassword, std::bind_front(&KVNChangePwdDialog::onAnswer, this));
+    requestPasswordChange(this, oldPassword_->text(), newPassword,
+                          std::bind_front(&KVNChangePwdDialog::onAnswer, this));
 }
 
 KVNForgetPwdDialog::KVNForgetPwdDialog(QWidget* parent)

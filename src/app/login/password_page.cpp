@@ -55,7 +55,8 @@ void KVNPwdLoginWidget::setupUi() {
     QPushButton* forget = makeLoginLink("label_forget_pwd_", "重置密码");
     connect(forget, &QPushButton::clicked, this, &KVNPwdLoginWidget::sigForgetPwdClicked);
     remember_->setStyleSheet(kCheckBoxStyle);
-    login_->setStyleSheet(login_->styleSheet() + "QPushButton:disabled { background: #B1A7FF; }");
+    login_->setStyleSheet(login_->styleSheet() +
+                          "QPushButton { background: #644FFF; } QPushButton:disabled { background: #B1A7FF; }");
 
     setLayout(ui::column({.margins = {8, 32, 8, 0}},
                          {account_,

@@ -22,7 +22,7 @@ QLineEdit* makeField(const QString& objectName, const QString& placeholder) {
     auto* field = ui::named(objectName, new QLineEdit);
     field->setPlaceholderText(placeholder);
     field->setFixedHeight(kFieldHeight);
-    field->setStyleSheet(loginFieldStyle({12}, 4, ui::color::kBorder));
+    styleLoginField(field, {12}, 4, ui::color::kBorder);
     return field;
 }
 
@@ -30,7 +30,8 @@ QLineEdit* makeField(const QString& objectName, const QString& placeholder) {
 
 LoginSettingDialog::LoginSettingDialog(QWidget* parent)
     : QDialog(parent), switch_(ui::named("checkbox_proxy_", new XCheckButton)),
-      host_(makeField("lineEdit_host_", "请输入代理地址(必填)")), port_(makeField("lineEdit_port_", "请输入端口(必填)")),
+      host_(makeField("lineEdit_host_", "请输入代理地址(必填)")),
+      port_(makeField("lineEdit_port_", "请输入端口(必填)")),
       account_(makeField("lineEdit_account_", "请输入账户名(非必填)")),
       password_(makeField("lineEdit_password_", "请输入密码(非必填)")),
       confirm_(makeLoginButton("pushButton_verify_", "确定", kButtonHeight)),
@@ -54,10 +55,10 @@ void LoginSettingDialog::setupUi() {
 
     QPushButton* closeIcon = makeCloseIcon("label_close_");
     connect(closeIcon, &QPushButton::clicked, this, &LoginSettingDialog::onCloseIconClicked);
-    QLayout* body = ui::column({ui::all(14), 8},
-                               {ui::row({}, {{ui::label("设置", {}), 1}, closeIcon}), ui::separator("#D9D9D9"),
-                                ui::row({}, {{ui::label("使用代理", {}), 1}, switch_}), host_, port_, account_,
-                                password_, ui::Stretch{}, confirm_});
+    QLayout* body =
+        ui::column({ui::all(14), 8}, {ui::row({}, {{ui::label("设置", {}), 1}, closeIcon}), ui::separator("#D9D9D9"),
+                                      ui::row({}, {{ui::label("使用代理", {}), 1}, switch_}), host_, port_, account_,
+                                      password_, ui::Stretch{}, confirm_});
     ui::setShadowedCard(this, ui::card("widget_bg_", ui::color::kWhite, 16, body), ui::all(20), 20);
 }
 

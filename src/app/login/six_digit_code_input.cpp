@@ -18,7 +18,7 @@ QLineEdit* makeCell() {
     cell->setFixedSize(kCellSize);
     // An input method would keep the keys to itself.
     cell->setAttribute(Qt::WA_InputMethodEnabled, false);
-    cell->setStyleSheet(loginFieldStyle({22, ui::color::kText, ui::kSemiBold}, 8));
+    styleLoginField(cell, {22, ui::color::kText, ui::kSemiBold}, 8);
     return cell;
 }
 

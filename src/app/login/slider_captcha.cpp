@@ -86,8 +86,9 @@ sliderverify1::sliderverify1(QWidget* parent)
 
     QPushButton* closeButton = makeCloseIcon("close_btn");
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    QLayout* title = ui::row({.margins = {16, 12, 16, 12}},
-                             {{ui::label("请完成下列验证后继续", {16, ui::color::kText, ui::kMedium}), 1}, closeButton});
+    QLayout* title =
+        ui::row({.margins = {16, 12, 16, 12}},
+                {{ui::label("请完成下列验证后继续", {16, ui::color::kText, ui::kMedium}), 1}, closeButton});
     QLayout* puzzle = ui::column({.margins = {20, 20, 20, 26}, .spacing = 16}, {pictureArea_, sliderArea_});
     QLayout* body = ui::column({}, {{title, 1}, ui::separator(kEdgeColor), puzzle});
     ui::setShadowedCard(this, ui::card("widget_body_", ui::color::kWhite, 4, body), ui::all(2), 10);
@@ -110,6 +111,8 @@ void sliderverify1::setupPictureArea() {
 void sliderverify1::setupSliderArea() {
     slider_->setRange(0, kBackgroundSize.width() - kPieceSize.width());
     slider_->setCursor(Qt::ClosedHandCursor);
+    // The hint hides during the drag, and would take the release with it.
+    hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
     slider_->setLayout(ui::column({}, {hint_}));
     connect(slider_, &QSlider::sliderPressed, this, &sliderverify1::slotSliderPressed);
     connect(slider_, &QSlider::valueChanged, this, &sliderverify1::slotSliderValueChanged);

@@ -37,10 +37,18 @@ KVNLoginSmsPhonePage::KVNLoginSmsPhonePage(Countdown& cooldown, QWidget* parent)
     : KVNAbstractLoginWidget(parent), cooldown_(cooldown), back_(new KVNLoginNavBackWidget), phone_(makePhoneField()),
       next_(makeLoginButton("pushButton_next_", {})), passwordLink_(makeLoginLink("label_to_pwd_", "密码登录")) {
     QLabel* agreement = richLabel("label_agreement_", kAgreementText, {12, "#999999"});
-    setLayout(ui::column({kLoginPageMargins},
-                         {ui::Space{36}, back_, new KVNLoginBrandHeaderWidget, ui::Space{40}, phone_, ui::Space{20},
-                          next_, ui::Space{35}, agreement, ui::Space{34}, {passwordLink_, 0, Qt::AlignHCenter},
-                          ui::Stretch{}}));
+    setLayout(ui::column({kLoginPageMargins}, {ui::Space{36},
+                                               back_,
+                                               new KVNLoginBrandHeaderWidget,
+                                               ui::Space{40},
+                                               phone_,
+                                               ui::Space{20},
+                                               next_,
+                                               ui::Space{35},
+                                               agreement,
+                                               ui::Space{34},
+                                               {passwordLink_, 0, Qt::AlignHCenter},
+                                               ui::Stretch{}}));
     setFocusProxy(phone_);
     refreshCooldownUi();
 
@@ -92,10 +100,18 @@ KVNLoginSmsCodePage::KVNLoginSmsCodePage(Countdown& cooldown, QWidget* parent)
       hint_(richLabel("label_hint_", {}, {14, ui::color::kDisabledText})), code_(new KVNSixDigitCodeInput),
       resend_(makeLoginLink("pushButton_resend_", {})), login_(makeLoginButton("pushButton_login_", "登 录")) {
     auto* back = new KVNLoginNavBackWidget;
-    setLayout(ui::column({kLoginPageMargins},
-                         {back, ui::Space{40}, makeLoginTitle("输入验证码"), ui::Space{20}, hint_, ui::Space{20},
-                          {code_, 0, Qt::AlignHCenter}, ui::Space{16}, {resend_, 0, Qt::AlignHCenter}, ui::Space{28},
-                          login_, ui::Stretch{}}));
+    setLayout(ui::column({kLoginPageMargins}, {back,
+                                               ui::Space{40},
+                                               makeLoginTitle("输入验证码"),
+                                               ui::Space{20},
+                                               hint_,
+                                               ui::Space{20},
+                                               {code_, 0, Qt::AlignHCenter},
+                                               ui::Space{16},
+                                               {resend_, 0, Qt::AlignHCenter},
+                                               ui::Space{28},
+                                               login_,
+                                               ui::Stretch{}}));
     setFocusProxy(code_);
     refreshCooldownUi();
 

@@ -71,7 +71,8 @@ protected:
     template <class Widget = QWidget>
     static Widget* find(const QString& name = {}) {
         if (!test::waitFor([&] { return shown<Widget>(name); }))
-            throw std::runtime_error(Widget::staticMetaObject.className() + (" " + name.toStdString()) + " is not shown");
+            throw std::runtime_error(Widget::staticMetaObject.className() + (" " + name.toStdString()) +
+                                     " is not shown");
         return shown<Widget>(name);
     }
     static bool showsText(const QString& text);

@@ -58,7 +58,8 @@ TEST_F(Manager, SignsInAndHandsTheLoginOver) {
     EXPECT_TRUE(manager().isAdmin());
     EXPECT_EQ(manager().currentOrgId(), kOrganisation);
     const auto cookies = manager().getCookies();
-    EXPECT_THAT(cookies, IsSupersetOf({Pair("userId", kAdministrator), Pair("identify", "1"), Pair("client_type", "1")}));
+    EXPECT_THAT(cookies,
+                IsSupersetOf({Pair("userId", kAdministrator), Pair("identify", "1"), Pair("client_type", "1")}));
     ASSERT_EVENTUALLY(hasSession(kAdministrator));
 
     const QString token = QString::fromStdString(cookies.at("token"));
@@ -75,13 +76,12 @@ TEST_F(Manager, EveryFailureIsReportedAndForgetsTheLogin) {
         HttpResponse answer;
         int code;
         QString message;
-    } cases[] = {
-        {SignIn::kLogin, cutOff, 0, "请求失败, 请稍后再试"},
-        {SignIn::kLogin, HttpResponse::failure(401, ""), 401, "登录失败: 请输入正确的用户名和密码"},
-        {SignIn::kLogin, HttpResponse::json({{"success", true}, {"code", 200}, {"msg", "bare"}}), 200, "bare"},
-        {SignIn::kUserInfo, HttpResponse::failure(500, "down"), 500, "down"},
-        {SignIn::kUserInfo, HttpResponse::success({{"uid", "../other"}}), 0, "请求失败, 请稍后再试"},
-        {SignIn::kSelectOrg, HttpResponse::failure(403, "closed"), 403, "closed"}};
+    } cases[] = {{SignIn::kLogin, cutOff, 0, "请求失败, 请稍后再试"},
+                 {SignIn::kLogin, HttpResponse::failure(401, ""), 401, "登录失败: 请输入正确的用户名和密码"},
+                 {SignIn::kLogin, HttpResponse::json({{"success", true}, {"code", 200}, {"msg", "bare"}}), 200, "bare"},
+                 {SignIn::kUserInfo, HttpResponse::failure(500, "down"), 500, "down"},
+                 {SignIn::kUserInfo, HttpResponse::success({{"uid", "../other"}}), 0, "请求失败, 请稍后再试"},
+                 {SignIn::kSelectOrg, HttpResponse::failure(403, "closed"), 403, "closed"}};
     for (const auto& [path, answer, code, message] : cases) {
         SCOPED_TRACE(answer.body);
         remember(kEmployee);
@@ -114,7 +114,8 @@ TEST(LoginDataTest, ChoosesTheLastEnterpriseUnlessThePersonalOneIsRemembered) {
     const QString personal = QString(SignIn::kPersonalOrg).toLower();
     const QJsonObject user{{"orgRsps", QJsonArray{QJsonObject{{"code", personal}}, QJsonObject{{"code", "A"}},
                                                   QJsonObject{{"code", "B"}}}}};
-    for (const auto& [remembered, chosen] : {std::pair<QString, QString>{"", "B"}, {"A", "B"}, {SignIn::kPersonalOrg, personal}}) {
+    for (const auto& [remembered, chosen] :
+         {std::pair<QString, QString>{"", "B"}, {"A", "B"}, {SignIn::kPersonalOrg, personal}}) {
         LoginData login;
         login.chooseOrg(user, remembered);
         EXPECT_EQ(login.orgCode, chosen);
@@ -186,7 +187,8 @@ TEST_F(Manager, OnlyTheNumberForAnExpiredLoginSignsOutAndOnlyOnce) {
     manager().start();
     ASSERT_EVENTUALLY(hasSession(kEmployee));
     QSignalSpy kicks(&manager(), &LoginManager::sigBeKicked);
-    for (const char* body : {R"({"code":"-702"})", R"({"code":-701})", "<html>", R"({"code":-702})", R"({"code":-702})"})
+    for (const char* body :
+         {R"({"code":"-702"})", R"({"code":-701})", "<html>", R"({"code":-702})", R"({"code":-702})"})
         manager().onRequestFailed(body, "url");
     EXPECT_EQ(kicks.size(), 2);
 

@@ -4,6 +4,7 @@
 #include "app/login/six_digit_code_input.h"
 #include "app/login/slider_captcha.h"
 #include "tests/app/login/login_fixture.h"
+#include "widgets/extern_lab.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -62,7 +63,7 @@ TEST_F(Pages, AWrongPasswordShowsItsTipAndThenAPictureCodeIsAsked) {
     platform.signInApi().requirePictureCode(phone.toStdString());
     submitPassword(phone, QString(kPassword) + ' ');
     ASSERT_EVENTUALLY(!platform.signInApi().pictureCode(phone.toStdString()).empty());
-    waitForWorkers();
+    ASSERT_EVENTUALLY(!shown<KVNExternLab>());
     fill("lineEdit_image_code_", platform.signInApi().pictureCode(phone.toStdString()).c_str());
     test::saveSnapshot(*window, "login-picture-code");
     click("pushButton_login_");
@@ -103,7 +104,8 @@ TEST_P(Methods, DecideTheFirstPageAndItsLink) {
     EXPECT_EQ(setting("supportsmsm"), passwordOnly ? "0" : "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Methods, Values(std::tuple(false, false), std::tuple(true, false), std::tuple(false, true)));
+INSTANTIATE_TEST_SUITE_P(All, Methods,
+                         Values(std::tuple(false, false), std::tuple(true, false), std::tuple(false, true)));
 
 TEST_F(Pages, TheLastTitleAndLogoServeWhileThePlatformIsAway) {
     QImage logo(300, 60, QImage::Format_RGB32);
@@ -125,6 +127,7 @@ TEST_F(Pages, TheLastTitleAndLogoServeWhileThePlatformIsAway) {
 
 TEST_F(Pages, AnSmsSignInNeedsTheRightDragAndTheRightCode) {
     QWidget* window = openLoginWindow();
+    const QWidget* next = find("pushButton_next_");
     fill("lineEdit_phone_", "12345");
     click("pushButton_next_");
     EXPECT_TRUE(showsText("请输入正确的手机号"));
@@ -144,9 +147,8 @@ TEST_F(Pages, AnSmsSignInNeedsTheRightDragAndTheRightCode) {
     ASSERT_EVENTUALLY(showsText(SignIn::kWrongCode));
     test::saveSnapshot(*window, "login-code");
 
-    const QPushButton* next = window->findChild<QPushButton*>("pushButton_next_");
     EXPECT_FALSE(next->isEnabled());
-    window->findChild<Countdown*>({}, Qt::FindChildrenRecursively)->start(1);
+    window->findChild<Countdown*>()->start(1);
     ASSERT_EVENTUALLY(next->isEnabled() && resend->isEnabled());
 
     pasteCode("您的验证码 " + sentCode().insert(3, '-') + "，5分钟内有效");

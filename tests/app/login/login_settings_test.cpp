@@ -18,8 +18,10 @@ namespace {
 class Settings : public LoginTest {
 protected:
     static void clickForReal(const QWidget* widget, int times = 1) {
+        // A busy machine may leave a long time between the clicks.
+        QApplication::setDoubleClickInterval(10'000);
         const QPoint middle = widget->mapToGlobal(widget->rect().center());
-        test::xdotool(QString("mousemove %1 %2 click --repeat %3 --delay 20 1")
+        test::xdotool(QString("mousemove %1 %2 click --repeat %3 --delay 100 1")
                           .arg(middle.x())
                           .arg(middle.y())
                           .arg(times)
