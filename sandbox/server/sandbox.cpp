@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 #include "sandbox/server/api/account.h"
+#include "sandbox/server/api/avatars.h"
 #include "sandbox/server/api/pictures.h"
 #include "sandbox/server/world/generator.h"
 
@@ -21,6 +22,7 @@ Sandbox::Sandbox(const RpcServer::Options& options) : rpc_(options) {
     addStandardAccounts(world_);
 
     serveAccount(http_, world_);
+    serveAvatars(http_, world_);
     serveLogin(switchboard_);
     serveMessages(switchboard_);
     serveHistory(switchboard_);
