@@ -41,8 +41,9 @@ QListView* makeList(QAbstractItemModel* model) {
 QWidget* makeEmptyState() {
     QLabel* picture = ui::pictureLabel(QPixmap(":/resource/images/uicomponent/no_data.svg"), {64, 48});
     QLabel* text = ui::label("暂无消息", {13, ui::color::kHint});
-    return ui::box(
-        "msgbox_empty",
+    // Transparent, or it would take on the main window's background.
+    return ui::card(
+        "msgbox_empty", "transparent", 0,
         ui::column({.spacing = 8},
                    {ui::Stretch{}, {picture, 0, Qt::AlignHCenter}, {text, 0, Qt::AlignHCenter}, ui::Stretch{}}));
 }
