@@ -185,7 +185,8 @@ void PictureView::slotIMMessageRevoked(qint64 msgId) {
 }
 
 void PictureView::saveImage() {
-    if (area_->isLoading() || !current())
+    // Without the tools, what shows is the spinner or the placeholder.
+    if (viewTools_->isHidden() || !current())
         return;
     QString name = current()->fileName;
     const QString suffix = area_->isGif() ? "gif" : name.contains('.') ? fileSuffix(name) : "png";

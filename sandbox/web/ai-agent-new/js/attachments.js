@@ -40,6 +40,12 @@ listen('file.transfer.taskfinished', async (task) => {
 
 const sendEach = (sendOne) => ({ fileInfo }) => Promise.all((fileInfo ?? []).map(sendOne));
 
+// A hot key's screenshot. Told that the page has no use for it, the client says that it is on the clipboard.
+listen('system.screen.data', (screenshot) => {
+  if (screenshot.result) call('system', 'insertScreenDataRet', { ret: Boolean(currentChat) });
+  if (currentChat) sendEach(sendPicture)(screenshot);
+});
+
 byId('send-picture').onclick = () => call('system', 'openSelectFile', { onlyImage: true }).then(sendEach(sendPicture));
 byId('send-file').onclick = () => call('system', 'openSelectFile', { multiFile: true }).then(sendEach(sendFile));
 byId('send-screenshot').onclick = () => call('system', 'screenshot').then(sendEach(sendPicture));
