@@ -7,9 +7,12 @@
 #include "base/log.h"
 #include "base/login_context.h"
 #include "base/qt_json.h"
+#include "base/strings.h"
 #include "base/task_pool.h"
+#include "net/http/proxy_manager.h"
 #include "widgets/system_toast_window.h"
 
+#include <QAuthenticator>
 #include <QDebug>
 #include <QNetworkProxy>
 #include <QSslConfiguration>
@@ -33,6 +36,18 @@ QSslConfiguration tlsConfiguration() {
         tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + QSslCertificate::fromPath(caFile));
     }
     return tls;
+}
+
+/// The application's proxy is set without credentials. They are given once, or wrong ones would be tried without end.
+void answerProxyChallenge(QWebSocket& socket) {
+    const auto answer = [answered = false](const QNetworkProxy&, QAuthenticator* authenticator) mutable {
+        const ProxyConfig proxy = KVNProxyManager::instance()->config();
+        if (proxy.user.empty() || std::exchange(answered, true))
+            return;
+        authenticator->setUser(toQString(proxy.user));
+        authenticator->setPassword(toQString(proxy.password));
+    };
+    QObject::connect(&socket, &QWebSocket::proxyAuthenticationRequired, &socket, answer);
 }
 
 void sendToAgent(const QString& event, const QString& text) {
@@ -61,6 +76,7 @@ KVNWSClient::KVNWSClient(std::stop_token signedOut) : signedOut_(std::move(signe
     connect(&socket_, &QWebSocket::textMessageReceived, this, &KVNWSClient::onTextMessageReceived);
     connect(&socket_, &QWebSocket::stateChanged, this, &KVNWSClient::onStateChanged);
     connect(&socket_, &QWebSocket::pong, this, &KVNWSClient::onHeartBeatResponse);
+    answerProxyChallenge(socket_);
     connect(this, &KVNWSClient::sigStartHeartbeat, this, &KVNWSClient::onStartHeartbeat);
     connect(&heartbeatTimer_, &QTimer::timeout, this, &KVNWSClient::checkHeartbeat);
 

@@ -1,9 +1,15 @@
 #include "agent/push_loop.h"
+#include "agent/ws_client.h"
 #include "base/global_config.h"
+#include "net/http/proxy_manager.h"
 #include "tests/agent/agent_fixture.h"
 #include "tests/support/app_file.h"
 
 #include <QDeadlineTimer>
+#include <QNetworkProxy>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThreadPool>
 
 #include <mutex>
@@ -130,6 +136,31 @@ TEST_F(Push, SignOutInterruptsThePause) {
     ASSERT_EVENTUALLY(test::logText().contains("close ws connect"));
     loop->stop();
     EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(3000));
+}
+
+TEST(PushThroughProxy, OffersTheCredentialsOnce) {
+    // Loopback would bypass the proxy.
+    test::patchAppFile(test::environmentAt("https://made-up.example/"));
+    test::startPlatformServices();
+    QByteArray received;
+    QTcpServer proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress::LocalHost));
+    QObject::connect(&proxy, &QTcpServer::newConnection, &proxy, [&] {
+        QTcpSocket* const peer = proxy.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, peer, [&received, peer] {
+            if (received.append(peer->readAll()).endsWith("\r\n\r\n"))
+                peer->write("HTTP/1.1 407 No\r\nProxy-Authenticate: Basic realm=\"a\"\r\nContent-Length: 0\r\n\r\n");
+        });
+    });
+    KVNProxyManager::instance()->saveManualProxy("127.0.0.1", QString::number(proxy.serverPort()), "ann", "s3cret");
+    QNetworkProxy::setApplicationProxy({QNetworkProxy::HttpProxy, "127.0.0.1", proxy.serverPort()});
+
+    KVNWSClient client{std::stop_token()};
+    const QSignalSpy gaveUp(&client, &KVNWSClient::sigDisconnectToWss);
+    client.connectToServer();
+    ASSERT_EVENTUALLY(!gaveUp.isEmpty());
+    EXPECT_EQ(received.count("Basic " + QByteArray("ann:s3cret").toBase64()), 1) << received.toStdString();
+    EXPECT_FALSE(test::logText().contains("s3cret"));
 }
 
 } // namespace
