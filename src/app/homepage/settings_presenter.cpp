@@ -2,7 +2,10 @@
 
 #include "app/homepage/hover_watch.h"
 #include "app/homepage/settings_form.h"
+#include "app/login/login_manager.h"
 #include "app/login/logout_form.h"
+#include "app/login/password_dialogs.h"
+#include "base/global_config.h"
 #include "updates/update_presenter.h"
 #include "updates/upgrade_helper.h"
 #include "widgets/browser_titlebar.h"
@@ -27,6 +30,8 @@ KVNSettingsForm* SettingsPresenter::makeForm() {
             });
     connect(form, &KVNSettingsForm::sigShowUpgradeView, updates_, &UpdatePresenter::showUpgradeFormLater);
     connect(form, &KVNSettingsForm::sigLogout, this, &SettingsPresenter::slotLogout);
+    // Queued: the dialog may run an event loop, which must not start inside a press on the form that it closes.
+    connect(form, &KVNSettingsForm::sigChangePwd, this, &SettingsPresenter::slotChangePwd, Qt::QueuedConnection);
     return form;
 }
 
@@ -72,6 +77,13 @@ void SettingsPresenter::openSettingsWindow() {
 
 void SettingsPresenter::slotLogout() {
     showCentered(new LogOutForm(window_), Qt::ApplicationModal);
+}
+
+void SettingsPresenter::slotChangePwd() {
+    if (KVNGlobalConfig::instance()->supportSmsm())
+        KVNForgetPwdDialog::showModal(window_, LoginManager::instance()->getMobile(), true);
+    else
+        showCentered(new KVNChangePwdDialog(window_), Qt::WindowModal);
 }
 
 void SettingsPresenter::showCentered(QWidget* dialog, Qt::WindowModality modality) {

@@ -27,6 +27,7 @@ private:
     KVNSettingsForm* makeForm();
     void ensureSettingsPopup();
     void slotLogout();
+    void slotChangePwd();
     void showCentered(QWidget* dialog, Qt::WindowModality modality);
 
     KVNBrowserTitlebar* const titleBar_;

@@ -4,6 +4,7 @@
 #include "app/homepage/splash_screen.h"
 #include "app/login/login_manager.h"
 #include "app/login/logout_form.h"
+#include "app/login/password_dialogs.h"
 #include "base/global_config.h"
 #include "os/file_dialogs.h"
 #include "sandbox/server/api/account.h"
@@ -230,6 +231,29 @@ TEST_F(AccountBarTest, TheSettingsRowsLeadWhereTheySay) {
     click(settings->findChild<QWidget*>("widget_logout_info_"));
     ASSERT_EVENTUALLY(visible<LogOutForm>());
     EXPECT_FALSE(visible<KVNSettingsForm>());
+}
+
+TEST_F(AccountBarTest, ThePasswordIsResetBySmsWhereThePlatformHasIt) {
+    signIn(sandbox::kEmployee);
+    for (const bool sms : {false, true}) {
+        KVNGlobalConfig::instance()->setSupportSmsm(sms);
+        // From a timer, since the dialog may run an event loop of its own.
+        std::optional<bool> showedPhone;
+        QTimer watch;
+        watch.callOnTimeout([&] {
+            if (auto* dialog = visible<PasswordDialog>()) {
+                showedPhone = shows(dialog, LoginManager::instance()->getMobile());
+                test::saveSnapshot(*dialog, dialog->metaObject()->className());
+                dialog->close();
+            }
+        });
+        watch.start(50);
+        QTest::mouseClick(hover<KVNSettingsForm>(bar->avatarArea())->findChild<QWidget*>("widget_change_password_"),
+                          Qt::LeftButton);
+        test::xdotool({"mousemove", "5", "5"});
+        ASSERT_EVENTUALLY(showedPhone.has_value());
+        EXPECT_EQ(showedPhone, sms);
+    }
 }
 
 } // namespace
