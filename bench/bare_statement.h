@@ -37,16 +37,22 @@ public:
         sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
 
-    /// Runs the statement, an insert of every column but the key, for each row in one transaction.
+    /// Runs the statement, an insert of every column but the key.
+    template <class Record>
+    bool insert(const Record& row) {
+        int index = 0;
+        std::apply([&](auto, auto... fields) { (bind(++index, row.*fields), ...); }, Record::kFields);
+        const bool inserted = sqlite3_step(statement_) == SQLITE_DONE;
+        sqlite3_reset(statement_);
+        return inserted;
+    }
+
+    /// In one transaction.
     template <class Record>
     void insertAll(const KVNDB::Rows<Record>& rows) {
         execute("begin");
-        for (const auto& row : rows) {
-            int index = 0;
-            std::apply([&](auto, auto... fields) { (bind(++index, (*row).*fields), ...); }, Record::kFields);
-            sqlite3_step(statement_);
-            sqlite3_reset(statement_);
-        }
+        for (const auto& row : rows)
+            insert(*row);
         execute("commit");
     }
 

@@ -1,6 +1,7 @@
 #include "business/message/reactions.h"
 
 #include "base/log.h"
+#include "business/message/group_keeper.h"
 #include "business/message/message_biz.h"
 #include "business/message/message_events.h"
 #include "business/message/message_tables.h"
@@ -58,6 +59,7 @@ bool store(const TqEmojiExMessage& row) {
 
 /// It goes on from the last record that was fetched: a pushed one says nothing about those missed before it.
 void fetchReactions(const ChatAddress& chat) {
+    GroupKeeper::current().EnsureGroupInfo(chat.groupId);
     const auto group = groupTable().SelectByGroupId(chat.groupId);
     if (!group)
         return;

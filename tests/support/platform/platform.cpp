@@ -5,6 +5,7 @@
 #include "business/session/login_biz.h"
 #include "store/settings/config_biz.h"
 #include "tests/support/app_file.h"
+#include "tests/support/platform/start_session.h"
 #include "tests/support/wait.h"
 
 namespace test {
@@ -19,6 +20,15 @@ public:
 };
 
 } // namespace
+
+void startSession(const std::string& uid, const std::string& mobile, const std::string& token, int64_t now) {
+    // The session comes first, since it starts by going back to the last run's user.
+    CLoginBiz& session = *CLoginBiz::instance();
+    UserPathHelper::instance()->setUser(uid, -1);
+    CUserConfigBiz::instance()->openForUser(uid);
+    session.SetCookies({{"token", token}, {"timeStamp", std::to_string(now)}});
+    session.SetLoginInfo(mobile, uid, token, {}, mobile, mobile, now);
+}
 
 Platform::Platform(const sandbox::RpcServer::Options& options) : Sandbox(options) {
     configureClient(KVNGlobalConfig::appDirPath());
@@ -45,13 +55,7 @@ void Platform::beginSignIn(const std::string& uid) {
     const std::string mobile = world()->accounts.at(uid).mobile;
     const std::string token = world()->issueToken(uid);
     const int64_t now = world()->now();
-
-    // The session comes first, since it starts by going back to the last run's user.
-    CLoginBiz& session = *CLoginBiz::instance();
-    UserPathHelper::instance()->setUser(uid, -1);
-    CUserConfigBiz::instance()->openForUser(uid);
-    session.SetCookies({{"token", token}, {"timeStamp", std::to_string(now)}});
-    session.SetLoginInfo(mobile, uid, token, {}, mobile, mobile, now);
+    startSession(uid, mobile, token, now);
 }
 
 void Platform::signOut() {

@@ -1,11 +1,18 @@
 // A look at what a message points to.
 
+#include "base/log.h"
+#include "base/strings.h"
+#include "pictureviewer/picture_view.h"
+#include "web/bridge/calls.h"
 #include "web/bridge/chat/chat_module.h"
+#include "web/view/windows/preview_view.h"
 
 using bridge::Params;
 using nlohmann::json;
 
 namespace {
+
+constexpr int kPicture = 0;
 
 json linkRecognition(const Params& params) {
     std::map<std::string, std::string> card;
@@ -15,8 +22,33 @@ json linkRecognition(const Params& params) {
     return answer;
 }
 
+void openViewer(const Params& params) {
+    const auto text = [&](const char* key) { return toQString(params.text(key)); };
+    const int64_t msgId = params.int64("msgId", -1);
+    if (params.flag("isMixedImg"))
+        openPictureListViewer(params.int32("currentImgIndex", -1), text("mixedImgList"));
+    else if (params.int64("fileType") != kPicture)
+        KVNWebPreviewView::instance()->showPreview(
+            {text("previewUrl"), text("fileName"), text("senderName"), params.int64("sendTime"), text("fileUrl")});
+    else if (msgId > 0)
+        openChatPictureViewer(params.text("chatId"), msgId);
+    else
+        openSinglePictureViewer(text("fileUrl"));
+}
+
+/// The answer does not wait for the window.
+void previewChatFile(const KVNWebJSDataPtr& call) {
+    const Params params(jsonParse(call->params));
+    LOG_INFO("[chatMethod:previewChatFile]--mixedImag:{},msgId:{},priviewUrl:{},fileSize:{},param:{}",
+             params.flag("isMixedImg"), params.int64("msgId", -1), params.text("previewUrl"), params.int64("fileSize"),
+             call->params);
+    bridge::onGuiThread(call, [params] { openViewer(params); });
+    bridge::answer(call, outcome(true));
+}
+
 } // namespace
 
 void registerPreviewMethods(KVNJSProcChatModule& module) {
     module.addMethods({{"linkRecognition", linkRecognition}});
+    module.registerMethod("previewChatFile", previewChatFile);
 }

@@ -1,0 +1,69 @@
+// The chat list of 2,000 chats as a page gets it, against that of 200. Every fourth chat is a group's.
+
+#include "bench/support/comparison.h"
+#include "business/message/message_biz.h"
+#include "business/message/message_events.h"
+#include "business/message/message_tables.h"
+#include "tests/support/bridge/test_page.h"
+#include "tests/support/isolation.h"
+#include "tests/support/platform/platform.h"
+
+#include <QApplication>
+
+namespace {
+
+constexpr int kManyChats = 2000;
+constexpr int kFewChats = 200;
+constexpr int kCalls = 10;
+
+void storeChats(int count) {
+    for (const auto& chat : chatTable().SelectWhere({}))
+        chatTable().DeleteByChatId(chat->chatId);
+    for (int number = 1; number <= count; ++number) {
+        KVNDB::TqChatInfo chat{.chatId = 'u' + std::to_string(500000 + number),
+                               .chatName = "王小明",
+                               .lastMsgSummary = "明天上午十点在三楼会议室开会",
+                               .modifyTopTime = number * 7919 % kManyChats};
+        if (number % 4 == 0) {
+            chat.chatId = groupChatId(number);
+            chat.isGroupChat = true;
+            chat.groupId = number;
+            chat.avatarMembers = "1:甲,2:乙,3:丙,4:丁,5:戊";
+            if (!groupTable().SelectType(number))
+                groupTable().Insert(KVNDB::TqGroup{.groupId = number});
+        }
+        chatTable().Insert(chat);
+    }
+}
+
+double listChats(test::TestPage& page, int count) {
+    storeChats(count);
+    test::Answer answer;
+    const double time = bench::milliseconds([&] {
+        for (int call = 0; call < kCalls; ++call)
+            answer = page.call("chat", "getSessionList");
+    });
+    bench::require(std::ssize(answer.json()) == count, "every chat is listed");
+    return time / kCalls;
+}
+
+int run(int argc, char** argv) {
+    const QApplication application(argc, argv);
+    auto& platform = *new test::Platform;
+    CIMMessageBiz::instance();
+    test::TestPage page;
+    page.listen(MessageEvent::kSyncFinished);
+    platform.signIn();
+    // The first directory brings a second one.
+    page.nextEvent(MessageEvent::kSyncFinished);
+    page.nextEvent(MessageEvent::kSyncFinished);
+    bench::compare(
+        "session-list", 7, [&] { return listChats(page, kManyChats); }, [&] { return listChats(page, kFewChats); });
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return test::runIsolated(argc, argv, test::Screen::Desktop, [&] { return run(argc, argv); });
+}

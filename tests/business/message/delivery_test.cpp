@@ -1,0 +1,220 @@
+// No message is lost or doubled, whichever way it comes.
+
+#include "net/services/single_chat.h"
+#include "store/settings/config_biz.h"
+#include "tests/business/message/messaging_fixture.h"
+
+using namespace KVNS;
+using sandbox::RpcFault;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+sandbox::Message revocationOf(const sandbox::Message& message, const std::string& by = kColleague) {
+    return {message.id + 1000, by, MsgKind::kRevoke,
+            Lorq::pack(RevokeMsgBody{.msgId = message.id, .userName = "王磊", .sendTime = message.sendTime})};
+}
+
+TEST_F(Messaging, PushesCountOnceInAnyOrder) {
+    signIn();
+    for (const std::string& chatId : {single, group}) {
+        const size_t eventsBefore = events.count(MessageEvent::kNewMessage);
+        const auto first = arriveUnseen(chatId, "first");
+        auto second = arriveUnseen(chatId, "second");
+        second.sendTime = first.sendTime;
+        push(chatId, {second, first, second, first});
+
+        EXPECT_THAT(history(chatId), ElementsAre("first", "second"));
+        EXPECT_EQ(events.count(MessageEvent::kNewMessage), eventsBefore + 2);
+        EXPECT_EQ(chat(chatId).unreadCount, 2);
+        EXPECT_EQ(chat(chatId).lastMsgSummary, "second");
+        EXPECT_EQ(chat(chatId).lastMsgId, second.id);
+    }
+}
+
+TEST_F(Messaging, WhatWasRevokedOrDeletedStaysSoEvenWhenThatCameFirst) {
+    signIn();
+    const auto kept = arriveUnseen(single, "kept");
+    const auto early = arriveUnseen(single, "revoked before it came");
+    const auto late = arriveUnseen(single, "revoked afterwards");
+    const auto deleted = arriveUnseen(single, "deleted");
+    const sandbox::Message deletion{1, kEmployee, MsgKind::kDeletion,
+                                    Lorq::pack(DelMsgData{.msgIds = {deleted.id}, .userId = kColleague})};
+    push(single, {kept, revocationOf(early), deletion, early, late, deleted, revocationOf(late), late});
+
+    EXPECT_THAT(history(single), ElementsAre("kept", "王磊撤回了一条消息", "王磊撤回了一条消息"));
+    EXPECT_EQ(chat(single).unreadCount, 1);
+    EXPECT_EQ(chat(single).lastMsgSummary, "王磊撤回了一条消息");
+}
+
+TEST_F(Messaging, APeerRevokesOnlyTheirOwnMessagesInTheirOwnChat) {
+    signIn();
+    TQMessage mine = outgoing(single, "mine");
+    ASSERT_EQ(biz.SendMessage(mine), 0);
+    const int64_t theirs = receive(single, "theirs");
+    push(single, {revocationOf({mine.msgId}), revocationOf({theirs}, sandbox::kAdministrator)});
+    EXPECT_THAT(history(single), ElementsAre("mine", "theirs"));
+}
+
+TEST_F(Messaging, AFailedSendKeepsItsNumberAndItsIdStaysLocal) {
+    signIn();
+    const int64_t lastId = receive(single, "hello");
+    TQMessage message = outgoing(single, "reply");
+    message.sequence = biz.GetSeqId();
+    message.attachmentLocalPath = "/pictures/a.png";
+    const int64_t sequence = message.sequence;
+    platform.rpc().failNext("sendMsg", RpcFault::refusal(612));
+
+    EXPECT_EQ(biz.SendMessage(message), 612);
+    EXPECT_EQ(findMessage(single, sequence)->msgState, MsgState::kFailed);
+    EXPECT_TRUE(chat(single).isSendFailed);
+    EXPECT_EQ(chat(single).lastMsgId, lastId);
+    EXPECT_FALSE(biz.RevokeMessage({sequence}, false, single));
+
+    message.attachmentLocalPath.clear();
+    ASSERT_EQ(biz.SendMessage(message), 0);
+    EXPECT_THAT(history(single), ElementsAre("hello", "reply"));
+    EXPECT_EQ(findMessage(single, message.msgId)->sequence, sequence);
+    EXPECT_EQ(findMessage(single, message.msgId)->attachmentLocalPath, "/pictures/a.png");
+    EXPECT_FALSE(chat(single).isSendFailed);
+
+    TQMessage draft = outgoing(single, "never sent");
+    ASSERT_TRUE(biz.SaveMessage(draft));
+    ASSERT_TRUE(biz.ClearChatMessages(single));
+    EXPECT_EQ(onServer(single).seats[kEmployee].clearedUpTo, message.msgId);
+    EXPECT_THAT(history(single), IsEmpty());
+}
+
+TEST_F(Messaging, ASendWhoseAnswerWasLostIsHealedByTheNextLogin) {
+    signIn();
+    platform.rpc().failNext("sendMsg", {.kind = RpcFault::DropAfter});
+    TQMessage message = outgoing(group, "did it arrive?");
+    std::ignore = biz.SendMessage(message);
+
+    signInAgain();
+    ASSERT_THAT(history(group), ElementsAre("did it arrive?"));
+    const MessageRow row = firstMessage(visibleIn(group));
+    EXPECT_EQ(row->msgState, MsgState::kSent);
+    EXPECT_EQ(row->msgId, onServer(group).messages.rbegin()->first);
+    EXPECT_FALSE(chat(group).isSendFailed);
+    EXPECT_EQ(chat(group).unreadCount, 0);
+}
+
+TEST_F(Messaging, ASynchronisationLooksPastWhatIsStoredOrRead) {
+    signIn();
+    Texts expected;
+    for (int number = 0; number < 50; ++number)
+        arriveUnseen(group, expected.emplace_back(std::to_string(number)));
+    receive(group, expected.emplace_back("pushed"), 1, R"({"atAll":true})");
+    biz.MarkChatUnreadCount(group, 0);
+    arriveUnseen(group, expected.emplace_back("@you"), 1, R"({"atUserIds":["10002"]})");
+
+    // The first try is cut after one page.
+    const int64_t version = CUserConfigBiz::instance()->getInt64(TQ_USER_KEY_LAST_CHAT_VERSION);
+    platform.rpc().intercept([pages = std::make_shared<int>()](const sandbox::RpcCall& call) {
+        return call.method == "getGroupMsg" && ++*pages > 1 ? RpcFault::refusal(500) : RpcFault();
+    });
+    signInAgain();
+    EXPECT_EQ(events.last(MessageEvent::kSyncFinished)["success"], false);
+    EXPECT_EQ(CUserConfigBiz::instance()->getInt64(TQ_USER_KEY_LAST_CHAT_VERSION), version);
+
+    platform.rpc().intercept(nullptr);
+    signInAgain();
+    EXPECT_EQ(history(group), expected);
+    EXPECT_EQ(chat(group).unreadCount, 1);
+    EXPECT_TRUE(chat(group).hasAt);
+    EXPECT_EQ(biz.GetUnreadCountList().atMe, 1);
+    EXPECT_THAT(textsOf(biz.GetUnreadAtMeMessageListByChatId(group, 1, 30, 0).items), ElementsAre("@you"));
+    EXPECT_THAT(textsOf(biz.GetAtMeMessageList(15, false).items), ElementsAre("@you", "pushed"));
+}
+
+TEST_F(Messaging, PagingEndsOnAServerThatRepeatsItselfOrSendsNothing) {
+    signIn();
+    const auto only = arriveUnseen(single, "only");
+    const OfflineMsgClient::Page repeated{{only.id, kColleague, MsgKind::kChat, only.content}};
+    for (const OfflineMsgClient::Page& page : {repeated, OfflineMsgClient::Page()}) {
+        sandbox::generateHistory(*platform.world(), onServer(single), 30);
+        platform.rpc().intercept([page](const sandbox::RpcCall& call) {
+            return call.method == "getSingleMsg" ? RpcFault{.answer = sandbox::packAnswer(0, page, false)} : RpcFault();
+        });
+        const size_t before = platform.rpc().calls("getSingleMsg").size();
+        signInAgain();
+        EXPECT_EQ(platform.rpc().calls("getSingleMsg").size() - before, page.size() + 1);
+    }
+}
+
+TEST_F(Messaging, WhatAnotherDeviceDidMeanwhileIsCaughtUp) {
+    signIn();
+    const int64_t gone = receive(single, "gone");
+    receive(single, "stays");
+    receive(group, "cleared");
+    {
+        const auto world = platform.world();
+        onServer(single).find(gone)->hiddenFrom.insert(kEmployee);
+        onServer(single).seats[kEmployee] = {.pinned = true, .muted = true, .changedAt = world->tick()};
+        auto& deletions = world->accounts[kEmployee].deletions;
+        deletions[world->tick()] = {.msgIds = {gone}, .userId = kColleague};
+        deletions[world->tick()] = {.groupId = groupId, .isClear = true};
+        onServer(group).seats[kEmployee] = {.clearedUpTo = world->tick(), .changedAt = world->tick()};
+    }
+    signInAgain();
+    EXPECT_THAT(history(single), ElementsAre("stays"));
+    EXPECT_THAT(history(group), IsEmpty());
+    EXPECT_EQ(chat(single).unreadCount, 1);
+    EXPECT_EQ(chat(group).unreadCount, 0);
+    EXPECT_TRUE(chat(single).isTop && chat(single).isMute);
+
+    const ChatOptionBody unpin{.type = ChatOptionBody::Top, .value = 0, .userId = kColleague};
+    push(single, {{1, kEmployee, MsgKind::kOption, Lorq::pack(unpin)}, {2, kColleague, MsgKind::kUnreadCleared}});
+    EXPECT_FALSE(chat(single).isTop);
+    EXPECT_EQ(chat(single).unreadCount, 0);
+    EXPECT_EQ(events.last(MessageEvent::kOptionChanged)["chatId"], single);
+    EXPECT_THAT(platform.rpc().calls("clearUnreadMsgCount"), IsEmpty());
+}
+
+TEST_F(Messaging, AFloodOfPushesLosesNothing) {
+    signIn();
+    Texts expected;
+    {
+        const auto board = platform.switchboard();
+        board->floods = true;
+        for (int number = 0; number < 1000; ++number)
+            board->push(kEmployee, 0, arriveUnseen(single, expected.emplace_back(std::to_string(number))));
+        for (const int peer : board->peersOf(kEmployee))
+            platform.rpc().close(peer);
+    }
+    ASSERT_EVENTUALLY(events.count(MessageEvent::kNewMessage) > 0);
+    signInAgain();
+    EXPECT_EQ(history(single), expected);
+    EXPECT_EQ(chat(single).unreadCount, 1000);
+}
+
+TEST_F(Messaging, TheLastUsersWorkDoesNotReachTheNextUsersTables) {
+    signIn();
+    const auto previous = MessageUser::current();
+    platform.signOut();
+    signIn(sandbox::kAdministrator);
+    {
+        const MessageUser::Pin pin(previous);
+        TQMessage message = outgoing(single, "too late");
+        EXPECT_NE(biz.SendMessage(message), 0);
+        biz.SaveChatDraft(single, "too late");
+    }
+    EXPECT_FALSE(chatTable().SelectByChatId(single));
+    EXPECT_THAT(onServer(single).messages, IsEmpty());
+}
+
+TEST_F(Messaging, FilesAreOfferedForDownloadWhenTheSettingAsks) {
+    CGlobalConfigBiz::instance()->setBool(TQ_G_KEY_AUTO_DOWNLOAD_CHAT_FILE, true);
+    Texts offered;
+    biz.setAutoDownloadCallback([&](const TQMessage& message) { offered.push_back(message.content); });
+    signIn();
+    receive(single, "text");
+    const auto file = arriveUnseen(single, "report.pdf", ContentType::kFile);
+    push(single, {file, file});
+    EXPECT_THAT(offered, ElementsAre("report.pdf"));
+    EXPECT_EQ(chat(single).lastMsgSummary, "[文件]");
+}
+
+} // namespace

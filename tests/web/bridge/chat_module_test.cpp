@@ -1,0 +1,117 @@
+// The shapes of what the modules "chat" and "search" answer.
+
+#include "business/message/message_biz.h"
+#include "business/message/message_events.h"
+#include "tests/support/bridge/test_page.h"
+#include "tests/support/platform/platform.h"
+#include "tests/support/test.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr char kChat[] = "u20003";
+
+class ChatModule : public testing::Test {
+protected:
+    ChatModule() {
+        CIMMessageBiz::instance();
+        page.listen(MessageEvent::kSyncFinished);
+        page.listen(MessageEvent::kNewMessage);
+        platform.signIn();
+        // The first directory brings a second one.
+        page.nextEvent(MessageEvent::kSyncFinished);
+        page.nextEvent(MessageEvent::kSyncFinished);
+    }
+
+    json receive(const std::string& text) {
+        {
+            const auto board = platform.switchboard();
+            sandbox::Message message = sandbox::textMessage(board->world, sandbox::kColleague, text);
+            message.isBida = true;
+            board->post(board->world.singleChat(sandbox::kEmployee, sandbox::kColleague), message);
+        }
+        return page.nextEvent(MessageEvent::kNewMessage);
+    }
+
+    json chat(const char* method, const json& params = json::object()) { return page.call("chat", method, params).json(); }
+    json search(const json& params) { return page.call("search", "searchContent", params).json(); }
+
+    test::Platform platform;
+    test::TestPage page;
+};
+
+TEST_F(ChatModule, KeepsItsOddAnswers) {
+    const struct {
+        const char* module;
+        const char* method;
+        const char* params;
+        bool fails;
+        const char* result;
+    } cases[] = {
+        {"chat", "getSessionList", "", false, "[]"},
+        {"chat", "setChatToTop", "", true, "null"},
+        {"chat", "getChatInfo", R"({"chatId":"u"})", true, ""},
+        {"chat", "clearChatMessages", "{}", true, R"({"result":false})"},
+        {"chat", "deleteChat", R"({"chatId":"u77"})", false, R"({"result":true})"},
+        {"chat", "getMessageListByChatId", "{}", false, R"({"data":{"bEnd":true},"retcode":0})"},
+        {"chat", "getAtMeMessageList", "{}", false, R"({"data":{"bEnd":true,"msgList":null},"retcode":0})"},
+        {"chat", "saveMessage", R"({"chatId":"u77"})", false, R"({"data":{"senderName":"李娜","seqId":"-1"},"retcode":0})"},
+        {"search", "globalSearch", "[]", false, "{}"},
+        {"search", "searchContent", R"({"type":2,"keyword":"A +"})", false, R"({"validKeyword":"A +"})"},
+        {"search", "rebuildOrgUserSearchIndex", "{}", false, R"({"success":false})"},
+        {"search", "closeGlobeSearch", "{}", false, ""},
+
+        // What cannot be read is still answered.
+        {"chat", "deleteChat", "[1]", true, "{}"},
+        {"chat", "revokeMessage", R"({"msgId":"12x"})", true, "{}"},
+        {"chat", "deleteMessageBatch", R"({"msgIdList":[1]})", true, "{}"},
+        {"chat", "addCollect", R"({"msgIds":"1"})", true, "{}"},
+        {"chat", "deleteProcessLater", "{}", true, "{}"},
+    };
+    for (const auto& [module, method, params, fails, result] : cases) {
+        const test::Answer answer = page.await(page.sendText(module, method, params));
+        EXPECT_EQ(std::pair(!answer.errMsg.empty(), answer.result), std::pair(fails, std::string(result))) << method;
+    }
+}
+
+TEST_F(ChatModule, ABadByteOrHugeExtraDataDoesNotLoseAPage) {
+    EXPECT_EQ(receive("a\xFFz")["content"], "a\uFFFDz");
+    const json huge{{"type", 1}, {"message", "huge"}, {"extdata", std::string(102401, 'x')}};
+    EXPECT_EQ(chat("sendMessage", {{"chatId", kChat}, {"message", huge}})["data"]["senderName"], "李娜");
+
+    json list = chat("searchMessageListByChatId", {{"chatId", kChat}})["data"]["msgList"];
+    EXPECT_EQ(list[0]["content"], "a\uFFFDz");
+    EXPECT_EQ(list[1]["content"], "huge");
+    EXPECT_EQ(list[1]["message"]["extdata"], "");
+}
+
+TEST_F(ChatModule, ListsAndCountsWhatWaitsForTheUser) {
+    const json msgId = receive("urgent")["msgId"];
+    EXPECT_EQ(chat("addProcessLater", {{"info", {{"msgId", msgId}, {"content", "{}"}}}})["retcode"], true);
+    EXPECT_EQ(chat("getProcessLaterList")["data"]["msgList"][0]["message"]["message"], "urgent");
+    EXPECT_EQ(chat("getRocketMessageList")["data"]["msgList"][0]["chatName"], "王磊");
+    EXPECT_EQ(chat("getRocketMessageList", {{"isSend", true}})["data"]["msgList"], nullptr);
+    EXPECT_EQ(chat("getMinUnreadMessageIdByChatId", {{"chatId", kChat}, {"unreadCount", 1}})["data"]["minUnreadMsgId"], msgId);
+    EXPECT_EQ(chat("getUnreadCountList").dump(), R"({"atMe":0,"attentionUser":0,"processLater":1,"rocketMessage":1})");
+
+    chat("deleteProcessLater", {{"msgIds", {jsonToInt64(msgId)}}});
+    chat("setChatUnreadCount", {{"chatId", kChat}});
+    EXPECT_EQ(chat("getUnreadCountList").dump(), R"({"atMe":0,"attentionUser":0,"processLater":0,"rocketMessage":0})");
+}
+
+TEST_F(ChatModule, TheContentSearchCutsItsLists) {
+    receive("王者");
+    json found = search({{"keyword", "王"}, {"orgId", sandbox::kOrganisation}, {"resultCount", 1}});
+    EXPECT_EQ(found["users"]["data"][0]["name"], "王磊");
+    EXPECT_EQ(found["users"]["hasMore"], true);
+    EXPECT_EQ(found["chats"]["data"][0]["messageContentList"][0], "王者");
+    EXPECT_EQ(found["appChats"]["data"][0]["chatId"], kChat);
+    EXPECT_EQ(found["hasFileAssistant"], false);
+
+    found = search({{"keyword", "WenJian"}, {"type", 1}, {"resultCount", -5}});
+    EXPECT_EQ(found["users"].dump(), R"({"data":[],"hasMore":true})");
+    EXPECT_EQ(found["hasFileAssistant"], true);
+}
+
+} // namespace
