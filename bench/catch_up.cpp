@@ -70,7 +70,8 @@ int run(int argc, char** argv) {
     CIMMessageBiz::instance();
     platform.signIn();
     bench::require(test::waitFor([&] { return events.count(MessageEvent::kSyncFinished) == 2; }), "the login settles");
-    bench::compare("catch-up", 5, [&] { return pushAll(platform, events); }, storeBarely);
+    bench::compare(
+        "catch-up", 5, [&] { return pushAll(platform, events); }, storeBarely);
     return 0;
 }
 

@@ -65,7 +65,8 @@ MessageRow newestMessage(const std::string& chatId) {
     if (!top || top->hasSend)
         return top;
     const MessageRow accepted = firstMessage(visibleIn(chatId).append(" and hasSend=1 order by msgId desc"));
-    return accepted && accepted->sendTimestamp > top->sendTimestamp ? accepted : top;
+    // An echo's time is only this client's guess at the server's, so the order of storing has to agree.
+    return accepted && accepted->sendTimestamp >= top->sendTimestamp && accepted->id > top->id ? accepted : top;
 }
 
 } // namespace

@@ -21,8 +21,10 @@ Texts idsOf(const auto& chats) {
 
 TEST(ChatIds, AreToldApartAtTheirEdges) {
     const std::tuple<bool (*)(const std::string&), const char*, const char*> cases[] = {
-        {Biz::IsOsnChatId, "osn123", "osn12"},        {Biz::IsKfChatId, "kf1", "kf"},
-        {Biz::IsAppChatId, "oa", "a"},                {Biz::IsServiceNumberId, "u10001", "u10000"},
+        {Biz::IsOsnChatId, "osn123", "osn12"},
+        {Biz::IsKfChatId, "kf1", "kf"},
+        {Biz::IsAppChatId, "oa", "a"},
+        {Biz::IsServiceNumberId, "u10001", "u10000"},
         {Biz::IsServiceNumberId, "u20000x", "u20001"}};
     for (const auto& [test, accepted, refused] : cases)
         EXPECT_TRUE(test(accepted) && !test(refused)) << accepted;

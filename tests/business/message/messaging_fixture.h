@@ -39,10 +39,9 @@ protected:
         drain();
     }
 
+    /// Without a logout, which could cut a call off and so hold the queue until that times out.
     void signInAgain() {
-        // A call that a logout cuts off would hold the queue until it times out.
         drain();
-        platform.signOut();
         signIn();
     }
 

@@ -34,7 +34,9 @@ protected:
         return page.nextEvent(MessageEvent::kNewMessage);
     }
 
-    json chat(const char* method, const json& params = json::object()) { return page.call("chat", method, params).json(); }
+    json chat(const char* method, const json& params = json::object()) {
+        return page.call("chat", method, params).json();
+    }
     json search(const json& params) { return page.call("search", "searchContent", params).json(); }
 
     test::Platform platform;
@@ -56,7 +58,8 @@ TEST_F(ChatModule, KeepsItsOddAnswers) {
         {"chat", "deleteChat", R"({"chatId":"u77"})", false, R"({"result":true})"},
         {"chat", "getMessageListByChatId", "{}", false, R"({"data":{"bEnd":true},"retcode":0})"},
         {"chat", "getAtMeMessageList", "{}", false, R"({"data":{"bEnd":true,"msgList":null},"retcode":0})"},
-        {"chat", "saveMessage", R"({"chatId":"u77"})", false, R"({"data":{"senderName":"李娜","seqId":"-1"},"retcode":0})"},
+        {"chat", "saveMessage", R"({"chatId":"u77"})", false,
+         R"({"data":{"senderName":"李娜","seqId":"-1"},"retcode":0})"},
         {"search", "globalSearch", "[]", false, "{}"},
         {"search", "searchContent", R"({"type":2,"keyword":"A +"})", false, R"({"validKeyword":"A +"})"},
         {"search", "rebuildOrgUserSearchIndex", "{}", false, R"({"success":false})"},
@@ -92,7 +95,8 @@ TEST_F(ChatModule, ListsAndCountsWhatWaitsForTheUser) {
     EXPECT_EQ(chat("getProcessLaterList")["data"]["msgList"][0]["message"]["message"], "urgent");
     EXPECT_EQ(chat("getRocketMessageList")["data"]["msgList"][0]["chatName"], "王磊");
     EXPECT_EQ(chat("getRocketMessageList", {{"isSend", true}})["data"]["msgList"], nullptr);
-    EXPECT_EQ(chat("getMinUnreadMessageIdByChatId", {{"chatId", kChat}, {"unreadCount", 1}})["data"]["minUnreadMsgId"], msgId);
+    EXPECT_EQ(chat("getMinUnreadMessageIdByChatId", {{"chatId", kChat}, {"unreadCount", 1}})["data"]["minUnreadMsgId"],
+              msgId);
     EXPECT_EQ(chat("getUnreadCountList").dump(), R"({"atMe":0,"attentionUser":0,"processLater":1,"rocketMessage":1})");
 
     chat("deleteProcessLater", {{"msgIds", {jsonToInt64(msgId)}}});

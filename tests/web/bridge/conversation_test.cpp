@@ -63,7 +63,8 @@ public:
     }
 
     void beginSend(const std::string& chatId, const std::string& text) {
-        begin("sendMessage", {{"chatId", chatId}, {"needFeedBack", true}, {"message", {{"type", 1}, {"message", text}}}});
+        begin("sendMessage",
+              {{"chatId", chatId}, {"needFeedBack", true}, {"message", {{"type", 1}, {"message", text}}}});
     }
     /// Gives the message's id.
     json send(const std::string& chatId, const std::string& text) {
