@@ -174,6 +174,26 @@ TEST_F(Conversation, InASingleChat) {
     converse(singleChat(), withBob, withAnn, 1);
 }
 
+TEST_F(Conversation, AGroupIsCreatedWithoutTheMemberWhomTheServerRefuses) {
+    const json members{{{"userId", std::stoll(bob.uid)}, {"userName", "王磊"}}, {{"userId", "404"}}};
+    const json answer =
+        ann.call("createGroup", {{"groupName", "Crew\n "}, {"orgId", sandbox::kOrganisation}, {"members", members}});
+    ASSERT_EQ(answer["retcode"], 0);
+    EXPECT_EQ(answer["realUids"], json::array({ann.uid, bob.uid}));
+
+    const std::string chatId = 'g' + answer["groupId"].get<std::string>();
+    EXPECT_EQ(ann.chat(chatId)["lastMsgSummary"], "你创建了群聊");
+    ASSERT_EVENTUALLY(bob.texts(chatId) == std::vector<std::string>{"李娜创建了群聊"});
+    for (Client* client : {&ann, &bob}) {
+        const json crew = client->call("getGroupDetail", {{"groupId", answer["groupId"]}});
+        EXPECT_EQ(crew["groupName"], "Crew");
+        EXPECT_EQ(crew["creatorName"], "李娜");
+        EXPECT_EQ(crew["orgId"], "7001");
+        EXPECT_EQ(crew["allMemberCount"], 2);
+        EXPECT_EQ(crew["avatarUser"][1]["userId"], bob.uid);
+    }
+}
+
 TEST_F(Conversation, InAGroup) {
     sandbox::Chat& onServer = server.world()->groupChat(groupId);
     converse(onServer, group, group, 2);

@@ -1,0 +1,137 @@
+#include "business/message/groups/group_index.h"
+#include "business/message/groups/group_queries.h"
+#include "store/searchengine/ob_search.h"
+#include "tests/business/message/groups/groups_fixture.h"
+
+using namespace groups;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+using GroupSync = Groups;
+
+int64_t firstInIndex(const std::string& keyword) {
+    auto found = KVNPlatform::OBSearch::GetInstance()->Search(groupIndexKey(), keyword);
+    return KVNPlatform::OBSearch::NextResult(found);
+}
+
+TEST_F(GroupSync, KeepsRemarksAndDisablesLostGroups) {
+    std::vector<int64_t> ids;
+    while (ids.size() < 49)
+        ids.push_back(platform.world()->createGroup("Group " + std::to_string(ids.size()), {kColleague, kEmployee}).id);
+    platform.world()->groups.at(ids[1]).settings.type = 3;
+    platform.world()->groups.at(ids[1]).settings.groupName = "Hush";
+    signIn();
+    EXPECT_EQ(GetAllGroups().size(), 50);
+    EXPECT_THAT(biz.GetSessionList(), IsEmpty());
+    EXPECT_EQ(firstInIndex("hush"), -1);
+    ASSERT_EQ(ChangeGroupRemark(ids[0], "Night Ops"), 0);
+    EXPECT_EQ(firstInIndex("nightops"), 2 * ids[0]);
+    receive(group, "hello");
+
+    platform.signOut();
+    platform.world()->leave(team(), kEmployee);
+    platform.world()->leave(platform.world()->groups.at(ids[1]), kEmployee);
+    platform.world()->groups.at(ids[0]).settings.groupName = "Renamed";
+    signIn();
+
+    EXPECT_EQ(GetAllGroups().size(), 48);
+    EXPECT_EQ(row(ids[0]).groupName, "Renamed");
+    EXPECT_EQ(row(ids[0]).groupRemark, "Night Ops");
+    EXPECT_TRUE(row().disabled);
+    EXPECT_THAT(memberIds(groupId), IsEmpty());
+    EXPECT_FALSE(chatTable().SelectByChatId(group));
+    EXPECT_THAT(history(group), testing::UnorderedElementsAre("hello", "你已不在该群中"));
+    EXPECT_FALSE(groupTable().SelectByGroupId(ids[1]));
+    EXPECT_FALSE(chatTable().SelectByChatId(groupChatId(ids[1])));
+}
+
+TEST_F(GroupSync, ReplacesMembersOnlyWhenTheyHaveChanged) {
+    team().member(kEmployee)->isGag = true;
+    refuseNext("getGroupInfo", 2);
+    signIn();
+    EXPECT_TRUE(chat(group).hasGag);
+    EXPECT_EQ(firstInIndex("王磊"), 2 * member(kColleague).id + 1);
+
+    // The list of groups changes, but not this one's members, so the server sends none.
+    platform.world()->createGroup("Other", {kColleague});
+    signInAgain();
+    EXPECT_TRUE(chat(group).hasGag);
+    EXPECT_THAT(memberIds(groupId), ElementsAre(kColleague, kEmployee, kAdministrator));
+
+    platform.world()->leave(team(), kAdministrator);
+    platform.world()->join(team(), sandbox::kLoner);
+    team().member(kEmployee)->isGag = false;
+    signInAgain();
+    EXPECT_FALSE(chat(group).hasGag);
+    EXPECT_THAT(memberIds(groupId), ElementsAre(kColleague, kEmployee, sandbox::kLoner));
+
+    refuseNext("getJoinedGroups");
+    signInAgain();
+    EXPECT_FALSE(row().disabled);
+}
+
+TEST_F(GroupSync, CatchesUpOnNoticesAndReadCounts) {
+    signIn();
+    TQMessage sent = outgoing(group, "question");
+    ASSERT_EQ(biz.SendMessage(sent), 0);
+    platform.signOut();
+    onServer(group).find(sent.msgId)->readBy = {kColleague};
+    platform.switchboard()->announce(groupId, kColleague, KVNS::kGroupRenamed,
+                                     KVNS::ModifyGroupNameMsg{kColleague, "王磊", "Crew"});
+    platform.switchboard()->announce(groupId, kColleague, KVNS::kWatermarkChanged,
+                                     KVNS::ModifyGroupInfoBoolMsg{kColleague, "王磊", true});
+    signIn();
+    EXPECT_THAT(history(group), ElementsAre("question", "王磊将群名称修改为：Crew"));
+    EXPECT_EQ(findMessage(group, sent.msgId)->unreadUserCount, 1);
+}
+
+TEST_F(GroupSync, FetchesOneGroup) {
+    signIn();
+    team().settings.groupNotice = "Lunch at noon";
+    platform.world()->join(team(), sandbox::kLoner);
+    refuseNext("getGroupInfo");
+    EXPECT_EQ(GetGroupDetail(groupId, 0, true).allMemberCount, 3);
+
+    const TQGroup fetched = GetGroupDetail(groupId, 2, true);
+    EXPECT_EQ(fetched.allMemberCount, 4);
+    EXPECT_EQ(fetched.avatarUser.size(), 2);
+    EXPECT_EQ(fetched.creatorName, "王磊");
+    EXPECT_EQ(fetched.myName, "李娜");
+    EXPECT_TRUE(chat(group).haveNewNotice);
+    EXPECT_EQ(chat(group).noticeString, "Lunch at noon");
+
+    // One that is unknown comes with its first message.
+    const int64_t late = platform.world()->createGroup("Late", {kColleague, kEmployee}).id;
+    {
+        const auto board = platform.switchboard();
+        board->post(board->world.groupChat(late), sandbox::textMessage(board->world, kColleague, "hi"));
+    }
+    ASSERT_EVENTUALLY(chatTable().SelectByChatId(groupChatId(late)));
+    EXPECT_EQ(chat(groupChatId(late)).chatName, "Late");
+    EXPECT_THAT(memberIds(late), ElementsAre(kColleague, kEmployee));
+}
+
+TEST_F(GroupSync, PagesAndSearchesMembers) {
+    team().member(kColleague)->nickName = "100%";
+    team().member(kAdministrator)->role = 2;
+    signIn();
+    const auto idsOf = [](const ListPage<MemberInfo>& page) {
+        Texts ids = userIdsOf(toServerMembers(page.items));
+        if (page.hasMore)
+            ids.push_back("more");
+        return ids;
+    };
+    EXPECT_THAT(idsOf(GetAllGagMembers(groupId, 2, 0, false)), ElementsAre(kColleague, kEmployee, "more"));
+    EXPECT_THAT(idsOf(GetAllGagMembers(groupId, 2, 1, false)), ElementsAre(kEmployee, kAdministrator));
+    EXPECT_THAT(idsOf(GetAllGagMembers(groupId, 0, 2, false)), ElementsAre(kAdministrator));
+    EXPECT_THAT(idsOf(GetAllGagMembers(groupId, 0, 0, true)), IsEmpty());
+
+    EXPECT_THAT(idsOf(SearchGroupMembers(groupId, "li'na", {}, 1, 0)), ElementsAre(kEmployee, "more"));
+    EXPECT_THAT(idsOf(SearchGroupMembers(groupId, "%", {}, 6, 0)), ElementsAre(kColleague));
+    EXPECT_THAT(idsOf(SearchGroupMembers(groupId, "_", {}, 6, 0)), IsEmpty());
+    EXPECT_THAT(idsOf(SearchGroupMembers(groupId, "ang", {1, 2}, 6, 0)), ElementsAre(kAdministrator));
+}
+
+} // namespace
