@@ -16,9 +16,12 @@ constexpr char kUnnamed[] = "noname";
 
 /// A link to a folder is left out, since it can lead in a circle, or far out of what the user has chosen.
 Error listLocal(const QString& path, std::vector<Subtask>& children) {
+    // Not asked of QDir, which takes an empty path for the working directory.
+    if (!dirExists(path))
+        return Error::LocalFileMissing;
     const QDir folder(path);
     if (!folder.isReadable())
-        return folder.exists() ? Error::NoAuthority : Error::LocalFileMissing;
+        return Error::NoAuthority;
     for (const QFileInfo& entry :
          folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
         Subtask child{.taskName = entry.fileName().toStdString(), .isFolder = entry.isDir()};
