@@ -67,6 +67,9 @@ bool LoginManager::isMainWindowActive() const {
 }
 
 void LoginManager::flashStatusBarIcon(bool flash) {
+    // A page's unread list can still be on its way at a sign-out, and nothing would then end the blinking.
+    if (flash && !signedIn_)
+        return;
     CNewMessageListPopup::instance()->setFlashing(flash);
     if (!flash)
         return SystemTrayHelper::instance()->stopFlash();
