@@ -106,6 +106,9 @@ std::optional<TQMessage> decodeMessage(const ChatAddress& chat, const Envelope& 
 }
 
 bool isGroupNotice(const TQMessage& message) {
+    // This one comes in single chats too, with the same packed record.
+    if (message.msgType == kPinRemoved)
+        return true;
     return message.isGroupMsg && message.msgType > LocalType::kLastOrdinary &&
            std::ranges::count(kOrdinaryHighTypes, message.msgType) == 0;
 }
@@ -114,6 +117,8 @@ std::optional<TQMessage> decodeFetched(const ChatAddress& chat, const Envelope& 
     std::optional<TQMessage> message = decodeMessage(chat, record);
     if (!message || !isGroupNotice(*message))
         return message;
+    if (!chat.isGroup)
+        return std::nullopt;
     const auto group = groupTable().SelectType(chat.groupId);
     if ((group && isSecretGroupType(group->type)) || !GroupKeeper::current().describeGroupNotice(*message))
         return std::nullopt;
