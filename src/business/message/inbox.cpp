@@ -46,7 +46,8 @@ void receiveOrdinary(TQMessage& message) {
             return false;
         const bool wasOvertaken = message.msgId < chat.lastMsgId;
         CIMMessageBiz::UpdateChatLastMessage(chat, message, false);
-        if (wasOvertaken)
+        // A notice stamps the chat when it is applied, which can be after the next message was sent.
+        if (wasOvertaken || message.sendTimestamp < chat.lastUpdateTime)
             showNewestMessage(chat);
         if (!isOwn && CIMMessageBiz::IsNotReservedChat(chat.chatId))
             countAsUnread(chat, message);
