@@ -18,6 +18,8 @@ constexpr int kDropBelowDock = 14;
 
 AgentWindows::AgentWindows(const QWidget* mainWindow)
     : mainWindow_(mainWindow), dock_(std::make_unique<KVNAgentDockWidget>(nullptr)) {
+    // The dock is ours to delete, also after the window manager has closed it.
+    dock_->setAttribute(Qt::WA_DeleteOnClose, false);
     placeDock();
     connect(dock_.get(), &KVNAgentDockWidget::sigAgentClicked, this, &AgentWindows::onAgentClicked);
     QTimer::singleShot(kAgentWindowDelay, this, &AgentWindows::ensureAgentWindow);
