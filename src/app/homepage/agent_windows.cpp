@@ -42,6 +42,11 @@ void AgentWindows::reloadDock() {
 void AgentWindows::ensureAgentWindow() {
     agentWindow_ = new KVNAgentProcessWidget(nullptr, KVNGlobalConfig::instance()->getFullUrl(kAgentPage));
     agentWindow_->autoShow = false;
+    // Closing deletes it, and the dock's buttons would be dead without a successor.
+    connect(agentWindow_.data(), &KVNAgentProcessWidget::sigWindowClosed, this, [this] {
+        pendingAgentId_.clear();
+        QTimer::singleShot(kAgentWindowDelay, this, &AgentWindows::ensureAgentWindow);
+    });
     const QSize size = agentWindow_->size();
     const QPoint corner(dock_->x() - size.width() - kGapToDock,
                         std::max(dock_->geometry().bottom() + kDropBelowDock - size.height(),
