@@ -3,6 +3,7 @@
 #include "agent/node_server_mgr.h"
 #include "app/avatars/new_message_popup.h"
 #include "app/login/login_manager.h"
+#include "base/global_config.h"
 #include "base/log.h"
 #include "base/qt_json.h"
 #include "base/single_app.h"
@@ -41,6 +42,8 @@ void LoginManager::logout(bool expired) {
     autoLoginPending_ = signedIn_ = false;
     clearLoginInfo();
     clearGlobalCookies();
+    // The next account would get this side bar if the request for its own failed.
+    KVNGlobalConfig::instance()->setMenuConfig(QJsonObject());
     if (hasSession) {
         KVNPlatform::KVNTaskPool::instance()->runInThreadPool([this] {
             const std::lock_guard lock(sessionMutex_);
