@@ -32,7 +32,8 @@ public:
             signOut();
         const int before = finishes;
         signIn(uid);
-        ASSERT_EVENTUALLY(finishes > before);
+        // A call that the last user's download made just after the sign-out holds the queue for its whole time-out.
+        ASSERT_TRUE(waitFor([&] { return finishes > before; }, 3 * kPatience));
     }
 
     /// Every department and member of the user's organisations, one line each.
