@@ -128,7 +128,8 @@ TEST_F(MessageBox, MarksAllReadOnlyWhenTheServerAgrees) {
     QSignalSpy done(popup.get(), &KVNMessageBoxPopup::sigAllMarkedRead);
     platform.http().intercept(Desk::kReadAll, [](auto&&...) { return sandbox::HttpResponse::failure(500, "no"); });
     popup->markAllRead();
-    ASSERT_EVENTUALLY(!popup->findChild<KVNCommonApiRequest*>());
+    QThreadPool::globalInstance()->waitForDone();
+    QApplication::processEvents();
     EXPECT_EQ(unreadInTable(), 2);
     EXPECT_TRUE(done.isEmpty());
 
@@ -192,7 +193,8 @@ TEST_F(MessageBox, TheTextPopupPagesAndReportsEachMessageOnce) {
     reader.addMessage(first, "A", "", 0);
     EXPECT_EQ(shown(), "A 3/3");
     EXPECT_FALSE(buttonWithText(reader, "下一条")->isEnabled());
-    ASSERT_EVENTUALLY(!reader.findChild<KVNCommonApiRequest*>());
+    QThreadPool::globalInstance()->waitForDone();
+    QApplication::processEvents();
     EXPECT_EQ(marked.size(), 3);
     EXPECT_EQ(unreadInTable(), 0);
     EXPECT_EQ(unreadOnServer(), 0);

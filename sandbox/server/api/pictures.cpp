@@ -18,18 +18,11 @@ void servePictures(HttpServer& http, World& world) {
         pictures->emplace(id, request.body);
         return HttpResponse::json({{"code", 200}, {"success", true}, {"fileUrl", http.url("/sfs/file?id=" + id)}});
     });
-    const auto serve = [&world, pictures](const HttpRequest& request) {
+    http.route("/sfs/file", [&world, pictures](const HttpRequest& request) {
         const std::lock_guard lock(world.mutex);
         const auto picture = pictures->find(request.parameter("id"));
         return picture == pictures->end() ? HttpResponse::error(404)
                                           : HttpResponse::text(picture->second, "application/octet-stream");
-    };
-    http.route("/sfs/file", serve);
-    // The gateway's way to the same pictures. Nobody has uploaded an avatar, so clients draw those.
-    http.route("/rivivi-cgw/aiapps/oa/report/AiHelper/getFile", [serve](const HttpRequest& request) {
-        HttpRequest inner{.target = request.json().value("fileUrl", "")};
-        inner.decode();
-        return serve(inner);
     });
 }
 

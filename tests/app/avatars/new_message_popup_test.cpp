@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <latch>
+
 using nlohmann::json;
 using testing::ElementsAre;
 
@@ -34,7 +36,9 @@ QStringList texts(const QWidget& popup, const char* name) {
 
 TEST(Avatars, AreDrawnAtOnceAndReplacedByWhatArrives) {
     test::Platform platform;
-    platform.http().route("/rivivi-cgw/aiapps/oa/report/AiHelper/getFile", [](const sandbox::HttpRequest& request) {
+    std::latch drawn(1);
+    platform.http().route("/rivivi-cgw/aiapps/oa/report/AiHelper/getFile", [&](const sandbox::HttpRequest& request) {
+        drawn.wait();
         const bool hasOne = request.json()["fileUrl"] == "/sfs/avatar?uid=20003&fileType=2";
         return sandbox::HttpResponse::text(hasOne ? pngOf(Qt::magenta) : "no picture");
     });
@@ -52,6 +56,7 @@ TEST(Avatars, AreDrawnAtOnceAndReplacedByWhatArrives) {
     EXPECT_EQ(colorAt(group, 10, 10), "#CBCFD6");
     EXPECT_EQ(colorAt(group, 10, 70), "#3783FE");
 
+    drawn.count_down();
     EXPECT_EVENTUALLY(colorAt(user, 10, 10) == "#FF00FF" && colorAt(group, 10, 70) == "#FF00FF");
     EXPECT_EQ(colorAt(group, 70, 70), "#FF7400");
     EXPECT_EVENTUALLY(platform.http().requests().size() == 2);
