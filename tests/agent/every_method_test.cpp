@@ -11,7 +11,12 @@
 namespace {
 
 constexpr const char* kMalformed[] = {
-    "", "{}", "[1]", "\"text\"", "{\"chatId\":", "\xFF\xFE",
+    "",
+    "{}",
+    "[1]",
+    "\"text\"",
+    "{\"chatId\":",
+    "\xFF\xFE",
     R"({"chatId":[],"groupId":{},"msgId":1e300,"msgIds":[{}],"members":7,"message":"x","path":null,"type":[3]})",
     R"({"chatId":"g","groupId":-1,"count":-2147483648,"pageIndex":2147483647,"pageSize":2147483647,"keyword":"%"})"};
 

@@ -25,10 +25,11 @@ TEST(Conversation, TypedTextAndAScreenshotReachTheColleagueWhoseAnswerIsRead) {
     };
     const int64_t waiting = colleagueSays("are you there?");
 
-    // The page opens the first chat by itself, and marks what it has shown as read.
+    // The page opens the first chat by itself, and marks it as read once its text field has been clicked.
     test::Client client(platform);
     client.start();
     client.signIn();
+    xdotool({"mousemove", "--window", client.windows(test::Client::kMainTitle).value(0), "800", "750", "click", "1"});
     ASSERT_EVENTUALLY(isRead(waiting));
     xdotool({"type", "yes\n"});
     ASSERT_EVENTUALLY(lastMessage().content == "yes");
