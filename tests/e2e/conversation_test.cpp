@@ -31,7 +31,7 @@ TEST(Conversation, TypedTextAndAScreenshotReachTheColleagueWhoseAnswerIsRead) {
     client.signIn();
     xdotool({"mousemove", "--window", client.windows(test::Client::kMainTitle).value(0), "800", "750", "click", "1"});
     ASSERT_EVENTUALLY(isRead(waiting));
-    xdotool({"type", "yes\n"});
+    xdotool({"key", "y", "e", "s", "Return"});
     ASSERT_EVENTUALLY(lastMessage().content == "yes");
     const int64_t answer = colleagueSays("show me");
     ASSERT_EVENTUALLY(isRead(answer));
