@@ -49,4 +49,40 @@ TEST(Conversation, TypedTextAndAScreenshotReachTheColleagueWhoseAnswerIsRead) {
     test::Client::saveScreen("conversation");
 }
 
+TEST(Conversation, AGroupIsMadeFromTheDirectoryAndGetsAFile) {
+    sandbox::Sandbox platform;
+    test::Client client(platform);
+    client.start();
+    client.signIn();
+    const QString window = client.windows(test::Client::kMainTitle).value(0);
+    const auto click = [&](int x, int y) {
+        xdotool({"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"});
+    };
+    ASSERT_EVENTUALLY(!platform.rpc().calls("getOrgActiveUser").empty());
+
+    // From the tab, the keyboard passes the third tab, the organisation, the name and the button, then the members.
+    click(40, 122);
+    xdotool({"key", "Tab", "Tab", "Tab", "G", "Tab", "Tab", "space", "Tab", "Tab", "space"});
+    xdotool({"key", "shift+Tab", "shift+Tab", "shift+Tab", "Return"});
+    ASSERT_EVENTUALLY(platform.world()->groups.size() == 1);
+    const sandbox::Group group = platform.world()->groups.begin()->second;
+    EXPECT_EQ(group.members.size(), 3u);
+
+    // The page opens the new chat, which has the button for files.
+    const QString path = test::writeFile(test::scratchPath("plan.bin"), test::randomBytes(100000));
+    const int windows = client.windows().size();
+    ASSERT_EVENTUALLY(click(445, 693), client.windows().size() > windows);
+    ASSERT_EVENTUALLY(xdotool({"getactivewindow"}).trimmed() != window);
+    xdotool({"type", path});
+    xdotool({"key", "Return"});
+    const auto hasFileMessage = [&] {
+        return std::ranges::any_of(platform.world()->groupChat(group.id).messages, [](const auto& message) {
+            const auto body = Lorq::unpack<KVNS::ChatMsgBody>(message.second.content);
+            return body && body->content == "plan.bin";
+        });
+    };
+    EXPECT_EVENTUALLY(hasFileMessage());
+    test::Client::saveScreen("group");
+}
+
 } // namespace
