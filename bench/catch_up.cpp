@@ -66,7 +66,8 @@ double storeBarely() {
 int run(int argc, char** argv) {
     const QCoreApplication application(argc, argv);
     auto& events = *new test::WebEvents;
-    auto& platform = *new test::Platform({.recording = false});
+    // The port's fixed rate would be all that is measured. The switchboard still waits for the client's receipts.
+    auto& platform = *new test::Platform({.recording = false, .pacesPushes = false});
     CIMMessageBiz::instance();
     platform.signIn();
     bench::require(test::waitFor([&] { return events.count(MessageEvent::kSyncFinished) == 2; }), "the login settles");

@@ -101,7 +101,7 @@ private:
     void releasePushes() {
         for (; peerHasKey_ && !pushes_.empty() && burstSize_ < kPushesPerBurst; pushes_.pop_front()) {
             send(frameOf(pushes_.front()));
-            if (burstSize_++ == 0)
+            if (server_.options.pacesPushes && burstSize_++ == 0)
                 after(kBurstInterval, [this] {
                     burstSize_ = 0;
                     releasePushes();

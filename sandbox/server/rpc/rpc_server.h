@@ -62,6 +62,8 @@ public:
         size_t maxChunk = 0;
         /// Whether calls and bytes are kept for tests to read.
         bool recording = true;
+        /// Off, pushes leave at once, and whoever makes them has to keep from flooding the client.
+        bool pacesPushes = true;
     };
     using Handler = std::function<std::string(RpcPeer&, std::string_view payload)>;
 

@@ -12,6 +12,8 @@ const PAGE_SIZE = 30;
 
 export let currentChat = null;
 let shownCount = PAGE_SIZE;
+// Only opening a chat and scrolling back may ask the server: the event that ends a fetch leads to a refresh itself.
+let mayFetch = false;
 
 const changed = () => window.dispatchEvent(new Event('chatchanged'));
 
@@ -56,7 +58,9 @@ function rowOf(message) {
 export const refreshMessages = coalesced(async () => {
   if (!currentChat) return;
   const { chatId } = currentChat;
-  const { data } = await call('chat', 'getMessageListByChatId', { chatId, count: shownCount });
+  const onlyLocalMsg = !mayFetch;
+  mayFetch = false;
+  const { data } = await call('chat', 'getMessageListByChatId', { chatId, count: shownCount, onlyLocalMsg });
   const messages = (data.msgList ?? []).sort((a, b) => a.sendTime - b.sendTime);
 
   const list = byId('messages');
@@ -66,6 +70,7 @@ export const refreshMessages = coalesced(async () => {
   list.onscroll = () => {
     if (list.scrollTop > 0 || messages.length < shownCount) return;
     shownCount += PAGE_SIZE;
+    mayFetch = true;
     refreshMessages();
   };
 
@@ -79,6 +84,7 @@ export async function openChat(chat) {
   if (currentChat) call('chat', 'saveChatDraft', { chatId: currentChat.chatId, draftContentText: composer.value });
   currentChat = chat;
   shownCount = PAGE_SIZE;
+  mayFetch = true;
   composer.value = chat.draft ?? '';
   byId('chat-name').textContent = chat.chatName;
   byId('show-members').hidden = !chat.chatId.startsWith('g');
