@@ -3,7 +3,8 @@
 namespace sandbox {
 namespace {
 
-constexpr int kMaxUnconfirmedPushes = 50;
+// Each push also brings the client the answer to its receipt, and a hundred waiting frames end the connection.
+constexpr int kMaxUnconfirmedPushes = 30;
 
 } // namespace
 
