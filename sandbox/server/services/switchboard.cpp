@@ -1,13 +1,6 @@
 #include "sandbox/server/services/switchboard.h"
 
 namespace sandbox {
-namespace {
-
-// Each push also brings the client the answer to its receipt, and a hundred waiting frames end the connection.
-constexpr int kMaxUnconfirmedPushes = 30;
-
-} // namespace
-
 Switchboard::Switchboard(World& world, RpcServer& rpc) : world(world), rpc(rpc) {
     rpc.setGate([](const RpcPeer& peer, const Lorq::PackageHead& head) {
         return !peer.uid.empty() || head.service == "IMLogin" || head.method == "checkVer" ? 0 : kNotLoggedIn;

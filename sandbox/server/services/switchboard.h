@@ -20,6 +20,9 @@ inline constexpr int kAppliedAlready = 630;
 /// Apart from serve(), its callers hold the world's mutex.
 class Switchboard {
 public:
+    // Each push also brings the client the answer to its receipt, and a hundred waiting frames end the connection.
+    static constexpr int kMaxUnconfirmedPushes = 30;
+
     Switchboard(World& world, RpcServer& rpc);
 
     /// As RpcServer::serve, with the world locked while the handler runs.

@@ -98,16 +98,18 @@ TEST_F(SandboxServices, RouteMessagesBetweenTwoProcesses) {
 }
 
 TEST_F(SandboxServices, HoldPushesBackUntilReceiptsCome) {
+    // Every automatic receipt is refused, so the window fills and stays full.
+    constexpr int kWindow = Switchboard::kMaxUnconfirmedPushes;
     become(kEmployee);
-    platform.rpc().failNext("sendMsg", RpcFault::refusal(1), 50);
+    platform.rpc().failNext("sendMsg", RpcFault::refusal(1), kWindow);
     {
         const auto board = platform.switchboard();
         for (int index = 0; index < 400; ++index)
             board->post(board->world.singleChat(kEmployee, kColleague), textMessage(board->world, kColleague, "hi"));
     }
-    ASSERT_EVENTUALLY(platform.rpc().calls("sendMsg").size() >= 50);
+    ASSERT_EVENTUALLY(platform.rpc().calls("sendMsg").size() >= kWindow);
     become(kEmployee);
-    EXPECT_EQ(inbox.messages().size(), 50u);
+    EXPECT_EQ(inbox.messages().size(), size_t{kWindow});
 
     send(kColleague, Lorq::pack(ReadReceiptBody{1, ReadReceiptBody::Delivered}), MsgKind::kReceipt);
     EXPECT_EVENTUALLY(inbox.messages().size() == 400);
