@@ -38,6 +38,11 @@ QString evaluate(QWidget& view, const QString& expression) {
     return value.toString();
 }
 
+void act(QWidget& view, const QString& statement) {
+    if (!run(view, QString("%1; 0").arg(statement)).isValid())
+        throw std::runtime_error("did not run: " + statement.toStdString());
+}
+
 bool becomesTrue(QWidget& view, const QString& expression) {
     const QString script = QString("try { Boolean(%1) } catch { false }").arg(expression);
     return waitFor([&] { return run(view, script).toBool(); });

@@ -15,6 +15,10 @@ void startBrowser();
 /// A promise is awaited. An exception gives "threw " and its text.
 QString evaluate(QWidget& view, const QString& expression);
 
+/// Runs a statement whose effect may take the page away, such as a click on a link, and waits only until it has run.
+/// `evaluate` would wait for a result that the next document no longer holds.
+void act(QWidget& view, const QString& statement);
+
 /// Runs the event loop until the expression is true in the page, through any navigation on the way there.
 [[nodiscard]] bool becomesTrue(QWidget& view, const QString& expression);
 

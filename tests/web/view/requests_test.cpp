@@ -18,7 +18,7 @@ using testing::HasSubstr;
 class Requests : public test::Site {
 protected:
     static void follow(KVNCefView& view, const QString& url) {
-        evaluate(view, QString("Object.assign(document.createElement('a'), {href: '%1'}).click()").arg(url));
+        test::act(view, QString("Object.assign(document.createElement('a'), {href: '%1'}).click()").arg(url));
     }
 };
 
