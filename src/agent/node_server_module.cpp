@@ -3,6 +3,7 @@
 #include "agent/node_client_thread.h"
 #include "agent/node_package.h"
 #include "agent/node_server_mgr.h"
+#include "base/login_context.h"
 #include "base/shell_actions.h"
 #include "base/strings.h"
 #include "web/bridge/calls.h"
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr int kOk = 200;
+constexpr char kSignedOut[] = "signed out";
 
 void sendNodeEvent(const std::string& event, const std::string& data) {
     KVNNodeClientThread::instance()->postMessage(agentMessage(toQString(event), toQString(data)));
@@ -27,12 +29,25 @@ void passCommand(const KVNWebJSDataPtr& call) {
     bridge::answer(call, {{"code", kOk}, {"method", call->method}});
 }
 
+/// A call may still be on its way to the GUI thread when the user signs out there, and must not start the agent again
+/// for nobody.
+bool isSignedIn(const KVNWebJSDataPtr& call) {
+    if (LoginContext::current().isLoggedIn())
+        return true;
+    bridge::fail(call, kSignedOut);
+    return false;
+}
+
 void executeCommand(const KVNWebJSDataPtr& call) {
+    if (!isSignedIn(call))
+        return;
     KVNNodeServerMgr::instance()->startNodeServer();
     passCommand(call);
 }
 
 void startNode(const KVNWebJSDataPtr& call) {
+    if (!isSignedIn(call))
+        return;
     KVNNodeServerMgr::instance()->tryStartNodeServer();
     // Twice, like the other methods of the GUI thread.
     confirm(call);
