@@ -29,25 +29,12 @@ void passCommand(const KVNWebJSDataPtr& call) {
     bridge::answer(call, {{"code", kOk}, {"method", call->method}});
 }
 
-/// A call may still be on its way to the GUI thread when the user signs out there, and must not start the agent again
-/// for nobody.
-bool isSignedIn(const KVNWebJSDataPtr& call) {
-    if (LoginContext::current().isLoggedIn())
-        return true;
-    bridge::fail(call, kSignedOut);
-    return false;
-}
-
 void executeCommand(const KVNWebJSDataPtr& call) {
-    if (!isSignedIn(call))
-        return;
     KVNNodeServerMgr::instance()->startNodeServer();
     passCommand(call);
 }
 
 void startNode(const KVNWebJSDataPtr& call) {
-    if (!isSignedIn(call))
-        return;
     KVNNodeServerMgr::instance()->tryStartNodeServer();
     // Twice, like the other methods of the GUI thread.
     confirm(call);
@@ -76,15 +63,26 @@ void callNodeJSInterface(const KVNWebJSDataPtr& call) {
     bridge::answer(call, {{"code", kOk}, {"event", call->method}});
 }
 
+/// A call may still be on its way to the GUI thread when the user signs out there. It must neither start the agent
+/// again for nobody, nor leave a command waiting for the next user's agent.
+KVNJSProcessModule::Handler forSignedIn(void (*handler)(const KVNWebJSDataPtr&)) {
+    return [handler](const KVNWebJSDataPtr& call) {
+        if (LoginContext::current().isLoggedIn())
+            handler(call);
+        else
+            bridge::fail(call, kSignedOut);
+    };
+}
+
 } // namespace
 
 KVNJSProcNodeServerModule::KVNJSProcNodeServerModule() : KVNJSProcessModule("{}") {
-    registerHop("execute_command", executeCommand);
+    registerHop("execute_command", forSignedIn(executeCommand));
     for (const char* name : {"stop_agent", "pause_agent", "resume_agent"})
-        registerHop(name, passCommand);
+        registerHop(name, forSignedIn(passCommand));
     registerHop("connect_agent", connectAgent);
     registerHop("hide_window", hideWindow);
-    registerGuiMethod("start_node", startNode);
+    registerGuiMethod("start_node", forSignedIn(startNode));
     registerMethod("exit_node", exitNode);
     registerMethod("callNodeJSInterface", callNodeJSInterface);
 

@@ -73,7 +73,7 @@ TEST_F(NodeServerModule, EachMethodDoesItsWorkAndAnswers) {
     EXPECT_EQ(page.call("nodeserver", "other").errMsg, "unknow method");
 }
 
-TEST_F(NodeServerModule, ACallThatOutlivesTheSignOutStartsNoAgent) {
+TEST_F(NodeServerModule, ACallThatOutlivesTheSignOutReachesNoAgent) {
     const std::string command = page.sendText("nodeserver", "execute_command", R"({"command":"hi"})");
     // The GUI thread, where the command starts the agent, is held until the sign-out has overtaken it.
     const auto deadline = std::chrono::steady_clock::now() + test::kPatience;
@@ -81,9 +81,9 @@ TEST_F(NodeServerModule, ACallThatOutlivesTheSignOutStartsNoAgent) {
         std::this_thread::yield();
     ASSERT_FALSE(page.answers(command).empty());
     platform.signOut();
-    const std::string start = page.sendText("nodeserver", "start_node", "");
     EXPECT_EQ(page.await(command, 1).errMsg, "signed out");
-    EXPECT_EQ(page.await(start).errMsg, "signed out");
+    EXPECT_EQ(page.call("nodeserver", "start_node").errMsg, "signed out");
+    EXPECT_EQ(page.await(page.send("nodeserver", "pause_agent"), 1).errMsg, "signed out");
     EXPECT_EQ(supervisor.state(), NodeServerState::Stopped);
 }
 
