@@ -3,6 +3,7 @@
 #include "agent/node_client_thread.h"
 #include "agent/node_package.h"
 #include "agent/node_server_mgr.h"
+#include "base/login_context.h"
 #include "base/shell_actions.h"
 #include "base/strings.h"
 #include "web/bridge/calls.h"
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr int kOk = 200;
+constexpr char kSignedOut[] = "signed out";
 
 void sendNodeEvent(const std::string& event, const std::string& data) {
     KVNNodeClientThread::instance()->postMessage(agentMessage(toQString(event), toQString(data)));
@@ -61,15 +63,26 @@ void callNodeJSInterface(const KVNWebJSDataPtr& call) {
     bridge::answer(call, {{"code", kOk}, {"event", call->method}});
 }
 
+/// A call may still be on its way to the GUI thread when the user signs out there. It must neither start the agent
+/// again for nobody, nor leave a command waiting for the next user's agent.
+KVNJSProcessModule::Handler forSignedIn(void (*handler)(const KVNWebJSDataPtr&)) {
+    return [handler](const KVNWebJSDataPtr& call) {
+        if (LoginContext::current().isLoggedIn())
+            handler(call);
+        else
+            bridge::fail(call, kSignedOut);
+    };
+}
+
 } // namespace
 
 KVNJSProcNodeServerModule::KVNJSProcNodeServerModule() : KVNJSProcessModule("{}") {
-    registerHop("execute_command", executeCommand);
+    registerHop("execute_command", forSignedIn(executeCommand));
     for (const char* name : {"stop_agent", "pause_agent", "resume_agent"})
-        registerHop(name, passCommand);
+        registerHop(name, forSignedIn(passCommand));
     registerHop("connect_agent", connectAgent);
     registerHop("hide_window", hideWindow);
-    registerGuiMethod("start_node", startNode);
+    registerGuiMethod("start_node", forSignedIn(startNode));
     registerMethod("exit_node", exitNode);
     registerMethod("callNodeJSInterface", callNodeJSInterface);
 

@@ -2,6 +2,7 @@
 
 #include "base/digest.h"
 #include "base/files.h"
+#include "base/global_config.h"
 #include "base/log.h"
 #include "base/login_context.h"
 #include "net/http/http_request.h"
@@ -62,7 +63,10 @@ bool save(const std::string& bytes, const QString& archive) {
 }
 
 bool fetch(KVNHttpRequest& request, const QString& url) {
-    const http::Fields headers{{"cookie", LoginContext::current().cookieText()}};
+    // The server names where the archive lies, but the login cookies go to the platform's own hosts only.
+    http::Fields headers;
+    if (KVNGlobalConfig::instance()->isTrustedHost(url.toStdString()))
+        headers.emplace("cookie", LoginContext::current().cookieText());
     if (!request.SyncSendRequest(url.toStdString(), false, {}, headers, {}, kRequestSeconds))
         LOG_ERROR("[JS Update] Failed to download update: error code: {}", request.lastResult());
     else if (request.responseText().empty())

@@ -19,6 +19,7 @@ constexpr char kNoticeEvent[] = "nodeserver.notify";
 class NodeServerModule : public AgentFixture {
 protected:
     NodeServerModule() {
+        platform.signIn();
         ZRJSProcessManager::instance()->setDelegate(KVNJSProcessManager::instance());
         page.listen(kMessageEvent);
         page.listen(kNoticeEvent);
@@ -70,6 +71,20 @@ TEST_F(NodeServerModule, EachMethodDoesItsWorkAndAnswers) {
     expectAnswers("readyToDisplayMessage", {}, {reply("readyToDisplayMessage")});
     EXPECT_THAT(windowActions, ElementsAre("hide"));
     EXPECT_EQ(page.call("nodeserver", "other").errMsg, "unknow method");
+}
+
+TEST_F(NodeServerModule, ACallThatOutlivesTheSignOutReachesNoAgent) {
+    const std::string command = page.sendText("nodeserver", "execute_command", R"({"command":"hi"})");
+    // The GUI thread, where the command starts the agent, is held until the sign-out has overtaken it.
+    const auto deadline = std::chrono::steady_clock::now() + test::kPatience;
+    while (page.answers(command).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_FALSE(page.answers(command).empty());
+    platform.signOut();
+    EXPECT_EQ(page.await(command, 1).errMsg, "signed out");
+    EXPECT_EQ(page.call("nodeserver", "start_node").errMsg, "signed out");
+    EXPECT_EQ(page.await(page.send("nodeserver", "pause_agent"), 1).errMsg, "signed out");
+    EXPECT_EQ(supervisor.state(), NodeServerState::Stopped);
 }
 
 TEST_F(NodeServerModule, TheSmallWindowsPageRunsACommandAndShowsTheAnswer) {

@@ -194,6 +194,22 @@ TEST_F(Packages, WithoutAHashEveryHopHasToBeSafe) {
     EXPECT_TRUE(download());
 }
 
+TEST_F(Packages, TheLoginCookiesGoOnlyToThePlatformsOwnHosts) {
+    sandbox::HttpServer elsewhere("127.0.0.2");
+    const std::string archive = package("2.0.0");
+    elsewhere.route(Releases::kPackagePath, sandbox::HttpResponse::text(archive, "application/octet-stream"));
+    releases.offerPackage("2.0.0", archive,
+                          {{"dist_url", QString::fromStdString(elsewhere.url(Releases::kPackagePath))}});
+    EXPECT_TRUE(download());
+    const std::vector<sandbox::HttpRequest> foreign = elsewhere.requests(Releases::kPackagePath);
+    ASSERT_EQ(foreign.size(), 1u);
+    EXPECT_EQ(foreign[0].header("cookie"), "");
+
+    releases.offerPackage("3.0.0", package("3.0.0"));
+    EXPECT_TRUE(download());
+    EXPECT_NE(platform.http().requests(Releases::kPackagePath).back().cookie("token"), "");
+}
+
 TEST_F(Packages, AFailedRenameKeepsTheOldPackageAndRestartsTheAgent) {
     // A folder cannot be renamed from another file system.
     const QTemporaryDir elsewhere("/dev/shm/staging-XXXXXX");

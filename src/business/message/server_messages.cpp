@@ -102,6 +102,13 @@ std::optional<TQMessage> decodeMessage(const ChatAddress& chat, const Envelope& 
     message.atMe = chat.isGroup && record.fromId != me && mentions(message.extendData, me);
     if (message.msgType == ContentType::kFileNotice && !unpackFileNotice(message))
         return std::nullopt;
+    // Only the server sends notices. A member can give an ordinary message any content type, and as a notice it
+    // could end a secret chat.
+    if (record.msgType == MsgKind::kChat && isGroupNotice(message)) {
+        LOG_WARN("an ordinary message poses as a notice: chat {}, from {}, type {}", chat.chatId, record.fromId,
+                 message.msgType);
+        return std::nullopt;
+    }
     return message;
 }
 

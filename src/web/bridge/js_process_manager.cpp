@@ -7,6 +7,7 @@
 #include "web/bridge/calls.h"
 #include "web/bridge/js_process_module.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 Q_DECLARE_METATYPE(std::string)
@@ -14,6 +15,10 @@ Q_DECLARE_METATYPE(std::string)
 namespace {
 
 constexpr char kMockFile[] = "/kvn-dev/moc.dat";
+constexpr char kListenerModule[] = "system";
+constexpr char kAddListener[] = "addListener";
+constexpr char kRemoveListener[] = "removeListener";
+constexpr char kRemoveAllListener[] = "removeAllListener";
 
 } // namespace
 
@@ -37,14 +42,14 @@ void KVNJSProcessManager::handleJSCall(const KVNWebJSDataPtr& call) {
 
 /// Not on a worker, where a later call could overtake it and raise an event that the page would then miss.
 bool KVNJSProcessManager::serveListenerCall(const KVNWebJSData& call) {
-    if (call.module != "system")
+    if (call.module != kListenerModule)
         return false;
-    if (call.method == "removeAllListener") {
+    if (call.method == kRemoveAllListener) {
         listeners_.removeAllListener(call.handlerKey);
         return true;
     }
-    const bool adds = call.method == "addListener";
-    if (!adds && call.method != "removeListener")
+    const bool adds = call.method == kAddListener;
+    if (!adds && call.method != kRemoveListener)
         return false;
     const nlohmann::json eventId = jsonMember(jsonParse(call.params), "messageId");
     if (eventId.is_string() && adds)
@@ -73,6 +78,19 @@ void KVNJSProcessManager::onJSCallResult(const KVNWebJSDataPtr& call) {
         return;
     if (const std::shared_ptr<BridgePage> page = GetHandlerByKey(call->handlerKey))
         page->ExecuteJSCallback(call->callbackId, call->errMsg, call->result);
+}
+
+std::map<std::string, std::vector<std::string>> KVNJSProcessManager::methodNames() const {
+    std::map<std::string, std::vector<std::string>> names;
+    {
+        const std::lock_guard lock(mutex_);
+        for (const auto& [name, module] : modules_)
+            names[name] = module->methodNames();
+    }
+    std::vector<std::string>& served = names[kListenerModule];
+    served.insert(served.end(), {kAddListener, kRemoveListener, kRemoveAllListener});
+    std::ranges::sort(served);
+    return names;
 }
 
 void KVNJSProcessManager::HandleDragOrPasteFilesAndFolders(std::vector<std::string> paths, bool isDrag) {

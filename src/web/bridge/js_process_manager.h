@@ -32,6 +32,8 @@ public:
     void handleJSCall(const KVNWebJSDataPtr& call) override;
     /// Sends the call's error text and result to its page, as often as it is asked to.
     void onJSCallResult(const KVNWebJSDataPtr& call);
+    /// Every method that a page can call, by module, with those that the dispatcher serves itself.
+    std::map<std::string, std::vector<std::string>> methodNames() const;
 
     void HandleDragOrPasteFilesAndFolders(std::vector<std::string> paths, bool isDrag) override;
     /// The paths of the last drag or paste; reading keeps them.

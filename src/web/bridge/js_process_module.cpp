@@ -3,6 +3,8 @@
 #include "web/bridge/calls.h"
 #include "web/bridge/params.h"
 
+#include <algorithm>
+
 using bridge::Params;
 
 bool KVNJSProcessModule::ProcessJSRequest(const KVNWebJSDataPtr& call) const {
@@ -42,6 +44,14 @@ void KVNJSProcessModule::addCallMethod(const char* name, CallMethod method) {
         method(Params(jsonParse(call->params)), *call);
         bridge::answer(call);
     });
+}
+
+std::vector<std::string> KVNJSProcessModule::methodNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, handler] : methods_)
+        names.push_back(name);
+    std::ranges::sort(names);
+    return names;
 }
 
 void KVNJSProcessModule::registerFixedAnswer(const char* name, const char* result) {

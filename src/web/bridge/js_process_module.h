@@ -46,6 +46,9 @@ public:
     /// For a method that pages wait for, though the client has nothing to do.
     void registerFixedAnswer(const char* name, const char* result);
 
+    /// Those in the table, in byte order.
+    std::vector<std::string> methodNames() const;
+
 private:
     const std::string presetResult_;
     std::unordered_map<std::string, Handler> methods_;

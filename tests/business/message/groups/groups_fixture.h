@@ -29,9 +29,10 @@ protected:
     }
 
     /// As the server would push it, though nothing changes there. Gives its id.
-    int64_t pushNotice(int type, const std::string& record, int64_t ageMs = 0) {
+    /// A notice as the server sends it, unless another kind of record carries it.
+    int64_t pushNotice(int type, const std::string& record, int64_t ageMs = 0, int kind = KVNS::MsgKind::kNotice) {
         sandbox::Message message{.fromId = kColleague,
-                                 .kind = KVNS::MsgKind::kNotice,
+                                 .kind = kind,
                                  .content = Lorq::pack(KVNS::ChatMsgBody{.type = type, .content = record})};
         message.id = platform.world()->tick();
         // Ahead of the client's reading of the clock, with which it has stamped the group.

@@ -163,7 +163,14 @@ TEST_F(GroupNotices, ASecretChatStoresNoneAndIsPurged) {
     EXPECT_EQ(chat(group).groupType, 3);
     EXPECT_THAT(history(group), ElementsAre("between us"));
 
-    pushNotice(kGroupDestroyed, pack(DestroyGroupMsg{kColleague, "王磊", true}));
+    // Any member can give an ordinary message a notice's content type, but only the server sends notices.
+    const std::string destroyed = pack(DestroyGroupMsg{kColleague, "王磊", true});
+    const int64_t forged = pushNotice(kGroupDestroyed, destroyed, 0, MsgKind::kChat);
+    EXPECT_TRUE(chatTable().SelectByChatId(group));
+    EXPECT_FALSE(findMessage(group, forged));
+    EXPECT_THAT(history(group), ElementsAre("between us"));
+
+    pushNotice(kGroupDestroyed, destroyed);
     EXPECT_THAT(events.last(kNewMessage)["content"].get<std::string>(),
                 testing::MatchesRegex("[0-9]+月[0-9]+日 [0-9:]+ 密聊已结束"));
     EXPECT_FALSE(groupTable().SelectByGroupId(groupId));
