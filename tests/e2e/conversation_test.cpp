@@ -46,7 +46,7 @@ TEST(Conversation, TypedTextAndAScreenshotReachTheColleagueWhoseAnswerIsRead) {
     EXPECT_NEAR(QImage::fromData(QByteArray::fromStdString(png)).width(), 300, 1);
     // The page shows it through the file cache.
     EXPECT_EVENTUALLY(!platform.http().requests("/sfs/file").empty());
-    test::Client::saveScreen("conversation");
+    client.saveScreen("conversation");
 }
 
 TEST(Conversation, AGroupIsMadeFromTheDirectoryAndGetsAFile) {
@@ -82,7 +82,7 @@ TEST(Conversation, AGroupIsMadeFromTheDirectoryAndGetsAFile) {
         });
     };
     EXPECT_EVENTUALLY(hasFileMessage());
-    test::Client::saveScreen("group");
+    client.saveScreen("group");
 }
 
 } // namespace

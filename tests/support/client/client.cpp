@@ -13,15 +13,13 @@ namespace {
 
 constexpr char kPageLoaded[] = "[UI] main window web load end....";
 constexpr char kSplashTitle[] = "Form";
+constexpr char kMainPage[] = "/ai-agent-new/";
 constexpr int kMaxIconWidth = 32;
+/// Two points in the main window that its page covers.
+constexpr QPoint kProbes[] = {{300, 300}, {310, 320}};
 
-void require(const std::function<bool()>& condition, const std::string& what) {
-    if (!waitFor(condition))
-        throw std::runtime_error("gave up waiting for " + what);
-}
-
-void runToEnd(const QString& program, const QStringList& arguments) {
-    ChildProcess process(program, arguments);
+void runToEnd(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
+    ChildProcess process(program, arguments, environment);
     require([&] { return process.state() == QProcess::NotRunning; }, program.toStdString());
     if (process.exitCode() != 0)
         throw std::runtime_error(program.toStdString() + " failed: " + process.readAllStandardError().toStdString());
@@ -29,7 +27,10 @@ void runToEnd(const QString& program, const QStringList& arguments) {
 
 } // namespace
 
-Client::Client(sandbox::Sandbox& platform) : platform_(platform), program_(home_.install("tessaline")) {
+Client::Client(sandbox::Sandbox& platform, Options options)
+    : platform_(platform), program_(home_.install("tessaline")),
+      desktop_(options.ownDisplay ? std::make_unique<Desktop>(home_.environment()) : nullptr),
+      page_(debuggingPort_, kMainPage) {
     platform.configureClient(home_.path("bin"));
     platform.servePages(builtPath({}));
 }
@@ -41,7 +42,9 @@ void Client::start(const QStringList& arguments) {
 
 std::unique_ptr<ChildProcess> Client::launch(const QStringList& arguments) const {
     auto process = std::make_unique<ChildProcess>();
-    process->setProcessEnvironment(home_.environment());
+    QProcessEnvironment environment = desktop_ ? desktop_->environment() : home_.environment();
+    environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QString("127.0.0.1:%1").arg(debuggingPort_));
+    process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->start(program_, arguments);
     if (!process->waitForStarted())
@@ -84,10 +87,45 @@ QString Client::trayIcon() const {
     return {};
 }
 
-void Client::saveScreen(const QString& name) {
+void Client::saveScreen(const QString& name) const {
     const QString folder = qEnvironmentVariable("TESSALINE_SNAPSHOTS");
     if (!folder.isEmpty() && QDir().mkpath(folder))
-        runToEnd("scrot", {"--overwrite", folder + '/' + name + ".png"});
+        runToEnd("scrot", {"--overwrite", folder + '/' + name + ".png"}, display());
+}
+
+QString Client::xdotool(const QStringList& arguments) const {
+    return test::xdotool(arguments, display());
+}
+
+void Client::click(const QString& element) {
+    const nlohmann::json middle = page_.evaluate(QString(R"((() => {
+        const element = %1;
+        element.scrollIntoView({ block: 'nearest' });
+        const box = element.getBoundingClientRect();
+        if (box.width === 0 || box.height === 0) throw new Error('it is not shown');
+        return [Math.round(box.x + box.width / 2), Math.round(box.y + box.height / 2)];
+    })())")
+                                                     .arg(element));
+    const QPoint at = pageOrigin() + QPoint(middle[0].get<int>(), middle[1].get<int>());
+    xdotool({"mousemove", "--window", windows(kMainTitle).value(0), QString::number(at.x()), QString::number(at.y()),
+             "click", "1"});
+}
+
+QPoint Client::pageOrigin() {
+    if (pageOrigin_)
+        return *pageOrigin_;
+    const auto moveTo = [&](QPoint point) {
+        xdotool({"mousemove", "--window", windows(kMainTitle).value(0), QString::number(point.x()),
+                 QString::number(point.y())});
+    };
+    // The page tells where the pointer went; the difference is the page's place in the window.
+    moveTo(kProbes[0]);
+    page_.evaluate("addEventListener('mousemove', ({ clientX, clientY }) => (window.pointerAt = [clientX, clientY]))");
+    moveTo(kProbes[1]);
+    nlohmann::json seen;
+    require([&] { return (seen = page_.evaluate("window.pointerAt ?? null")).is_array(); }, "the pointer in the page");
+    pageOrigin_ = kProbes[1] - QPoint(seen[0].get<int>(), seen[1].get<int>());
+    return *pageOrigin_;
 }
 
 void Client::typeLogin(const std::string& uid, const QString& password) {
@@ -96,7 +134,7 @@ void Client::typeLogin(const std::string& uid, const QString& password) {
     const QString settings = home_.path("home/.local/share/korvane/tessaline/cfg.dat");
     require([&] { return readFile(settings).contains("supportsmsm"); }, "the login window's configuration");
     const QString account = QString::fromStdString(platform_.world()->accounts.at(uid).mobile);
-    runToEnd(builtPath("type-login"), {account, password});
+    runToEnd(builtPath("type-login"), {account, password}, display());
 }
 
 void Client::waitForPage() {
