@@ -60,9 +60,10 @@ TEST(Conversation, AGroupIsMadeFromTheDirectoryAndGetsAFile) {
     };
     ASSERT_EVENTUALLY(!platform.rpc().calls("getOrgActiveUser").empty());
 
-    // From the tab, the keyboard passes the third tab, the organisation, the name and the button, then the members.
+    // From the tab, the keyboard passes the two further tabs, the organisation, the name and the button, then the
+    // members.
     click(40, 122);
-    xdotool({"key", "Tab", "Tab", "Tab", "G", "Tab", "Tab", "space", "Tab", "Tab", "space"});
+    xdotool({"key", "Tab", "Tab", "Tab", "Tab", "G", "Tab", "Tab", "space", "Tab", "Tab", "space"});
     xdotool({"key", "shift+Tab", "shift+Tab", "shift+Tab", "Return"});
     ASSERT_EVENTUALLY(platform.world()->groups.size() == 1);
     const sandbox::Group group = platform.world()->groups.begin()->second;
