@@ -178,9 +178,11 @@ protected:
 
         press(bobClient, "one", "收藏");
         ASSERT_EVENTUALLY(favouritesOf(kColleague) == 1);
+        // The pointer rests on the message, whose buttons show.
+        bobClient.saveScreen(isGroup ? "two-pages-group-buttons" : "two-pages-single-buttons");
         pressTab(bobClient, "favourites");
         EXPECT_EVENTUALLY(shownFavourites(bobClient) == std::vector<std::string>{"one"});
-        bobClient.saveScreen(isGroup ? "two-pages-group-favourites" : "two-pages-single-favourites");
+        bobClient.saveScreen("two-pages-favourites");
         bobClient.click(buttonIn("document.getElementById('favourite-list')", "取消收藏"));
         EXPECT_EVENTUALLY(favouritesOf(kColleague) == 0 && shownFavourites(bobClient).empty());
         expectUnread(0);
