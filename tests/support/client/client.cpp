@@ -15,8 +15,9 @@ constexpr char kPageLoaded[] = "[UI] main window web load end....";
 constexpr char kSplashTitle[] = "Form";
 constexpr char kMainPage[] = "/ai-agent-new/";
 constexpr int kMaxIconWidth = 32;
-/// Two points in the main window that its page covers.
+/// Two points in the main window that its page covers, and how often the pointer may go between them.
 constexpr QPoint kProbes[] = {{300, 300}, {310, 320}};
+constexpr int kProbeMoves = 10;
 
 void runToEnd(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
     ChildProcess process(program, arguments, environment);
@@ -107,25 +108,41 @@ void Client::click(const QString& element) {
     })())")
                                                      .arg(element));
     const QPoint at = pageOrigin() + QPoint(middle[0].get<int>(), middle[1].get<int>());
-    xdotool({"mousemove", "--window", windows(kMainTitle).value(0), QString::number(at.x()), QString::number(at.y()),
-             "click", "1"});
+    xdotool({"mousemove", "--window", mainWindow(), QString::number(at.x()), QString::number(at.y()), "click", "1"});
 }
 
 QPoint Client::pageOrigin() {
     if (pageOrigin_)
         return *pageOrigin_;
-    const auto moveTo = [&](QPoint point) {
-        xdotool({"mousemove", "--window", windows(kMainTitle).value(0), QString::number(point.x()),
-                 QString::number(point.y())});
+    // The page tells where the pointer went; the difference is the page's place in the window. The pointer goes to
+    // and fro between two points, since a move may be reported late: a place counts only once two readings in a row
+    // lie as far apart as the points.
+    const auto pointerAfterMovingTo = [&](QPoint point, const nlohmann::json& before) {
+        xdotool({"mousemove", "--window", mainWindow(), QString::number(point.x()), QString::number(point.y())});
+        nlohmann::json seen;
+        require([&] { return (seen = page_.evaluate("window.pointerAt ?? null")).is_array() && seen != before; },
+                "the pointer in the page");
+        return seen;
     };
-    // The page tells where the pointer went; the difference is the page's place in the window.
-    moveTo(kProbes[0]);
+    xdotool({"mousemove", "--window", mainWindow(), "1", "1"});
     page_.evaluate("addEventListener('mousemove', ({ clientX, clientY }) => (window.pointerAt = [clientX, clientY]))");
-    moveTo(kProbes[1]);
-    nlohmann::json seen;
-    require([&] { return (seen = page_.evaluate("window.pointerAt ?? null")).is_array(); }, "the pointer in the page");
-    pageOrigin_ = kProbes[1] - QPoint(seen[0].get<int>(), seen[1].get<int>());
-    return *pageOrigin_;
+    nlohmann::json last;
+    for (int move = 0; move < kProbeMoves; ++move) {
+        const QPoint probe = kProbes[move % 2];
+        const nlohmann::json seen = pointerAfterMovingTo(probe, last);
+        const QPoint page(seen[0].get<int>(), seen[1].get<int>());
+        if (!last.is_null() && page - QPoint(last[0].get<int>(), last[1].get<int>()) == probe - kProbes[1 - move % 2])
+            return *(pageOrigin_ = probe - page);
+        last = seen;
+    }
+    throw std::runtime_error("the page does not follow the pointer");
+}
+
+QString Client::mainWindow() const {
+    const QStringList ids = windows(kMainTitle);
+    if (ids.size() != 1)
+        throw std::runtime_error("not one main window but " + std::to_string(ids.size()));
+    return ids.front();
 }
 
 void Client::typeLogin(const std::string& uid, const QString& password) {

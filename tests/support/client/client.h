@@ -74,6 +74,8 @@ private:
     QProcessEnvironment display() const {
         return desktop_ ? desktop_->environment() : QProcessEnvironment::systemEnvironment();
     }
+    /// The X id of the main window; throws unless there is exactly one.
+    QString mainWindow() const;
     /// Where the page's top left corner is in the main window.
     QPoint pageOrigin();
 
