@@ -185,11 +185,15 @@ protected:
         bobClient.saveScreen("two-pages-favourites");
         bobClient.click(buttonIn("document.getElementById('favourite-list')", "取消收藏"));
         EXPECT_EVENTUALLY(favouritesOf(kColleague) == 0 && shownFavourites(bobClient).empty());
+
+        // The chat is still open behind the list of favourites, but what comes meanwhile is read only on return.
+        write(annClient, "four");
+        expectUnread(1);
+        pressTab(bobClient, "chats");
         expectUnread(0);
+        EXPECT_EVENTUALLY(captionOf(annClient, "four").starts_with(isGroup ? "1 人未读" : "已读"));
 
         // Clearing asks for a second click.
-        pressTab(bobClient, "chats");
-        open(bobClient, bobSees);
         bobClient.click("document.getElementById('clear-chat')");
         bobClient.click("document.getElementById('clear-chat')");
         EXPECT_EVENTUALLY(shownTexts(bobClient).empty());

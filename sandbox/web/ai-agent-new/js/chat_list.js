@@ -1,7 +1,7 @@
 // The list of chats, the search through their messages, and the tray's list of unread chats.
 
 import { call, listen } from './bridge.js';
-import { currentChat, openChat, refreshMessages } from './conversation.js';
+import { currentChat, isInView, openChat, refreshMessages } from './conversation.js';
 import { byId, clock, coalesced, element, renderList, row } from './dom.js';
 
 function chatRow(chat) {
@@ -35,7 +35,7 @@ function feedTray(chats) {
 export const refreshChats = coalesced(async () => {
   let chats = await call('chat', 'getSessionList');
   if (!currentChat && chats.length > 0) await openChat(chats[0]);
-  if (chats.some((chat) => chat.chatId === currentChat?.chatId && chat.unreadMsgCount > 0) && document.hasFocus()) {
+  if (chats.some((chat) => chat.chatId === currentChat?.chatId && chat.unreadMsgCount > 0) && isInView()) {
     await call('chat', 'setChatUnreadCount', { chatId: currentChat.chatId, unreadCount: 0 });
     chats = await call('chat', 'getSessionList');
   }

@@ -18,7 +18,10 @@ let shownCount = PAGE_SIZE;
 // Only opening a chat and scrolling back may ask the server: the event that ends a fetch leads to a refresh itself.
 let mayFetch = false;
 
-const changed = () => window.dispatchEvent(new Event('chatchanged'));
+export const changed = () => window.dispatchEvent(new Event('chatchanged'));
+
+// What arrives in the open chat counts as read only while the user can see it.
+export const isInView = () => document.hasFocus() && !byId('chats').hidden;
 
 function pictureOf(message, extra) {
   const query = new URLSearchParams({ id: message.message.seqId, type: 'image', url: message.message.message });
@@ -111,7 +114,7 @@ export const refreshMessages = coalesced(async () => {
   };
 
   for (const { fromUserId, needFeedBack, hasAcked, msgId } of messages) {
-    if (fromUserId !== ownUid && needFeedBack && !hasAcked && document.hasFocus()) call('chat', 'sendAck', { chatId, msgId });
+    if (fromUserId !== ownUid && needFeedBack && !hasAcked && isInView()) call('chat', 'sendAck', { chatId, msgId });
   }
 });
 
