@@ -96,7 +96,7 @@ protected:
     /// The line above a message: its sender, or for one's own the read mark, and then the time.
     std::string captionOf(Client& client, const std::string& text) {
         const json caption = client.page().evaluate(
-            QString("(() => { const row = %1; return row ? row.querySelector('small').lastChild.textContent : ''; })()")
+            QString("(() => { const row = %1; return row ? row.querySelector('.caption').textContent : ''; })()")
                 .arg(rowOfMessage(text)));
         return caption.get<std::string>();
     }

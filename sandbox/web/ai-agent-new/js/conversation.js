@@ -78,8 +78,10 @@ function rowOf(message, likers, me) {
     return element('li', { className: 'tip' }, message.message.message);
   const isOwn = message.fromUserId === ownUid;
   const caption = [isOwn ? readMark(message) : message.fromUserName, clock(message.sendTime)].join('  ');
+  // The buttons go on the side away from the avatar, so that the caption keeps its place while they are hidden.
+  const line = [element('span', { className: 'caption' }, caption), actions(message, isOwn, likers, me)];
   const reactions = likers.length > 0 && element('small', { className: 'reactions' }, `${LIKE.emojiText.content} ${likers.join('、')}`);
-  return messageRow(message.fromUserName, isOwn, element('small', {}, actions(message, isOwn, likers, me), caption), bodyOf(message), reactions);
+  return messageRow(message.fromUserName, isOwn, element('small', {}, ...(isOwn ? line.reverse() : line)), bodyOf(message), reactions);
 }
 
 // Who has liked each message of a group chat, by its id. A withdrawn reaction is no longer listed.
