@@ -46,7 +46,7 @@ TEST(Conversation, TypedTextAndAScreenshotReachTheColleagueWhoseAnswerIsRead) {
     EXPECT_NEAR(QImage::fromData(QByteArray::fromStdString(png)).width(), 300, 1);
     // The page shows it through the file cache.
     EXPECT_EVENTUALLY(!platform.http().requests("/sfs/file").empty());
-    test::Client::saveScreen("conversation");
+    client.saveScreen("conversation");
 }
 
 TEST(Conversation, AGroupIsMadeFromTheDirectoryAndGetsAFile) {
@@ -60,9 +60,10 @@ TEST(Conversation, AGroupIsMadeFromTheDirectoryAndGetsAFile) {
     };
     ASSERT_EVENTUALLY(!platform.rpc().calls("getOrgActiveUser").empty());
 
-    // From the tab, the keyboard passes the third tab, the organisation, the name and the button, then the members.
+    // From the tab, the keyboard passes the two further tabs, the organisation, the name and the button, then the
+    // members.
     click(40, 122);
-    xdotool({"key", "Tab", "Tab", "Tab", "G", "Tab", "Tab", "space", "Tab", "Tab", "space"});
+    xdotool({"key", "Tab", "Tab", "Tab", "Tab", "G", "Tab", "Tab", "space", "Tab", "Tab", "space"});
     xdotool({"key", "shift+Tab", "shift+Tab", "shift+Tab", "Return"});
     ASSERT_EVENTUALLY(platform.world()->groups.size() == 1);
     const sandbox::Group group = platform.world()->groups.begin()->second;
@@ -82,7 +83,7 @@ TEST(Conversation, AGroupIsMadeFromTheDirectoryAndGetsAFile) {
         });
     };
     EXPECT_EVENTUALLY(hasFileMessage());
-    test::Client::saveScreen("group");
+    client.saveScreen("group");
 }
 
 } // namespace

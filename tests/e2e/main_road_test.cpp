@@ -104,7 +104,7 @@ protected:
 TEST_F(MainRoad, TypingAccountAndPasswordLeadsToThePage) {
     sandbox::addShowcase(*platform.world());
     startAndSignIn();
-    Client::saveScreen("main-window");
+    client.saveScreen("main-window");
 
     ASSERT_THAT(requests(kLogin), SizeIs(1));
     const HttpRequest login = lastRequest(kLogin);
@@ -134,14 +134,14 @@ TEST_F(MainRoad, RefusalsStayInTheLoginWindow) {
     client.typeLogin(sandbox::kEmployee, "Wrong#2026");
     ASSERT_EVENTUALLY(requests(kLogin).size() == 1);
     ASSERT_EVENTUALLY(showsErrorTip());
-    Client::saveScreen("wrong-password");
+    client.saveScreen("wrong-password");
     EXPECT_THAT(requests(kUserInfo), IsEmpty());
     EXPECT_THAT(requests(kPictureCode), IsEmpty());
 
     platform.signInApi().requirePictureCode(platform.world()->accounts.at(sandbox::kEmployee).mobile);
     xdotool({"key", "Return"});
     ASSERT_EVENTUALLY(requests(kPictureCode).size() == 1);
-    Client::saveScreen("picture-code");
+    client.saveScreen("picture-code");
 
     // Giving up ends the program.
     endWithKeys({"alt+F4"});

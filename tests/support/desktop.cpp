@@ -50,8 +50,8 @@ Tray::Tray() : process_("trayer", {"--edge", "bottom", "--align", "right", "--wi
     waitForSelectionOwner(qEnvironmentVariable("DISPLAY"), "_NET_SYSTEM_TRAY_S0");
 }
 
-QString xdotool(const QStringList& arguments) {
-    ChildProcess process("xdotool", arguments);
+QString xdotool(const QStringList& arguments, const QProcessEnvironment& display) {
+    ChildProcess process("xdotool", arguments, display);
     if (!waitFor([&] { return process.state() == QProcess::NotRunning; }))
         throw std::runtime_error("xdotool hangs: " + arguments.join(' ').toStdString());
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();

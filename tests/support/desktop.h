@@ -34,7 +34,8 @@ private:
 
 /// Real input through the X server, as in xdotool({"mousemove", "10", "20", "click", "1"}). The event loop runs
 /// meanwhile. Returns what the command printed.
-QString xdotool(const QStringList& arguments);
+QString xdotool(const QStringList& arguments,
+                const QProcessEnvironment& display = QProcessEnvironment::systemEnvironment());
 
 /// Saves the widget as <name>.png in the folder named by TESSALINE_SNAPSHOTS, when that is set.
 void saveSnapshot(QWidget& widget, const QString& name);

@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <stdexcept>
+
 namespace test {
 namespace {
 
@@ -23,6 +25,11 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
+}
+
+void require(const std::function<bool()>& condition, const std::string& what) {
+    if (!waitFor(condition))
+        throw std::runtime_error("gave up waiting for " + what);
 }
 
 } // namespace test

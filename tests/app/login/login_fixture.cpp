@@ -11,14 +11,7 @@
 #include <QTest>
 #include <QThreadPool>
 
-namespace {
-
-void require(const std::function<bool()>& condition, const std::string& what) {
-    if (!test::waitFor(condition))
-        throw std::runtime_error("gave up waiting for " + what);
-}
-
-} // namespace
+using test::require;
 
 LoginTest::LoginTest() {
     platform.configureClient(KVNGlobalConfig::appDirPath());

@@ -13,15 +13,14 @@ namespace {
 
 constexpr char kPageLoaded[] = "[UI] main window web load end....";
 constexpr char kSplashTitle[] = "Form";
+constexpr char kMainPage[] = "/ai-agent-new/";
 constexpr int kMaxIconWidth = 32;
+/// Two points in the main window that its page covers, and how often the pointer may go between them.
+constexpr QPoint kProbes[] = {{300, 300}, {310, 320}};
+constexpr int kProbeMoves = 10;
 
-void require(const std::function<bool()>& condition, const std::string& what) {
-    if (!waitFor(condition))
-        throw std::runtime_error("gave up waiting for " + what);
-}
-
-void runToEnd(const QString& program, const QStringList& arguments) {
-    ChildProcess process(program, arguments);
+void runToEnd(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
+    ChildProcess process(program, arguments, environment);
     require([&] { return process.state() == QProcess::NotRunning; }, program.toStdString());
     if (process.exitCode() != 0)
         throw std::runtime_error(program.toStdString() + " failed: " + process.readAllStandardError().toStdString());
@@ -29,7 +28,10 @@ void runToEnd(const QString& program, const QStringList& arguments) {
 
 } // namespace
 
-Client::Client(sandbox::Sandbox& platform) : platform_(platform), program_(home_.install("tessaline")) {
+Client::Client(sandbox::Sandbox& platform, Options options)
+    : platform_(platform), program_(home_.install("tessaline")),
+      desktop_(options.ownDisplay ? std::make_unique<Desktop>(home_.environment()) : nullptr),
+      page_(debuggingPort_, kMainPage) {
     platform.configureClient(home_.path("bin"));
     platform.servePages(builtPath({}));
 }
@@ -41,7 +43,9 @@ void Client::start(const QStringList& arguments) {
 
 std::unique_ptr<ChildProcess> Client::launch(const QStringList& arguments) const {
     auto process = std::make_unique<ChildProcess>();
-    process->setProcessEnvironment(home_.environment());
+    QProcessEnvironment environment = desktop_ ? desktop_->environment() : home_.environment();
+    environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QString("127.0.0.1:%1").arg(debuggingPort_));
+    process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->start(program_, arguments);
     if (!process->waitForStarted())
@@ -84,10 +88,61 @@ QString Client::trayIcon() const {
     return {};
 }
 
-void Client::saveScreen(const QString& name) {
+void Client::saveScreen(const QString& name) const {
     const QString folder = qEnvironmentVariable("TESSALINE_SNAPSHOTS");
     if (!folder.isEmpty() && QDir().mkpath(folder))
-        runToEnd("scrot", {"--overwrite", folder + '/' + name + ".png"});
+        runToEnd("scrot", {"--overwrite", folder + '/' + name + ".png"}, display());
+}
+
+QString Client::xdotool(const QStringList& arguments) const {
+    return test::xdotool(arguments, display());
+}
+
+void Client::click(const QString& element) {
+    const nlohmann::json middle = page_.evaluate(QString(R"((() => {
+        const element = %1;
+        element.scrollIntoView({ block: 'nearest' });
+        const box = element.getBoundingClientRect();
+        if (box.width === 0 || box.height === 0) throw new Error('it is not shown');
+        return [Math.round(box.x + box.width / 2), Math.round(box.y + box.height / 2)];
+    })())")
+                                                     .arg(element));
+    const QPoint at = pageOrigin() + QPoint(middle[0].get<int>(), middle[1].get<int>());
+    xdotool({"mousemove", "--window", mainWindow(), QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+QPoint Client::pageOrigin() {
+    if (pageOrigin_)
+        return *pageOrigin_;
+    // The page tells where the pointer went; the difference is the page's place in the window. The pointer goes to
+    // and fro between two points, since a move may be reported late: a place counts only once two readings in a row
+    // lie as far apart as the points.
+    const auto pointerAfterMovingTo = [&](QPoint point, const nlohmann::json& before) {
+        xdotool({"mousemove", "--window", mainWindow(), QString::number(point.x()), QString::number(point.y())});
+        nlohmann::json seen;
+        require([&] { return (seen = page_.evaluate("window.pointerAt ?? null")).is_array() && seen != before; },
+                "the pointer in the page");
+        return seen;
+    };
+    xdotool({"mousemove", "--window", mainWindow(), "1", "1"});
+    page_.evaluate("addEventListener('mousemove', ({ clientX, clientY }) => (window.pointerAt = [clientX, clientY]))");
+    nlohmann::json last;
+    for (int move = 0; move < kProbeMoves; ++move) {
+        const QPoint probe = kProbes[move % 2];
+        const nlohmann::json seen = pointerAfterMovingTo(probe, last);
+        const QPoint page(seen[0].get<int>(), seen[1].get<int>());
+        if (!last.is_null() && page - QPoint(last[0].get<int>(), last[1].get<int>()) == probe - kProbes[1 - move % 2])
+            return *(pageOrigin_ = probe - page);
+        last = seen;
+    }
+    throw std::runtime_error("the page does not follow the pointer");
+}
+
+QString Client::mainWindow() const {
+    const QStringList ids = windows(kMainTitle);
+    if (ids.size() != 1)
+        throw std::runtime_error("not one main window but " + std::to_string(ids.size()));
+    return ids.front();
 }
 
 void Client::typeLogin(const std::string& uid, const QString& password) {
@@ -96,7 +151,7 @@ void Client::typeLogin(const std::string& uid, const QString& password) {
     const QString settings = home_.path("home/.local/share/korvane/tessaline/cfg.dat");
     require([&] { return readFile(settings).contains("supportsmsm"); }, "the login window's configuration");
     const QString account = QString::fromStdString(platform_.world()->accounts.at(uid).mobile);
-    runToEnd(builtPath("type-login"), {account, password});
+    runToEnd(builtPath("type-login"), {account, password}, display());
 }
 
 void Client::waitForPage() {

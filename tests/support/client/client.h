@@ -3,22 +3,33 @@
 #include "sandbox/server/sandbox.h"
 #include "sandbox/server/world/generator.h"
 #include "tests/support/child_process.h"
+#include "tests/support/client/page_reader.h"
+#include "tests/support/desktop.h"
 #include "tests/support/home.h"
 
+#include <QPoint>
+
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace test {
 
 /// The real executable, installed in a Home of its own and pointed at a sandbox. It is driven from outside, through
-/// the X server, and seen through its windows, its log and what it asks of the sandbox.
+/// the X server, and seen through its windows, its log, its main page and what it asks of the sandbox.
 class Client {
 public:
     static constexpr char kLoginTitle[] = "登录";
     static constexpr char kMainTitle[] = "Tessaline";
 
+    struct Options {
+        /// On an X display of its own rather than the test's, so that its focus and pointer are its own too.
+        bool ownDisplay = false;
+    };
+
     /// Also makes the sandbox serve its pages.
-    explicit Client(sandbox::Sandbox& platform);
+    Client(sandbox::Sandbox& platform, Options options);
+    explicit Client(sandbox::Sandbox& platform) : Client(platform, Options()) {}
 
     const Home& home() const { return home_; }
     /// The one that `start` made last.
@@ -37,8 +48,16 @@ public:
     bool shows(const QString& title) const { return !windows(title).isEmpty(); }
     /// The X id of the icon in the tray; empty while there is none.
     QString trayIcon() const;
-    /// Saves the whole display as <name>.png in the folder named by TESSALINE_SNAPSHOTS, when that is set.
-    static void saveScreen(const QString& name);
+    /// Saves its whole display as <name>.png in the folder named by TESSALINE_SNAPSHOTS, when that is set.
+    void saveScreen(const QString& name) const;
+
+    /// Real input on its display, as in xdotool({"key", "Return"}); gives what the command printed.
+    QString xdotool(const QStringList& arguments) const;
+    /// The page of the main window.
+    PageReader& page() { return page_; }
+    /// Moves the pointer to the middle of the element of the main page that the expression gives, and clicks it.
+    /// Throws when the element is missing or not shown.
+    void click(const QString& element);
 
     // These throw when what they wait for does not come.
 
@@ -52,9 +71,21 @@ public:
     QByteArray log() const;
 
 private:
+    QProcessEnvironment display() const {
+        return desktop_ ? desktop_->environment() : QProcessEnvironment::systemEnvironment();
+    }
+    /// The X id of the main window; throws unless there is exactly one.
+    QString mainWindow() const;
+    /// Where the page's top left corner is in the main window.
+    QPoint pageOrigin();
+
     sandbox::Sandbox& platform_;
     Home home_;
     const QString program_;
+    const std::unique_ptr<Desktop> desktop_;
+    const quint16 debuggingPort_ = unusedPort();
+    PageReader page_;
+    std::optional<QPoint> pageOrigin_;
     std::unique_ptr<ChildProcess> process_;
     int pagesLoaded_ = 0;
 };

@@ -31,6 +31,15 @@ export function call(module, method, parameters = {}) {
   });
 }
 
+// For methods that tell of failure in their answer rather than by an error: "result" false, or a "retcode" that is
+// neither 0 nor true.
+export async function perform(module, method, parameters) {
+  const answer = await call(module, method, parameters);
+  if (answer?.result === false || ('retcode' in (answer ?? {}) && answer.retcode !== 0 && answer.retcode !== true))
+    throw new Error(`${method} 没有成功`);
+  return answer;
+}
+
 export function listen(eventId, listener) {
   listeners.set(eventId, [...(listeners.get(eventId) ?? []), listener]);
   KVNJSBridge('system', 'addListener', '', JSON.stringify({ messageId: eventId }));

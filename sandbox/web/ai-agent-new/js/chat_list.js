@@ -1,8 +1,8 @@
 // The list of chats, the search through their messages, and the tray's list of unread chats.
 
 import { call, listen } from './bridge.js';
-import { currentChat, openChat, refreshMessages } from './conversation.js';
-import { byId, clock, coalesced, element, row } from './dom.js';
+import { currentChat, isInView, openChat, refreshMessages } from './conversation.js';
+import { byId, clock, coalesced, element, renderList, row } from './dom.js';
 
 function chatRow(chat) {
   const properties = { className: chat.chatId === currentChat?.chatId ? 'current' : '', onclick: () => choose(chat) };
@@ -10,10 +10,12 @@ function chatRow(chat) {
   return row(chat.chatName, chat.lastMsgSummary, properties, element('small', {}, clock(chat.lastUpdateTime)), badge);
 }
 
-async function searchRows(keyword) {
+async function search(keyword) {
   const { chatRecord } = await call('search', 'globalSearch', { keyword, type: ['chatRecord'], pageIndex: 0, pageSize: 50 });
-  return chatRecord.dataList.map((chat) => row(chat.chatName, `${chat.matchedMsgCount} 条相关记录`, { onclick: () => choose(chat) }));
+  return chatRecord.dataList;
 }
+
+const foundRow = (chat) => row(chat.chatName, `${chat.matchedMsgCount} 条相关记录`, { onclick: () => choose(chat) });
 
 function feedTray(chats) {
   const unread = chats.filter((chat) => chat.unreadMsgCount > 0 && !chat.isMute).map((chat) => ({
@@ -33,13 +35,13 @@ function feedTray(chats) {
 export const refreshChats = coalesced(async () => {
   let chats = await call('chat', 'getSessionList');
   if (!currentChat && chats.length > 0) await openChat(chats[0]);
-  if (chats.some((chat) => chat.chatId === currentChat?.chatId && chat.unreadMsgCount > 0) && document.hasFocus()) {
+  if (chats.some((chat) => chat.chatId === currentChat?.chatId && chat.unreadMsgCount > 0) && isInView()) {
     await call('chat', 'setChatUnreadCount', { chatId: currentChat.chatId, unreadCount: 0 });
     chats = await call('chat', 'getSessionList');
   }
   const keyword = byId('search').value.trim();
-  const rows = keyword ? await searchRows(keyword) : chats.map(chatRow);
-  byId('chat-list').replaceChildren(...rows);
+  const found = keyword ? await search(keyword) : null;
+  renderList(byId('chat-list'), { chats, found, currentChatId: currentChat?.chatId }, () => found ? found.map(foundRow) : chats.map(chatRow));
   feedTray(chats);
 });
 
@@ -53,8 +55,12 @@ function refreshAll() {
   refreshMessages();
 }
 
-for (const eventId of ['chat.message.receivenewmsg', 'chat.message.syncfinish', 'chat.message.readack', 'chat.message.revoke', 'chat.messagelist.roamfinish', 'chat.chat.optchanted'])
-  listen(eventId, refreshAll);
+const CHANGES = [
+  'chat.message.receivenewmsg', 'chat.message.syncfinish', 'chat.message.readack', 'chat.message.revoke',
+  'chat.message.replyemoji', 'chat.message.deleted', 'chat.messagelist.roamfinish', 'chat.chat.unreadcleared',
+  'chat.chat.optchanted',
+];
+for (const eventId of CHANGES) listen(eventId, refreshAll);
 listen('CROSS_WINDOW_GLOBAL_SWITCH_TO_SESSION', async ({ id }) => choose(await call('chat', 'getChatInfo', { chatId: id })));
 window.addEventListener('focus', refreshAll);
 window.addEventListener('chatchanged', refreshAll);

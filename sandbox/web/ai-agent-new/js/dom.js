@@ -2,7 +2,18 @@
 
 const AVATAR_COLOURS = ['#3370ff', '#14b8a6', '#f59e0b', '#8b5cf6', '#ec4899', '#0ea5e9'];
 
+const NOTICE_MS = 4000;
+let hideNotice;
+
 export const byId = (id) => document.getElementById(id);
+
+// A short line at the top of the page, red for a failure.
+export function tell(text, isFailure = false) {
+  const notice = byId('notice');
+  Object.assign(notice, { textContent: text, className: isFailure ? 'failure' : '', hidden: false });
+  clearTimeout(hideNotice);
+  hideNotice = setTimeout(() => (notice.hidden = true), NOTICE_MS);
+}
 
 export function element(tag, properties, ...children) {
   const node = Object.assign(document.createElement(tag), properties);
@@ -24,6 +35,17 @@ export function row(title, detail, properties, ...end) {
 
 export function messageRow(name, isOwn, ...parts) {
   return element('li', { className: isOwn ? 'message own' : 'message' }, avatar(name), element('div', {}, ...parts));
+}
+
+const shownData = new WeakMap();
+
+// Fills the list with rows made from the data, unless it shows that data already: a list rebuilt between the press and
+// the release of a button would lose the click.
+export function renderList(list, data, rowsOf) {
+  const shown = JSON.stringify(data);
+  if (shownData.get(list) === shown) return;
+  shownData.set(list, shown);
+  list.replaceChildren(...rowsOf(data));
 }
 
 export const bubble = (text) => element('p', { className: 'bubble' }, text);

@@ -2,17 +2,21 @@ import './agent.js';
 import './attachments.js';
 import { refreshChats } from './chat_list.js';
 import { call } from './bridge.js';
+import { changed } from './conversation.js';
 import { refreshDirectory } from './directory.js';
-import { byId, showTab } from './dom.js';
+import { byId, showTab, tell } from './dom.js';
+import { refreshFavourites } from './favourites.js';
 
-const COMPLAINT_MS = 4000;
+window.onunhandledrejection = ({ reason }) => tell(reason.message, true);
 
-window.onunhandledrejection = ({ reason }) => {
-  Object.assign(byId('complaint'), { textContent: reason.message, hidden: false });
-  setTimeout(() => (byId('complaint').hidden = true), COMPLAINT_MS);
+byId('tabs').onclick = ({ target }) => {
+  const { tab } = target.dataset;
+  if (!tab) return;
+  showTab(tab);
+  if (tab === 'favourites') refreshFavourites();
+  // The open chat may have had news meanwhile, which is read now.
+  if (tab === 'chats') changed();
 };
-
-byId('tabs').onclick = ({ target }) => target.dataset.tab && showTab(target.dataset.tab);
 
 call('system', 'webLoaded');
 refreshChats();

@@ -1,0 +1,84 @@
+#include "tests/support/client/page_reader.h"
+
+#include "tests/support/wait.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpServer>
+#include <QUrl>
+#include <QWebSocket>
+
+using nlohmann::json;
+
+namespace test {
+namespace {
+
+/// The browser's list of what it shows, each with the address of its debugging socket.
+json targets(quint16 port) {
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    std::unique_ptr<QNetworkReply> reply(
+        network.get(QNetworkRequest(QUrl(QString("http://127.0.0.1:%1/json/list").arg(port)))));
+    require([&] { return reply->isFinished(); }, "the browser's list of pages");
+    return json::parse(reply->readAll().toStdString(), nullptr, false);
+}
+
+} // namespace
+
+PageReader::PageReader(quint16 port, QString path) : port_(port), path_(std::move(path)) {}
+
+PageReader::~PageReader() = default;
+
+void PageReader::connect() {
+    std::string address;
+    require(
+        [&] {
+            for (const json& target : targets(port_)) {
+                if (target.value("type", "") == "page" &&
+                    QUrl(QString::fromStdString(target.value("url", ""))).path() == path_)
+                    address = target.value("webSocketDebuggerUrl", "");
+            }
+            return !address.empty();
+        },
+        "the page " + path_.toStdString());
+    socket_ = std::make_unique<QWebSocket>();
+    socket_->setProxy(QNetworkProxy::NoProxy);
+    QObject::connect(socket_.get(), &QWebSocket::textMessageReceived, [this](const QString& text) {
+        const json message = json::parse(text.toStdString(), nullptr, false);
+        if (message.contains("id"))
+            answers_[message["id"].get<int>()] = message;
+    });
+    socket_->open(QUrl(QString::fromStdString(address)));
+    require([&] { return socket_->state() == QAbstractSocket::ConnectedState; }, "the page's debugging socket");
+}
+
+json PageReader::evaluate(const QString& expression) {
+    // A page that has been loaded again has a socket of its own.
+    if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState)
+        connect();
+    const int id = ++lastId_;
+    const json order{
+        {"id", id},
+        {"method", "Runtime.evaluate"},
+        {"params", {{"expression", expression.toStdString()}, {"returnByValue", true}, {"awaitPromise", true}}}};
+    socket_->sendTextMessage(QString::fromStdString(order.dump()));
+    require([&] { return answers_.contains(id) || socket_->state() != QAbstractSocket::ConnectedState; },
+            "the page's answer");
+    const auto answer = answers_.extract(id);
+    if (answer.empty())
+        throw std::runtime_error("the page went away");
+    const json& result = answer.mapped()["result"];
+    if (answer.mapped().contains("error") || result.contains("exceptionDetails"))
+        throw std::runtime_error("the page could not evaluate " + expression.toStdString() + ": " +
+                                 answer.mapped().dump());
+    return result["result"].value("value", json());
+}
+
+quint16 unusedPort() {
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost))
+        throw std::runtime_error("no port is free");
+    return server.serverPort();
+}
+
+} // namespace test

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+#include <map>
+#include <memory>
+
+class QWebSocket;
+
+namespace test {
+
+/// What one page of a client shows, read through the browser's debugging port. It reads only: input goes through
+/// the X server, as a person's would.
+class PageReader {
+public:
+    /// The page is the first whose URL has that path.
+    PageReader(quint16 port, QString path);
+    ~PageReader();
+
+    /// The value of a JavaScript expression in the page, awaited when it is a promise. Throws when the page cannot
+    /// be reached or the expression throws.
+    nlohmann::json evaluate(const QString& expression);
+
+private:
+    void connect();
+
+    const quint16 port_;
+    const QString path_;
+    std::unique_ptr<QWebSocket> socket_;
+    int lastId_ = 0;
+    std::map<int, nlohmann::json> answers_;
+};
+
+/// A loopback port that nothing listened on a moment ago.
+quint16 unusedPort();
+
+} // namespace test
