@@ -1,6 +1,7 @@
 #include "screenshot/tools_process.h"
 
 #include "base/app_msg.h"
+#include "base/qt_json.h"
 #include "screenshot/screenshot_view.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@ void sendPicture(const QByteArray& png, bool isHotKey) {
 }
 
 void onMessage(const QByteArray& bytes) {
-    const QJsonObject message = QJsonDocument::fromJson(bytes).object();
+    const QJsonObject message = parseObject(bytes);
     if (message["module"] == kModule && message["cmd"] == "start")
         ScreenshotView::instance()->clipScreen(message["isHot"].toBool());
 }
