@@ -24,7 +24,6 @@
 namespace {
 
 constexpr char kDebugLogSwitch[] = "--open-debug-log";
-constexpr char kCleanCacheSwitch[] = "--clean-cache";
 constexpr int kPoolThreads = 30;
 
 bool beginsWithSwitch(int argc, char** argv, const char* name) {
@@ -88,7 +87,7 @@ void killCopiesStartedHere() {
 int main(int argc, char** argv) {
     if (beginsWithSwitch(argc, argv, ToolsLauncher::kSwitch))
         return runToolsProcess(argc, argv);
-    const bool cleanCache = beginsWithSwitch(argc, argv, kCleanCacheSwitch);
+    const bool cleanCache = beginsWithSwitch(argc, argv, LoginManager::kCleanCacheSwitch);
 
     prepareApplication();
     const QApplication application(argc, argv);

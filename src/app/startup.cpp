@@ -82,7 +82,7 @@ void platformStartup() {
 
 void applyLook() {
     ui::applyApplicationFont();
-    QApplication::setWindowIcon(QIcon(":/resource/images/logo.svg"));
+    QApplication::setWindowIcon(QIcon(ui::kLogo));
     qApp->setStyleSheet(kStyleSheet);
     KVNUIHelper::instance()->loadIconFont();
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QUuid>
@@ -116,6 +117,14 @@ bool isImageFile(const std::string& path) {
 
 bool isGifFile(const QString& path) {
     return fileSuffix(path).toLower() == "gif";
+}
+
+bool holdsPicture(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return false;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead();
 }
 
 bool dirExists(const QString& path) {

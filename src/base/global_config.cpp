@@ -2,10 +2,10 @@
 
 #include "base/crash_handler.h"
 #include "base/files.h"
+#include "base/qt_json.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -49,7 +49,7 @@ void KVNGlobalConfig::readSettings() {
         removeSetting(kLegacyCredentials);
     }
     lastOpenPath_ = getSetting(kLastOpenPath);
-    lastTenantInfo_ = QJsonDocument::fromJson(QByteArray::fromBase64(getSetting(kLastTenantInfo).toUtf8())).object();
+    lastTenantInfo_ = parseObject(QByteArray::fromBase64(getSetting(kLastTenantInfo).toUtf8()));
 }
 
 QString KVNGlobalConfig::settingKey(const QString& key, bool perEnvironment) const {
@@ -102,7 +102,7 @@ QString KVNGlobalConfig::lastTenantValue(const QString& key) const {
 void KVNGlobalConfig::setLastTenantInfo(const QString& key, const QString& value) {
     const std::lock_guard lock(mutex_);
     lastTenantInfo_.insert(key, value);
-    setSetting(kLastTenantInfo, QJsonDocument(lastTenantInfo_).toJson(QJsonDocument::Compact).toBase64());
+    setSetting(kLastTenantInfo, compactJson(lastTenantInfo_).toBase64());
 }
 
 void KVNGlobalConfig::setMenuConfig(const QJsonObject& config) {

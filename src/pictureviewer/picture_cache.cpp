@@ -3,9 +3,6 @@
 #include "base/files.h"
 #include "business/filetransfer/local_file_cache.h"
 
-#include <QFileInfo>
-#include <QImageReader>
-
 namespace {
 
 constexpr size_t kCapacity = 10;
@@ -13,19 +10,10 @@ constexpr int kTimeoutSeconds = 120;
 constexpr char kPlaceholder[] = ":/resource/images/PictureViewer/FileNotExist.svg";
 constexpr char kOriginalSize[] = "imageSizeType=2";
 
-/// A message may name any path, a device or a pipe included.
-bool isPicture(const QString& path) {
-    if (!QFileInfo(path).isFile())
-        return false;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.canRead();
-}
-
 } // namespace
 
 void PictureCache::requestPicture(const QString& source, const QString& key) {
-    if (const Entry* known = find(key); known && isPicture(known->filePath)) {
+    if (const Entry* known = find(key); known && holdsPicture(known->filePath)) {
         emit pictureFinished(key, known->filePath, known->status);
     } else if (source.isEmpty() || fileExists(source)) {
         put(key, source);
@@ -61,7 +49,8 @@ const PictureCache::Entry* PictureCache::find(const QString& key) {
 }
 
 void PictureCache::put(const QString& key, const QString& filePath) {
-    const Entry entry = isPicture(filePath) ? Entry{key, filePath, Available} : Entry{key, kPlaceholder, NotObtained};
+    const Entry entry =
+        holdsPicture(filePath) ? Entry{key, filePath, Available} : Entry{key, kPlaceholder, NotObtained};
     entries_.remove_if([&](const Entry& older) { return older.key == key; });
     entries_.push_front(entry);
     if (entries_.size() > kCapacity)

@@ -1,6 +1,7 @@
 #include "screenshot/tools_process.h"
 
 #include "base/app_msg.h"
+#include "base/qt_json.h"
 #include "screenshot/screenshot_view.h"
 
 #include <QApplication>
@@ -10,21 +11,20 @@
 namespace {
 
 constexpr int kChannelArgument = 2;
-constexpr char kModule[] = "ScreenShot";
 
 void send(const QString& command, QJsonObject message = {}) {
-    message["module"] = kModule;
+    message["module"] = tools_channel::kModule;
     message["cmd"] = command;
     AppMsg::instance()->sendMsg(QString::fromUtf8(QJsonDocument(message).toJson()));
 }
 
 void sendPicture(const QByteArray& png, bool isHotKey) {
-    send("finished", {{"data", QString::fromLatin1(png.toBase64())}, {"isHot", isHotKey}});
+    send(tools_channel::kFinished, {{"data", QString::fromLatin1(png.toBase64())}, {"isHot", isHotKey}});
 }
 
 void onMessage(const QByteArray& bytes) {
-    const QJsonObject message = QJsonDocument::fromJson(bytes).object();
-    if (message["module"] == kModule && message["cmd"] == "start")
+    const QJsonObject message = parseObject(bytes);
+    if (message["module"] == tools_channel::kModule && message["cmd"] == tools_channel::kStart)
         ScreenshotView::instance()->clipScreen(message["isHot"].toBool());
 }
 
@@ -40,8 +40,8 @@ int runToolsProcess(int argc, char** argv) {
     AppMsg* channel = AppMsg::instance(channelName);
     ScreenshotView* view = ScreenshotView::instance();
     QObject::connect(view, &ScreenshotView::okScreen, channel, sendPicture);
-    QObject::connect(view, &ScreenshotView::quitScreen, channel, [] { send("quit"); });
-    QObject::connect(view, &ScreenshotView::saveScreen, channel, [] { send("save"); });
+    QObject::connect(view, &ScreenshotView::quitScreen, channel, [] { send(tools_channel::kQuit); });
+    QObject::connect(view, &ScreenshotView::saveScreen, channel, [] { send(tools_channel::kSave); });
     QObject::connect(channel, &AppMsg::hasMsg, view, onMessage);
     // Without a channel there will be no request, and perhaps no main process left to end this one.
     if (!channel->start(ProgressMode::Client))

@@ -3,11 +3,11 @@
 #include "base/digest.h"
 #include "base/files.h"
 #include "base/global_config.h"
+#include "base/qt_json.h"
 #include "widgets/remote_picture.h"
 
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -26,7 +26,7 @@ QString builtInPicture(int number) {
 }
 
 std::optional<AgentDockEntry> readPinnedAgent(const QString& profilePath) {
-    const QJsonObject profile = QJsonDocument::fromJson(readWholeFile(profilePath).value_or("")).object();
+    const QJsonObject profile = parseObject(readWholeFile(profilePath).value_or(""));
     AgentDockEntry agent{.id = profile["id"].toString(),
                          .name = profile["name"].toString(),
                          .updatedAt = QDateTime::fromString(profile["updatedAt"].toString(), Qt::ISODate)};

@@ -2,6 +2,7 @@
 
 #include "base/shell_actions.h"
 #include "widgets/builders.h"
+#include "widgets/theme.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -50,7 +51,7 @@ KVNSystemToastWindow::KVNSystemToastWindow()
     setFixedSize(kSize);
 
     viewButton_->setFixedHeight(34);
-    QLabel* logo = ui::pictureLabel(QPixmap(":/resource/images/logo.svg"), {kLogoSide, kLogoSide});
+    QLabel* logo = ui::pictureLabel(QPixmap(ui::kLogo), {kLogoSide, kLogoSide});
     QToolButton* closeButton = ui::closeButton(kCloseSide, 22);
     QLayout* texts = ui::column({.spacing = 6}, {ui::Stretch{}, titleLabel_, contentLabel_, ui::Stretch{}});
     QLayout* content = ui::row({{18, 8, 16, 10}, 12}, {logo, {texts, 1}, viewButton_, {closeButton, 0, Qt::AlignTop}});

@@ -33,6 +33,9 @@ inline constexpr char kOverlay[] = "rgba(0,0,0,0.7)";
 
 } // namespace color
 
+/// The product's logo: the windows' icon, and the picture where a window says whose it is.
+inline constexpr char kLogo[] = ":/resource/images/logo.svg";
+
 inline constexpr int kMedium = 500;
 inline constexpr int kSemiBold = 600;
 inline constexpr int kBold = 700;

@@ -2,6 +2,7 @@
 
 #include "base/global_config.h"
 #include "widgets/builders.h"
+#include "widgets/theme.h"
 
 namespace {
 
@@ -13,8 +14,7 @@ constexpr int kButtonSpacing = 12;
 } // namespace
 
 topbar::topbar(QWidget* parent)
-    : QWidget(parent),
-      icon_(ui::named("main_icon_", ui::pictureLabel(QPixmap(":/resource/images/logo.svg"), {kIconSide, kIconSide}))),
+    : QWidget(parent), icon_(ui::named("main_icon_", ui::pictureLabel(QPixmap(ui::kLogo), {kIconSide, kIconSide}))),
       title_(ui::named("main_title_", ui::label(KVNGlobalConfig::instance()->app().name, {.weight = ui::kSemiBold}))) {
     setObjectName("topbar");
     setStyleSheet("background-color:transparent;");

@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 #include "base/log.h"
+#include "base/qt_json.h"
 #include "os/desktop.h"
 #include "os/pointer.h"
 #include "widgets/placement.h"
@@ -13,8 +14,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -50,7 +49,7 @@ void KVNUIHelper::loadGlyphIndex() {
         qDebug() << "Invalide icon font index file path: " << kIndexFile;
         return;
     }
-    const QJsonArray glyphs = QJsonDocument::fromJson(*index).object().value("glyphs").toArray();
+    const QJsonArray glyphs = parseObject(*index).value("glyphs").toArray();
     for (const QJsonValue& glyph : glyphs)
         glyphs_[glyph["font_class"].toString()] = QChar(glyph["unicode_decimal"].toInt());
 }

@@ -7,6 +7,9 @@
 #include "tests/support/test.h"
 
 #include <QDir>
+#include <QImage>
+
+#include <sys/stat.h>
 
 using test::scratchPath;
 using test::writeFile;
@@ -56,6 +59,20 @@ TEST(Files, MeasuresAndHashes) {
     EXPECT_EQ(fileMd5(path), md5HexString(large));
     EXPECT_EQ(fileMd5(scratchPath("missing")), "");
     EXPECT_EQ(md5HexStd("abc"), "900150983CD24FB0D6963F7D28E17F72");
+}
+
+TEST(Files, KnowPicturesByContentAndOpenOnlyRegularFiles) {
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(scratchPath("picture.txt"), "png"));
+    writeFile(scratchPath("text.png"), "not a picture");
+    makePath(scratchPath("folder.png"));
+    // Reading a pipe would wait for a writer for ever.
+    ASSERT_EQ(mkfifo(scratchPath("pipe.png").toUtf8().constData(), 0600), 0);
+
+    EXPECT_TRUE(holdsPicture(scratchPath("picture.txt")));
+    for (const char* name : {"text.png", "folder.png", "pipe.png", "missing.png"})
+        EXPECT_FALSE(holdsPicture(scratchPath(name))) << name;
 }
 
 TEST(UserPaths, FollowTheEnvironmentAndUserAndRefuseEscapes) {

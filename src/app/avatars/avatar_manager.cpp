@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "base/task_pool.h"
 #include "net/http/api_request.h"
+#include "widgets/theme.h"
 
 #include <QUrl>
 
@@ -77,7 +78,7 @@ QString CContactAvartarManager::GetUserAvatarImagePath(const QString& userId, co
 
 QString CContactAvartarManager::GetGroupAvatarImagePath(GroupAvatarInfo group) {
     if (group.name == kOwnOrganisation)
-        return ":/resource/images/logo.svg";
+        return ui::kLogo;
     if (!group.url.isEmpty()) {
         const QString path = pathFor("url_" + Md5Key(group.url));
         if (fileExists(path))

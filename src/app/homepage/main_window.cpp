@@ -17,6 +17,7 @@
 #include "widgets/browser_titlebar.h"
 #include "widgets/builders.h"
 #include "widgets/system_toast_window.h"
+#include "widgets/theme.h"
 #include "widgets/ui_helper.h"
 
 #include <QDebug>
@@ -30,7 +31,6 @@ namespace {
 constexpr QSize kPreferredSize{1280, 800};
 constexpr int kMargin = 2;
 constexpr QRgb kBackground = 0xFFF6F8FD;
-constexpr char kLogo[] = ":/resource/images/logo.svg";
 
 constexpr auto kSizeSettleDelay = 500ms;
 constexpr auto kScreenChangeSettleDelay = 2000ms;
@@ -161,7 +161,7 @@ void MainWindowV2::initTrayMenu() {
     });
 
     SystemTrayHelper* tray = SystemTrayHelper::instance();
-    tray->installSystemTray(this, QIcon(kLogo), menu, KVNGlobalConfig::instance()->app().name);
+    tray->installSystemTray(this, QIcon(ui::kLogo), menu, KVNGlobalConfig::instance()->app().name);
     connect(tray, &SystemTrayHelper::sigIconClicked, this, &MainWindowV2::slotShowMainView);
     connect(tray, &SystemTrayHelper::signalFlash, this, &MainWindowV2::slotFlash);
 }

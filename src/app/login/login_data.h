@@ -4,8 +4,6 @@
 
 #include <QJsonObject>
 
-#include <optional>
-
 /// All that a sign-in finds out about the user, and the rules by which the platform's answers are read into it.
 struct LoginData {
     enum OrgType { kPersonal = 0, kEnterprise = 1 };

@@ -72,6 +72,8 @@ public:
     void onRequestFailed(const std::string& response, const QString& url) override;
     /// Ends the program, which `main` then starts again with these arguments.
     void quitAndRestart(const QStringList& arguments);
+    /// As the first argument, it has the next start clear the browser's cache before anything else.
+    static constexpr char kCleanCacheSwitch[] = "--clean-cache";
     /// Nothing unless a restart was asked for.
     const std::optional<QStringList>& restartArguments() const { return restartArguments_; }
     void reconnect();

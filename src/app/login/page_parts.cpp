@@ -3,6 +3,7 @@
 #include "app/login/login_manager.h"
 #include "base/global_config.h"
 #include "widgets/builders.h"
+#include "widgets/theme.h"
 #include "widgets/ui_helper.h"
 
 #include <QIcon>
@@ -53,7 +54,7 @@ void KVNLoginBrandHeaderWidget::setLogo(const QPixmap& logo, const QSize& size) 
 }
 
 void KVNLoginBrandHeaderWidget::showBuiltInLogo() {
-    setLogo(QIcon(":/resource/images/logo.svg").pixmap(kBuiltInLogoSize), kBuiltInLogoSize);
+    setLogo(QIcon(ui::kLogo).pixmap(kBuiltInLogoSize), kBuiltInLogoSize);
 }
 
 QSize KVNLoginBrandHeaderWidget::logoSize(const QSize& pixels, qreal pixelRatio, int maxWidth) {

@@ -103,7 +103,7 @@ void LoginSettingDialog::onCloseIconClicked() {
         KVNProxyManager::instance()->resetProxy();
         // The browser takes its proxy only at the start.
         if (proxyWasActive_)
-            LoginManager::instance()->quitAndRestart({"--clean-cache"});
+            LoginManager::instance()->quitAndRestart({LoginManager::kCleanCacheSwitch});
     }
     close();
 }

@@ -28,11 +28,6 @@ class CContactsNotifyImpl final : public KVNS::ContactsImpl, public KVNS::Single
     void notifyOrgChange(int64_t orgId, int32_t) override { LOG_INFO("onRecvOrgConfigChanged-----{} ", orgId); }
 };
 
-template <class... Daos>
-void bindTables(const std::string& userKey) {
-    (Daos::instance()->SetUser(userKey, kContactsFile), ...);
-}
-
 } // namespace
 
 CContactsBiz::CContactsBiz() {
@@ -82,7 +77,7 @@ std::shared_ptr<ContactsUser> CContactsBiz::InitUserData(const std::string& uid)
         user = std::make_shared<ContactsUser>(uid);
         bindTables<TqOrganizationDao, TqDepartmentDao, TqOrgUserDao, TqDeptadmininfoDao, TqPublicServiceDao,
                    TqUserRemarkDao, TqSpecialAttentionDao, TqFriendDao, TqFriendrequestDao>(
-            UserPathHelper::instance()->userKey(uid));
+            UserPathHelper::instance()->userKey(uid), kContactsFile);
         const std::lock_guard lock(mutex_);
         user_ = user;
     }

@@ -198,8 +198,7 @@ bool CFileTransferMgrBiz::bindUser() {
         return true;
 
     stopJobs();
-    tasks().SetUser(userKey, kTransfersFile);
-    subtasks().SetUser(userKey, kTransfersFile);
+    bindTables<TqFiletransferrecordDao, TqFtrsubtaskDao>(userKey, kTransfersFile);
     const Where undone{"transStatus=? or transStatus=?", int32_t{kRunning}, int32_t{kWaiting}};
     tasks().UpdateTransStatusWhere(undone, DBFileTransStatus{kInterrupted});
     subtasks().UpdateTransStatusWhere(undone, DBFtrSubStatus{kWaiting});

@@ -15,7 +15,6 @@
 #include "store/tables/file_cache_table.h"
 
 #include <QDate>
-#include <QImageReader>
 
 using Status = ZRLocalCacheStatus;
 
@@ -74,12 +73,6 @@ QString monthFolder(const QString& type) {
                                        QDate::currentDate().toString("yyyy-MM")));
 }
 
-bool isPicture(const QString& path) {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.canRead();
-}
-
 Status fetch(const ZRLocalCacheFileDownloadTask& task, const QString& url, int timeoutSeconds) {
     const std::string address = url.toStdString();
     // An older file at a path that the user chose would be kept, and pass for the download.
@@ -89,7 +82,7 @@ Status fetch(const ZRLocalCacheFileDownloadTask& task, const QString& url, int t
         QFile::remove(http::PartialFile::pathFor(task.localPath));
         return task.request->IsCanceled() ? Status::Cancelled : Status::Failed;
     }
-    if (task.type.toLower() == kImageType && !isPicture(task.localPath)) {
+    if (task.type.toLower() == kImageType && !holdsPicture(task.localPath)) {
         QFile::remove(task.localPath);
         return Status::Failed;
     }

@@ -21,11 +21,6 @@ using namespace KVNDB;
 
 namespace {
 
-template <class... Daos>
-void bindTables(const std::string& userKey) {
-    (Daos::instance()->SetUser(userKey, kMessagesFile), ...);
-}
-
 /// Random, so that two runs or two devices do not draw the same numbers in one second; low enough never to wrap.
 uint32_t firstSequenceCounter() {
     return QRandomGenerator::global()->generate() / 2;
@@ -52,7 +47,7 @@ void CIMMessageBiz::OnLogin(const std::string& uid) {
         MessageUser::replace(nullptr);
         bindTables<TqImMessageDao, TqChatInfoDao, TqGroupDao, TqGroupMemberDao, TqApplyMessageDao, TqOfficialAccountDao,
                    TqReadMessageDao, TqImmsgurlcontentrcDao, TqEmojiExMessageDao>(
-            UserPathHelper::instance()->userKey(uid));
+            UserPathHelper::instance()->userKey(uid), kMessagesFile);
         const auto user = std::make_shared<MessageUser>(uid);
         const MessageUser::Pin pin(user);
         failInterruptedSends();

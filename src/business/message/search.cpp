@@ -1,7 +1,6 @@
 // Finding chats by their names and by what was written in them.
 
 #include "base/sdk_localization.h"
-#include "business/message/chat_address.h"
 #include "business/message/message_biz.h"
 #include "business/message/message_store.h"
 #include "business/records/chat.h"

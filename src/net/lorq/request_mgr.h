@@ -5,7 +5,6 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <set>
 
 namespace Lorq {

@@ -116,4 +116,10 @@ private:
     }
 };
 
+/// Points each of these tables at the user's file.
+template <class... Daos>
+void bindTables(const std::string& userKey, const std::string& dbFile) {
+    (Daos::instance()->SetUser(userKey, dbFile), ...);
+}
+
 } // namespace KVNDB

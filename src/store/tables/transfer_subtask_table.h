@@ -2,6 +2,7 @@
 
 #include "store/database/table.h"
 #include "store/tables/database_files.h"
+#include "store/tables/transfer_table.h"
 
 namespace KVNDB {
 
@@ -42,19 +43,10 @@ struct TqFtrsubtask {
                    &Self::upload,    &Self::url,        &Self::isShared};
 };
 
-// Some of its columns, to read or write them alone.
+// Some of its columns, to read or write them alone. Status and progress are the same columns as a transfer's.
 
-struct DBFtrSubStatus {
-    int32_t transStatus = 0;
-    static constexpr auto kFields = std::tuple{&DBFtrSubStatus::transStatus};
-};
-
-struct DBFtrSubProgressSize {
-    int64_t totalSize = 0;
-    int64_t finishedSize = 0;
-
-    static constexpr auto kFields = std::tuple{&DBFtrSubProgressSize::totalSize, &DBFtrSubProgressSize::finishedSize};
-};
+using DBFtrSubStatus = DBFileTransStatus;
+using DBFtrSubProgressSize = DBFileTransProgressSize;
 
 struct DBFtrUpdateNodeId {
     int64_t nodeId = 0;

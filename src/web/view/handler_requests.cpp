@@ -2,6 +2,7 @@
 
 #include "base/global_config.h"
 #include "base/log.h"
+#include "base/qt_json.h"
 #include "base/strings.h"
 #include "os/desktop.h"
 #include "web/engine/engine.h"
@@ -64,7 +65,7 @@ void KVNCefHandler::openPopup(const QUrl& url) {
     if (!isHttpUrl(text))
         return;
     const QJsonObject params{{"inner", KVNGlobalConfig::instance()->isTrustedUrl(text)}, {"url", text}};
-    const std::string json = QJsonDocument(params).toJson(QJsonDocument::Compact).toStdString();
+    const std::string json = compactJson(params).toStdString();
     KVNJSDelegate::current().handleJSCall(makeNativeCall("system", "openUrl", json, key_));
 }
 

@@ -19,9 +19,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr char kStartUpKey[] = "JS_StartUp-When-PowerOn";
-constexpr char kSoundKey[] = "JS_MsgSound";
-
 const AppIdentity& app() {
     return KVNGlobalConfig::instance()->app();
 }
@@ -74,7 +71,7 @@ json setStartUpWhenPowerOn(const Params& params) {
     const bool startUp = params.flag("startUp");
     const bool done = os::setAutostart(app().id, startUp);
     if (done)
-        CGlobalConfigBiz::instance()->setBool(kStartUpKey, startUp);
+        CGlobalConfigBiz::instance()->setBool(kStartAtPowerOnKey, startUp);
     return {{"result", done}};
 }
 
@@ -83,12 +80,12 @@ json getStartUpWhenPowerOn(const Params&) {
 }
 
 json writeMsgSound(const Params& params) {
-    CGlobalConfigBiz::instance()->setBool(kSoundKey, params["hasSound"] == true);
+    CGlobalConfigBiz::instance()->setBool(kMessageSoundKey, params["hasSound"] == true);
     return {{"result", true}};
 }
 
 void readMsgSound(const KVNWebJSDataPtr& call) {
-    answerIndented(call, {{"hasSound", CGlobalConfigBiz::instance()->getBool(kSoundKey)}});
+    answerIndented(call, {{"hasSound", CGlobalConfigBiz::instance()->getBool(kMessageSoundKey)}});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "base/strings.h"
 #include "base/user_paths.h"
 #include "business/session/login_biz.h"
+#include "screenshot/tools_process.h"
 #include "web/bridge/calls.h"
 #include "web/bridge/js_process_manager.h"
 #include "web/bridge/system/method_groups.h"
@@ -27,7 +28,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr char kToolModule[] = "ScreenShot";
 // Time for the desktop to show what a closed menu, or the hidden main window, has uncovered.
 constexpr auto kMenuDelay = 100ms;
 constexpr auto kHiddenWindowDelay = 500ms;
@@ -100,18 +100,18 @@ private:
         mainWindowWasActive_ = ShellActions::current().isMainWindowActiveApp();
         if (!AppMsgHelper::instance()->hasPeer())
             return onQuitScreen();
-        const Json start{{"module", kToolModule}, {"cmd", "start"}, {"isHot", isFromHotKey()}};
+        const Json start{{"module", tools_channel::kModule}, {"cmd", tools_channel::kStart}, {"isHot", isFromHotKey()}};
         AppMsgHelper::instance()->sendMsg(toQString(jsonDump(start, 4)));
     }
 
     void onAppMsg(const QByteArray& bytes) {
         const Json message = jsonParse(bytes.toStdString());
-        if (!toolIsRunning_ || jsonMember(message, "module") != kToolModule)
+        if (!toolIsRunning_ || jsonMember(message, "module") != tools_channel::kModule)
             return;
         const Json& command = jsonMember(message, "cmd");
-        if (command == "finished")
+        if (command == tools_channel::kFinished)
             onOkScreen(jsonToString(jsonMember(message, "data")));
-        else if (command == "quit" || command == "save")
+        else if (command == tools_channel::kQuit || command == tools_channel::kSave)
             onQuitScreen();
     }
 

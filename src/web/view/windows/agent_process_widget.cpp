@@ -2,6 +2,7 @@
 
 #include "base/global_config.h"
 #include "base/log.h"
+#include "base/qt_json.h"
 #include "web/view/web_view_adapter.h"
 #include "web/view/windows/float_web_browser.h"
 #include "widgets/builders.h"
@@ -151,8 +152,7 @@ void KVNAgentProcessWidget::notifyAgentChange(const QString& agentId) {
     agentId_ = agentId;
     if (!loaded_)
         return;
-    const QJsonDocument data(QJsonObject{{"agent_id", agentId}});
-    browser_->view().executeJSEvent(kAgentChangedEvent, data.toJson(QJsonDocument::Compact).toStdString());
+    browser_->view().executeJSEvent(kAgentChangedEvent, compactJson({{"agent_id", agentId}}).toStdString());
     KVNUIHelper::bringToFront(this);
 }
 
