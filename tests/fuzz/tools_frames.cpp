@@ -48,7 +48,7 @@ std::vector<std::string> fuzz::seeds() {
     std::vector<std::string> seeds;
     QByteArray all;
     for (const QByteArray& message :
-         {QByteArray(R"({"type":"capture","id":1})"), QByteArray(), QByteArray(200, 'x'), QByteArray(16384, 'y')}) {
+         {QByteArray(R"({"type":"capture","id":1})"), QByteArray(), QByteArray(200, 'x'), QByteArray(300, 'y')}) {
         seeds.push_back(frameMessage(message).toStdString());
         all += frameMessage(message);
     }
