@@ -13,6 +13,9 @@ add_compile_options(-fPIC -Wall -Wextra -Werror -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC 12 reports these falsely inside std::string, std::optional and std::vector when it optimises.
     add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-array-bounds)
+else()
+    # The sources silence some of GCC's warnings by name, and Clang does not know all those names.
+    add_compile_options(-Wno-unknown-warning-option)
 endif()
 
 set(TESSALINE_SANITIZERS "" CACHE STRING "A value for -fsanitize, such as address,undefined")
@@ -21,6 +24,12 @@ if(TESSALINE_SANITIZERS)
     add_link_options(-fsanitize=${TESSALINE_SANITIZERS})
     # Crypto++ and Asio use fences, which ThreadSanitizer ignores; GCC warns of each one.
     add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-tsan>)
+endif()
+
+# Coverage for libFuzzer in every library; only the fuzz programs link its main.
+option(TESSALINE_FUZZER "Build the programs of tests/fuzz for libFuzzer (needs clang)" OFF)
+if(TESSALINE_FUZZER)
+    add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 find_program(CCACHE_PROGRAM ccache)

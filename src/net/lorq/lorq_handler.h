@@ -24,6 +24,8 @@ protected:
                 Unpacker in(push.body);
                 if constexpr (sizeof...(Parameters) > 0)
                     std::apply([&](auto&... fields) { readFields(in, required, fields...); }, values);
+                else
+                    static_cast<void>(required);
             } catch (PACKRETCODE) {
                 return kBadPush;
             }
