@@ -63,9 +63,13 @@ void installCrashReporter(const QString& folder) {
     void* frame = nullptr;
     ::backtrace(&frame, 1);
 
-    // A stack of its own lets the handler report an overflow of the GUI thread's stack.
-    const stack_t stack{.ss_sp = handlerStack.data(), .ss_flags = 0, .ss_size = handlerStack.size()};
-    ::sigaltstack(&stack, nullptr);
+    // A stack of its own lets the handler report an overflow of the GUI thread's stack. One that is in place already
+    // serves as well, and is kept: a sanitizer gives each thread one, and frees it as that thread ends.
+    stack_t current = {};
+    if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+        const stack_t stack{.ss_sp = handlerStack.data(), .ss_flags = 0, .ss_size = handlerStack.size()};
+        ::sigaltstack(&stack, nullptr);
+    }
 
     struct sigaction action = {};
     action.sa_handler = reportAndRaise;

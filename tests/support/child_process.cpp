@@ -11,8 +11,12 @@ constexpr int kGracePeriodMs = 2000;
 
 } // namespace
 
-ChildProcess::ChildProcess(const QString& program, const QStringList& arguments,
-                           const QProcessEnvironment& environment) {
+ChildProcess::ChildProcess() {
+    setProcessChannelMode(ForwardedErrorChannel);
+}
+
+ChildProcess::ChildProcess(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+    : ChildProcess() {
     setProcessEnvironment(environment);
     start(program, arguments);
     if (!waitForStarted())

@@ -23,7 +23,8 @@ void InputView::childEvent(QChildEvent* event) {
 }
 
 bool InputView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != focusProxy())
+    // The owner's QWidget part still moves the focus away once the rest of it, signals included, has gone.
+    if (watched != focusProxy() || !qobject_cast<PageView*>(parentWidget()))
         return false;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -117,6 +117,7 @@ private:
     void answerProxyChallenge(QAuthenticator& answer) override;
     bool trusts(const QUrl& origin) const;
     engine::Routing routeToMock(const engine::Request& request);
+    void showMockedPage(const QByteArray& content, const QByteArray& contentType, const QUrl& url);
     void openPopup(const QUrl& url);
     void checkProxySettings();
 

@@ -15,6 +15,8 @@
 #include <QAuthenticator>
 #include <QNetworkProxy>
 
+#include <memory>
+
 namespace {
 
 constexpr char kStaticHost[] = TESSALINE_STATIC_HOST;
@@ -85,10 +87,24 @@ engine::Routing KVNCefHandler::routeToMock(const engine::Request& request) {
         return {.redirect = mock.redirectUrl()};
     // A redirect would cost the page its origin, and with it the cookies and the bridge.
     mock.SendMocRequest(this, [this, url = request.url](const KVNCefMocReqResourceHandler::Response& response) {
-        if (browser_)
-            browser_->showContent(response.body, response.mimeType + ";charset=utf-8", url);
+        showMockedPage(response.body, response.mimeType + ";charset=utf-8", url);
     });
     return {.blocked = true};
+}
+
+void KVNCefHandler::showMockedPage(const QByteArray& content, const QByteArray& contentType, const QUrl& url) {
+    if (!browser_)
+        return;
+    // Shown while the blocked load is still ending, the content could end with it.
+    if (browser_->isLoading()) {
+        auto ended = std::make_shared<QMetaObject::Connection>();
+        *ended = connect(browser_, &engine::PageView::loadFinished, this, [=, this] {
+            disconnect(*ended);
+            showMockedPage(content, contentType, url);
+        });
+        return;
+    }
+    browser_->showContent(content, contentType, url);
 }
 
 void KVNCefHandler::checkProxySettings() {

@@ -23,7 +23,7 @@ void runToEnd(const QString& program, const QStringList& arguments, const QProce
     ChildProcess process(program, arguments, environment);
     require([&] { return process.state() == QProcess::NotRunning; }, program.toStdString());
     if (process.exitCode() != 0)
-        throw std::runtime_error(program.toStdString() + " failed: " + process.readAllStandardError().toStdString());
+        throw std::runtime_error(program.toStdString() + " failed; its errors are above");
 }
 
 } // namespace

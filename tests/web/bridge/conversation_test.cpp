@@ -50,7 +50,7 @@ public:
     json result() {
         const std::string line = process_->nextLine().toStdString();
         if (!json::accept(line))
-            throw std::runtime_error("no answer: " + line + process_->readAllStandardError().toStdString());
+            throw std::runtime_error("no answer: " + line + "; its errors are above");
         return json::parse(line);
     }
     json call(const char* method, const json& params = json::object(), const char* module = "chat") {

@@ -3,6 +3,7 @@
 #include "os/file_dialogs.h"
 #include "tests/support/desktop.h"
 #include "tests/web/view/site.h"
+#include "web/engine/page_view.h"
 #include "web/view/dev_tool_view.h"
 #include "web/view/paste_and_drop.h"
 
@@ -95,6 +96,19 @@ TEST_F(Input, AForeignPageThatQuotesTheBaseUrlOnlyPastes) {
     const auto view = openEditor(at(foreign, "pc-iframe/im?") + at(home, ""));
     paste(*view, withUrls({QUrl::fromLocalFile(file)}));
     EXPECT_TRUE(announced(false).empty());
+}
+
+TEST_F(Input, APageThatClosesWithTheFocusRaisesNoSignalFromItsRemains) {
+    const auto view = openEditor(at(home, "pc-iframe/im"));
+    const QPointer page = view->findChild<engine::PageView*>();
+    ASSERT_EVENTUALLY(page->isAncestorOf(QApplication::focusWidget()));
+    // The focus may go as the page closes, as long as its view is still whole.
+    bool fromRemains = false;
+    QObject::connect(page, &engine::PageView::focusChanged,
+                     [&, view = page.data()] { fromRemains |= !qobject_cast<engine::PageView*>(view); });
+    view->navigate("javascript:close()");
+    ASSERT_EVENTUALLY(!page);
+    EXPECT_FALSE(fromRemains);
 }
 
 TEST_F(Input, ADroppedFileIsAnnouncedAndDoesNotReplaceThePage) {
