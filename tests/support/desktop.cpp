@@ -3,6 +3,9 @@
 #include "tests/support/wait.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QWidget>
 
 #include <X11/Xlib.h>
@@ -55,6 +58,10 @@ QString xdotool(const QStringList& arguments) {
     if (!waitFor([&] { return process.state() == QProcess::NotRunning; }))
         throw std::runtime_error("xdotool hangs: " + arguments.join(' ').toStdString());
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QImage grabScreen() {
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 void saveSnapshot(QWidget& widget, const QString& name) {

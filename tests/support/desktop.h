@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QImage;
 class QWidget;
 
 namespace test {
@@ -35,6 +36,9 @@ private:
 /// Real input through the X server, as in xdotool({"mousemove", "10", "20", "click", "1"}). The event loop runs
 /// meanwhile. Returns what the command printed.
 QString xdotool(const QStringList& arguments);
+
+/// The whole display as it is now, without the pointer.
+QImage grabScreen();
 
 /// Saves the widget as <name>.png in the folder named by TESSALINE_SNAPSHOTS, when that is set.
 void saveSnapshot(QWidget& widget, const QString& name);

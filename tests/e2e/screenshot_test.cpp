@@ -1,0 +1,67 @@
+// The real executable's screenshot, from the hot key on the desktop to the picture that the page sends.
+
+#include "tests/support/client/client.h"
+#include "tests/support/desktop.h"
+#include "tests/support/test.h"
+
+#include <QImage>
+
+using sandbox::kColleague;
+using sandbox::kEmployee;
+using test::xdotool;
+
+namespace {
+
+/// The colleague's avatar and message, which do not move.
+constexpr QRect kRegion(690, 240, 300, 80);
+
+QStringList at(const QPoint& point) {
+    return {"mousemove", QString::number(point.x()), QString::number(point.y())};
+}
+
+TEST(Screenshot, AHotKeySendsTheDesktopsOwnPixelsToTheOpenChat) {
+    sandbox::Sandbox platform;
+    sandbox::Chat& chat = platform.world()->singleChat(kEmployee, kColleague);
+    const int64_t waiting = [&] {
+        const auto board = platform.switchboard();
+        return board->post(chat, sandbox::textMessage(board->world, kColleague, "a picture, please")).id;
+    }();
+    test::Client client(platform);
+    client.start();
+    client.signIn();
+
+    // The page opens the chat by itself, and marks it as read once it has the keyboard.
+    xdotool({"mousemove", "--window", client.windows(test::Client::kMainTitle).value(0), "800", "300", "click", "1"});
+    ASSERT_EVENTUALLY([&] { return platform.world(), chat.find(waiting)->readBy.contains(kEmployee); }());
+    QImage desktop;
+    const auto hasSettled = [&] {
+        const QImage now = test::grabScreen();
+        return std::exchange(desktop, now) == now;
+    };
+    ASSERT_EVENTUALLY(hasSettled());
+
+    // The selection belongs to the client's tools process.
+    xdotool({"key", "ctrl+alt+a"});
+    ASSERT_EVENTUALLY(test::grabScreen() != desktop);
+    const qint64 selecting = xdotool({"getwindowfocus", "-f", "getwindowpid"}).toLongLong();
+    EXPECT_NE(selecting, client.process().processId());
+    EXPECT_TRUE(client.processes().contains(selecting));
+    xdotool(at(kRegion.topLeft()) << "mousedown"
+                                  << "1" << at(kRegion.bottomRight()) << "mouseup"
+                                  << "1");
+    // A double click inside the selection takes it.
+    xdotool(at(kRegion.center()) << "click"
+                                 << "--repeat"
+                                 << "2"
+                                 << "--delay"
+                                 << "50"
+                                 << "1");
+
+    ASSERT_EVENTUALLY(!platform.http().requests("/sfs/upload/bizfile").empty());
+    const std::string png = platform.http().requests("/sfs/upload/bizfile").at(0).body;
+    const QImage sent = QImage::fromData(QByteArray::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(sent == desktop.copy(kRegion)) << sent.width() << " x " << sent.height();
+    EXPECT_EVENTUALLY([&] { return platform.world(), chat.messages.rbegin()->second.fromId == kEmployee; }());
+}
+
+} // namespace
