@@ -50,9 +50,9 @@ TEST(Screenshot, AHotKeySendsTheDesktopsOwnPixelsToTheOpenChatEachTime) {
 
         // The selection belongs to the client's tools process, the same each time.
         xdotool({"key", "ctrl+alt+a"});
-        ASSERT_EVENTUALLY(test::grabScreen() != desktop);
-        const qint64 selecting = xdotool({"getwindowfocus", "-f", "getwindowpid"}).toLongLong();
-        EXPECT_NE(selecting, client.process().processId());
+        const auto focused = [] { return xdotool({"getwindowfocus", "-f", "getwindowpid"}).toLongLong(); };
+        ASSERT_EVENTUALLY(focused() != client.process().processId());
+        const qint64 selecting = focused();
         EXPECT_TRUE(client.processes().contains(selecting));
         EXPECT_TRUE(tools == 0 || selecting == tools);
         tools = selecting;
