@@ -91,9 +91,12 @@ TEST_F(PictureViewer, OpensOnOnePictureAndZoomsTurnsAndSteps) {
     click("refresh");
     EXPECT_EQ(area().shownImage().size(), QSize(200, 303));
 
-    const QPoint nearRightEdge = area().mapToGlobal({area().width() - 100, 100});
-    test::xdotool({"mousemove", QString::number(nearRightEdge.x()), QString::number(nearRightEdge.y())});
-    ASSERT_EVENTUALLY(part("right").isVisible());
+    // The window manager may still move the window, which tells the window of no motion under a pointer at rest.
+    const auto pointNearRightEdge = [] {
+        const QPoint point = area().mapToGlobal({area().width() - 100, 100});
+        test::xdotool({"mousemove", QString::number(point.x()), QString::number(point.y())});
+    };
+    ASSERT_EVENTUALLY((pointNearRightEdge(), part("right").isVisible()));
     EXPECT_FALSE(part("left").isVisible());
     click("right");
     ASSERT_EVENTUALLY(shownWidth() == 304);
