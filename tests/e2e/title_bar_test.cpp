@@ -20,7 +20,6 @@ constexpr QPoint kAvatar{1079, 20};
 constexpr QPoint kAdministrationRow{1058, 554};
 /// Where the page shows the guide.
 constexpr QRect kGuideCard{960, 650, 280, 120};
-constexpr QPoint kNextStep{1198, 740};
 constexpr QRgb kGuideButtonColor = 0xE9F1FF;
 
 class TitleBar : public testing::Test {
@@ -56,7 +55,8 @@ TEST_F(TitleBar, TheGuideWalksThroughTheStepsLeftAndThenGoes) {
                                    [](const auto& step) { return step.second; });
     };
 
-    // Two steps are left, and the page shows each in its card, whose button goes on.
+    // Two steps are left. The page shows each in its card, and its button has the keyboard, which the title bar's
+    // button leaves to the page.
     QImage card = shows(kGuideCard);
     click(kGuideButton);
     for (int step = 0; step < 2; ++step) {
@@ -65,7 +65,7 @@ TEST_F(TitleBar, TheGuideWalksThroughTheStepsLeftAndThenGoes) {
         if (step == 0)
             Client::saveScreen("user-guide");
         EXPECT_FALSE(guideIsDone());
-        click(kNextStep);
+        xdotool({"key", "Return"});
     }
     ASSERT_EVENTUALLY(guideIsDone());
     EXPECT_EVENTUALLY(test::countNear(shows(button), kGuideButtonColor) == 0);
