@@ -92,6 +92,8 @@ QWidget* KVNBrowserTitlebar::buildUserGuide() {
     userGuide_->setFixedSize(86, kPillHeight);
     userGuide_->setIcon(ui::glyph("lamp_line", "#2177FF", kIconSide));
     userGuide_->setIconSize({kIconSide, kIconSide});
+    // What the button opens is in the page, which has to keep the keyboard.
+    userGuide_->setFocusPolicy(Qt::NoFocus);
     QWidget* cluster = ui::box("widget_user_guide_cluster_", ui::row({}, {userGuide_}));
     cluster->hide();
     return cluster;

@@ -91,9 +91,12 @@ TEST_F(PictureViewer, OpensOnOnePictureAndZoomsTurnsAndSteps) {
     click("refresh");
     EXPECT_EQ(area().shownImage().size(), QSize(200, 303));
 
-    const QPoint nearRightEdge = area().mapToGlobal({area().width() - 100, 100});
-    test::xdotool({"mousemove", QString::number(nearRightEdge.x()), QString::number(nearRightEdge.y())});
-    ASSERT_EVENTUALLY(part("right").isVisible());
+    // The window manager may still move the window, which tells the window of no motion under a pointer at rest.
+    const auto pointNearRightEdge = [] {
+        const QPoint point = area().mapToGlobal({area().width() - 100, 100});
+        test::xdotool({"mousemove", QString::number(point.x()), QString::number(point.y())});
+    };
+    ASSERT_EVENTUALLY((pointNearRightEdge(), part("right").isVisible()));
     EXPECT_FALSE(part("left").isVisible());
     click("right");
     ASSERT_EVENTUALLY(shownWidth() == 304);
@@ -183,20 +186,32 @@ TEST_F(PictureViewer, ShowsThePlaceholderForWhatIsNoPictureAndTriesAgainNextTime
     EXPECT_EVENTUALLY(shownWidth() == 500);
 }
 
-TEST_F(PictureViewer, DropsRevokedPictures) {
-    const auto revoke = [&](int index) { emit CIMMessageBiz::instance()->sigMessageRevoked(ids[index], {}); };
+TEST_F(PictureViewer, DropsThePicturesThatThePlatformSaysWereRevoked) {
     openChatPictureViewer(kChatId, ids[2]);
     ASSERT_EVENTUALLY(shownWidth() == 303);
+    // The viewer heard of each revocation before this, which it connected after.
+    int revocations = 0;
+    QObject::connect(CIMMessageBiz::instance(), &CIMMessageBiz::sigMessageRevoked, &view(), [&] { ++revocations; });
+    const auto revoke = [&](int index) {
+        const auto board = platform.switchboard();
+        const KVNS::RevokeMsgBody body{.msgId = ids[index], .userName = "王磊"};
+        sandbox::Chat& chat = board->world.singleChat(sandbox::kEmployee, sandbox::kColleague);
+        chat.messages.erase(ids[index]);
+        board->post(chat, {.fromId = sandbox::kColleague, .kind = KVNS::MsgKind::kRevoke, .content = Lorq::pack(body)});
+    };
+
     revoke(1);
+    ASSERT_EVENTUALLY(revocations == 1);
     click("left");
     ASSERT_EVENTUALLY(shownWidth() == 301);
 
     revoke(0);
-    auto* const notice = view().findChild<QMessageBox*>();
-    ASSERT_TRUE(notice);
-    notice->accept();
+    ASSERT_EVENTUALLY(view().findChild<QMessageBox*>());
+    test::saveSnapshot(view(), "picture-viewer-revoked");
+    view().findChild<QMessageBox*>()->accept();
     ASSERT_EVENTUALLY(!view().isVisible() && !view().findChild<QMessageBox*>());
     revoke(2);
+    ASSERT_EVENTUALLY(revocations == 3);
     EXPECT_FALSE(view().findChild<QMessageBox*>());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/desktop.h"
 #include "tests/support/test.h"
 
 #include <QApplication>
@@ -7,10 +8,6 @@
 #include <QScreen>
 
 namespace test {
-
-inline QImage grabScreen() {
-    return QApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 /// An ordinary full-screen window with a known picture.
 class Wallpaper : public QLabel {

@@ -3,6 +3,10 @@
 #include "tests/support/wait.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRect>
+#include <QScreen>
 #include <QWidget>
 
 #include <X11/Xlib.h>
@@ -55,6 +59,29 @@ QString xdotool(const QStringList& arguments, const QProcessEnvironment& display
     if (!waitFor([&] { return process.state() == QProcess::NotRunning; }))
         throw std::runtime_error("xdotool hangs: " + arguments.join(' ').toStdString());
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QRect windowGeometry(const QString& window) {
+    const QString shell = xdotool({"getwindowgeometry", "--shell", window});
+    const auto value = [&](const QString& key) { return shell.section(key + '=', 1).section('\n', 0, 0).toInt(); };
+    return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+}
+
+QImage grabScreen() {
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int countNear(const QImage& picture, QRgb color) {
+    constexpr int kTolerance = 2;
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            count += std::max({qAbs(qRed(pixel) - qRed(color)), qAbs(qGreen(pixel) - qGreen(color)),
+                               qAbs(qBlue(pixel) - qBlue(color))}) <= kTolerance;
+        }
+    }
+    return count;
 }
 
 void saveSnapshot(QWidget& widget, const QString& name) {

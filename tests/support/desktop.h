@@ -2,8 +2,12 @@
 
 #include "tests/support/child_process.h"
 
+#include <QRect>
+#include <QRgb>
+
 #include <memory>
 
+class QImage;
 class QWidget;
 
 namespace test {
@@ -36,6 +40,15 @@ private:
 /// meanwhile. Returns what the command printed.
 QString xdotool(const QStringList& arguments,
                 const QProcessEnvironment& display = QProcessEnvironment::systemEnvironment());
+
+/// Where the X window with that id lies on the display.
+QRect windowGeometry(const QString& window);
+
+/// The whole display as it is now, without the pointer.
+QImage grabScreen();
+
+/// How many of its pixels lie within two steps of the colour in each channel.
+int countNear(const QImage& picture, QRgb color);
 
 /// Saves the widget as <name>.png in the folder named by TESSALINE_SNAPSHOTS, when that is set.
 void saveSnapshot(QWidget& widget, const QString& name);

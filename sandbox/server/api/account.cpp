@@ -10,40 +10,54 @@ namespace {
 
 using nlohmann::json;
 
-HttpResponse personalQuota(const HttpRequest&, const Account&) {
+HttpResponse personalQuota(const HttpRequest&, Account&) {
     return HttpResponse::success({{"memberLevel", "专业版"},
                                   {"packageGiftPointsTotal", 1200},
                                   {"rechargePointsTotal", 300.5},
                                   {"availablePoints", 1280.25}});
 }
 
-HttpResponse tenantQuota(const HttpRequest&, const Account& account) {
+HttpResponse tenantQuota(const HttpRequest&, Account& account) {
     if (account.orgIds.empty())
         return HttpResponse::error(403);
     return HttpResponse::success({{"tenantPackageName", "旗舰版"}, {"tenantAvailableBalance", 50000}});
 }
 
-HttpResponse userConfig(const HttpRequest& request, const Account&) {
+HttpResponse userConfig(const HttpRequest& request, Account& account) {
     if (request.parameter("configKey") != "guide")
         return HttpResponse::error(400);
-    return HttpResponse::success(json{{"1", true}, {"2", true}, {"3", false}, {"4", false}}.dump());
+    return HttpResponse::success(json(account.guide).dump());
+}
+
+HttpResponse saveUserConfig(const HttpRequest& request, Account& account) {
+    const json steps = json::parse(request.body, nullptr, false);
+    if (request.parameter("configKey") != "guide" || !steps.is_object())
+        return HttpResponse::error(400);
+    for (const auto& [step, done] : steps.items()) {
+        if (!account.guide.contains(step) || !done.is_boolean())
+            return HttpResponse::error(400);
+    }
+    for (const auto& [step, done] : steps.items())
+        account.guide[step] = done.get<bool>();
+    return HttpResponse::success();
 }
 
 } // namespace
 
 void serveAccount(HttpServer& http, World& world) {
-    const auto serve = [&](const char* path, HttpResponse (*answer)(const HttpRequest&, const Account&)) {
-        http.route(path, [&world, answer](const HttpRequest& request) {
+    const auto serve = [&](const char* path, const char* method, HttpResponse (*answer)(const HttpRequest&, Account&)) {
+        http.route(path, [&world, method, answer](const HttpRequest& request) {
             const std::lock_guard lock(world.mutex);
-            const Account* account = world.accountByToken(request.cookie("token"));
+            Account* account = world.accountByToken(request.cookie("token"));
             if (!account)
                 return HttpResponse::error(401);
-            return request.method == "GET" ? answer(request, *account) : HttpResponse::error(405);
+            return request.method == method ? answer(request, *account) : HttpResponse::error(405);
         });
     };
-    serve(kPersonalQuota, personalQuota);
-    serve(kTenantQuota, tenantQuota);
-    serve(kUserConfig, userConfig);
+    serve(kPersonalQuota, "GET", personalQuota);
+    serve(kTenantQuota, "GET", tenantQuota);
+    serve(kUserConfig, "GET", userConfig);
+    serve(kUserConfigSave, "POST", saveUserConfig);
 }
 
 } // namespace sandbox

@@ -18,7 +18,6 @@ constexpr int kSide = 128;
 constexpr QRect kHead(40, 24, 48, 48);
 constexpr QRect kShoulders(20, 80, 88, 96);
 constexpr QRgb kStockColor = 0x8B7CFF;
-constexpr QRgb kRobotColor = 0x27C777;
 
 HttpResponse portrait(QRgb background) {
     QImage image(kSide, kSide, QImage::Format_RGB32);
@@ -46,7 +45,7 @@ void serveAvatars(HttpServer& http, World& world) {
         const QUrl file(QString::fromStdString(request.json().at("fileUrl").get<std::string>()));
         const auto owner = world.accounts.find(QUrlQuery(file).queryItemValue("uid").toStdString());
         const bool exists = file.path() == "/sfs/avatar" && owner != world.accounts.end() && owner->second.isRobot;
-        return exists ? portrait(kRobotColor) : HttpResponse::error(404);
+        return exists ? portrait(kRobotPortraitColor) : HttpResponse::error(404);
     });
 }
 

@@ -20,6 +20,8 @@ struct Account {
     bool isAdministrator = false;
     /// It answers every single-chat message by itself.
     bool isRobot = false;
+    /// The steps of the user guide, "1" to "4", and whether each is done.
+    std::map<std::string, bool> guide{{"1", true}, {"2", true}, {"3", false}, {"4", false}};
 
     std::vector<KVNS::CollectInfo> favourites;
     std::vector<KVNS::ProcessingInfo> processLater;

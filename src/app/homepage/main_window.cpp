@@ -256,7 +256,12 @@ bool MainWindowV2::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindowV2::changeEvent(QEvent* event) {
     MainWindowBase::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveApp_ != isActiveWindow()) {
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    // Whoever brings the window up means to use its page, and the window would otherwise give the keys to nobody.
+    if (isActiveWindow() && !focusWidget() && webView_)
+        webView_->setFocus(true);
+    if (isActiveApp_ != isActiveWindow()) {
         isActiveApp_ = isActiveWindow();
         activateStateTimer_.start();
     }

@@ -81,8 +81,7 @@ QStringList Client::windows(const QString& title) const {
 
 QString Client::trayIcon() const {
     for (const QString& id : windows()) {
-        const QString geometry = xdotool({"getwindowgeometry", "--shell", id});
-        if (geometry.section("WIDTH=", 1).section('\n', 0, 0).toInt() <= kMaxIconWidth)
+        if (windowGeometry(id).width() <= kMaxIconWidth)
             return id;
     }
     return {};

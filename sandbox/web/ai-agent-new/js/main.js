@@ -1,5 +1,6 @@
 import './agent.js';
 import './attachments.js';
+import './guide.js';
 import { refreshChats } from './chat_list.js';
 import { call } from './bridge.js';
 import { changed } from './conversation.js';

@@ -1,0 +1,59 @@
+// What a page opens when the user clicks a picture in a chat.
+
+#include "business/message/message_biz.h"
+#include "business/records/message.h"
+#include "pictureviewer/picture_area.h"
+#include "tests/support/bridge/test_page.h"
+#include "tests/support/platform/platform.h"
+#include "tests/support/test.h"
+#include "widgets/widget_assistant.h"
+
+#include <QBuffer>
+
+using nlohmann::json;
+
+namespace {
+
+constexpr char kChatId[] = "u20003";
+
+TEST(PreviewChatFile, OpensTheChatsPicturesOnTheClickedOneAndDownloadsOnlyThat) {
+    test::Platform platform;
+    std::vector<int64_t> ids;
+    // Told apart by their width.
+    for (int width = 301; width <= 305; ++width) {
+        QImage picture(width, 100, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QBuffer png;
+        picture.save(&png, "png");
+        const std::string path = "/pictures/" + std::to_string(width);
+        platform.http().route(path, sandbox::HttpResponse{.body = png.data().toStdString()});
+        // The viewer adds its size parameter after a query of the platform's.
+        const json details{{"url", platform.http().url(path + "?v=1")}, {"fileName", "a.png"}};
+        const KVNS::ChatMsgBody body{.type = KVNS::ContentType::kImage, .extdata = details.dump()};
+        const auto world = platform.world();
+        sandbox::Chat& chat = world->singleChat(sandbox::kEmployee, sandbox::kColleague);
+        ids.push_back(world->store(chat, {.fromId = sandbox::kColleague, .content = Lorq::pack(body)}).id);
+    }
+    CIMMessageBiz::instance();
+    platform.signIn();
+    ASSERT_EVENTUALLY(CIMMessageBiz::instance()->GetChatMediaMessages(kChatId).size() == ids.size());
+    test::TestPage page;
+
+    // As the page sends it, the id being text.
+    const json click{{"chatId", kChatId},
+                     {"msgId", std::to_string(ids[2])},
+                     {"fileType", 0},
+                     {"fileUrl", platform.http().url("/pictures/303?v=1")},
+                     {"fileName", "a.png"}};
+    EXPECT_EQ(page.call("chat", "previewChatFile", click).json(), json({{"result", true}}));
+    const auto shownWidth = [] {
+        const KVNQWidgetAssistant* viewer = KVNQWidgetAssistant::findByKey("KVNShowChatChatPictureView");
+        return viewer ? viewer->widget()->findChild<PictureArea*>()->shownImage().width() : 0;
+    };
+    ASSERT_EVENTUALLY(shownWidth() == 303);
+    const std::vector<sandbox::HttpRequest> downloads = platform.http().requests("/pictures/*");
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(downloads[0].path, "/pictures/303");
+}
+
+} // namespace
