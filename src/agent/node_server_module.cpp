@@ -63,8 +63,8 @@ void callNodeJSInterface(const KVNWebJSDataPtr& call) {
     bridge::answer(call, {{"code", kOk}, {"event", call->method}});
 }
 
-/// A call may still be on its way to the GUI thread when the user signs out there. It must neither start the agent
-/// again for nobody, nor leave a command waiting for the next user's agent.
+/// A call may still be on its way to the GUI thread when the user signs out there, and a page may call on after it. It
+/// must neither start the agent again for nobody, nor leave a message waiting for the next user's agent.
 KVNJSProcessModule::Handler forSignedIn(void (*handler)(const KVNWebJSDataPtr&)) {
     return [handler](const KVNWebJSDataPtr& call) {
         if (LoginContext::current().isLoggedIn())
@@ -84,7 +84,7 @@ KVNJSProcNodeServerModule::KVNJSProcNodeServerModule() : KVNJSProcessModule("{}"
     registerHop("hide_window", hideWindow);
     registerGuiMethod("start_node", forSignedIn(startNode));
     registerMethod("exit_node", exitNode);
-    registerMethod("callNodeJSInterface", callNodeJSInterface);
+    registerMethod("callNodeJSInterface", forSignedIn(callNodeJSInterface));
 
     // The pages wait for an answer to these, but there is nothing to do.
     for (const char* name : {"showAgentProcessWindow", "closeExecuteWindow", "openExecuteWindow"})

@@ -20,8 +20,10 @@ using nlohmann::json;
 /// Sent to every method, as JavaScript texts. A page cannot send bytes that are no UTF-8: lone surrogates stand in.
 constexpr char kMalformed[] = R"js([
     '', '{}', '[1]', '"text"', '{"chatId":', '\uDC00\uD800',
-    '{"chatId":[],"groupId":{},"msgId":1e300,"msgIds":[{}],"members":7,"message":"x","path":null,"type":[3]}',
-    '{"chatId":"g","groupId":-1,"count":-2147483648,"pageIndex":2147483647,"pageSize":2147483647,"keyword":"%"}'])js";
+    '{"chatId":[],"groupId":{},"msgId":1e300,"msgIds":[{}],"members":7,"message":"x","path":null,"type":[3],' +
+        '"fileInfo":"x","uids":[1]}',
+    '{"chatId":"g","groupId":-1,"count":-2147483648,"pageIndex":2147483647,"pageSize":2147483647,"keyword":"%",' +
+        '"resultCount":-1,"startPos":-1,"msgId":"x","msgIds":["x"]}'])js";
 
 /// Those that the bridge's reference allows to stay silent: the rest must answer every call, even one that throws.
 const std::set<std::string> kMayStaySilent = {

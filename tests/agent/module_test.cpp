@@ -84,7 +84,16 @@ TEST_F(NodeServerModule, ACallThatOutlivesTheSignOutReachesNoAgent) {
     EXPECT_EQ(page.await(command, 1).errMsg, "signed out");
     EXPECT_EQ(page.call("nodeserver", "start_node").errMsg, "signed out");
     EXPECT_EQ(page.await(page.send("nodeserver", "pause_agent"), 1).errMsg, "signed out");
+    // The page's own text is a message for the agent, which would wait for whichever agent connects next.
+    const char* late = R"({"event":"execute_command","data":"{\"command\":\"late\"}"})";
+    EXPECT_EQ(page.await(page.sendText("nodeserver", "callNodeJSInterface", late)).errMsg, "signed out");
     EXPECT_EQ(supervisor.state(), NodeServerState::Stopped);
+
+    platform.signIn();
+    expectAnswers("execute_command", R"({"command":"hi"})", {"{}", accepted("execute_command")});
+    EXPECT_EQ(page.nextEvent(kMessageEvent)["event"], "dialogue_start");
+    EXPECT_EQ(page.nextEvent(kMessageEvent)["data"]["text"], "You said: hi");
+    EXPECT_THAT(test::agentInbox(), ElementsAre(R"({"data":"{\"command\":\"hi\"}","event":"execute_command"})"));
 }
 
 TEST_F(NodeServerModule, TheSmallWindowsPageRunsACommandAndShowsTheAnswer) {

@@ -4,6 +4,8 @@
 #include "tests/support/client/client.h"
 #include "tests/support/test.h"
 
+#include <ranges>
+
 using nlohmann::json;
 using sandbox::kAdministrator;
 using sandbox::kColleague;
@@ -71,6 +73,19 @@ protected:
     int serverUnread(sandbox::Chat& chat, const std::string& uid) {
         const auto world = platform.world();
         return chat.unreadCount(uid);
+    }
+
+    /// The texts that the sandbox still gives the user from the chat, oldest first: what a page that fetches the
+    /// history again, or another device, would show.
+    std::vector<std::string> serverTexts(sandbox::Chat& chat, const std::string& uid) {
+        const auto world = platform.world();
+        std::vector<std::string> texts;
+        for (const sandbox::Message* message : chat.visibleTo(uid) | std::views::reverse) {
+            const auto body = Lorq::unpack<KVNS::ChatMsgBody>(message->content);
+            if (message->kind == KVNS::MsgKind::kChat && body && body->type == KVNS::ContentType::kText)
+                texts.push_back(body->content);
+        }
+        return texts;
     }
 
     /// Until the page and the sandbox both say so.
@@ -173,7 +188,9 @@ protected:
         // Deleting is Bob's own business.
         press(bobClient, "two", "删除");
         EXPECT_EVENTUALLY(!shows(bobClient, "two"));
+        EXPECT_EVENTUALLY(std::ranges::count(serverTexts(chat, bob.uid), "two") == 0);
         EXPECT_TRUE(shows(annClient, "two"));
+        EXPECT_EQ(std::ranges::count(serverTexts(chat, ann.uid), "two"), 1);
         expectUnread(0);
 
         press(bobClient, "one", "收藏");
@@ -197,7 +214,9 @@ protected:
         bobClient.click("document.getElementById('clear-chat')");
         bobClient.click("document.getElementById('clear-chat')");
         EXPECT_EVENTUALLY(shownTexts(bobClient).empty());
+        EXPECT_EVENTUALLY(serverTexts(chat, bob.uid).empty());
         EXPECT_TRUE(shows(annClient, "one") && shows(annClient, "two"));
+        EXPECT_THAT(serverTexts(chat, ann.uid), testing::IsSupersetOf({"one", "two", "four"}));
         expectUnread(0);
         annClient.saveScreen(isGroup ? "two-pages-group" : "two-pages-single");
     }
