@@ -177,7 +177,8 @@ public:
 
     // Lists that cut across chats: message_lists.cpp. Newest first, unless forward.
 
-    Messages GetAtMeMessageList(int count, bool forward);
+    /// By send time, and after `lastMsgId` in that order if it is positive.
+    Messages GetAtMeMessageList(int count, int64_t lastMsgId, bool forward);
     Messages GetAttentionMessageList(int count, int64_t lastMsgId, bool forward);
     Messages GetRocketMessageList(int count, int64_t lastMsgId, bool forward, bool sentByMe);
     UnreadCountList GetUnreadCountList();
