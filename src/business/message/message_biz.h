@@ -136,7 +136,8 @@ public:
 
     /// The remote call's code. On 0 the message has its id, its time and the sender's name.
     [[nodiscard]] int SendMessage(TQMessage& message);
-    /// Stores a message that is to be sent later, under its sequence number.
+    /// Stores a message that is to be sent later, under its sequence number, or under a new one that it writes into the
+    /// record.
     [[nodiscard]] bool SaveMessage(TQMessage& message);
 
     // read_marks.cpp
