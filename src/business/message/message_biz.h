@@ -136,7 +136,8 @@ public:
 
     /// The remote call's code. On 0 the message has its id, its time and the sender's name.
     [[nodiscard]] int SendMessage(TQMessage& message);
-    /// Stores a message that is to be sent later, under its sequence number.
+    /// Stores a message that is to be sent later, under its sequence number, or under a new one that it writes into the
+    /// record.
     [[nodiscard]] bool SaveMessage(TQMessage& message);
 
     // read_marks.cpp
@@ -177,7 +178,8 @@ public:
 
     // Lists that cut across chats: message_lists.cpp. Newest first, unless forward.
 
-    Messages GetAtMeMessageList(int count, bool forward);
+    /// By send time, and after `lastMsgId` in that order if it is positive.
+    Messages GetAtMeMessageList(int count, int64_t lastMsgId, bool forward);
     Messages GetAttentionMessageList(int count, int64_t lastMsgId, bool forward);
     Messages GetRocketMessageList(int count, int64_t lastMsgId, bool forward, bool sentByMe);
     UnreadCountList GetUnreadCountList();

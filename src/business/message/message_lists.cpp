@@ -46,8 +46,18 @@ Messages pageWithChatNames(const Where& where, int count) {
 
 } // namespace
 
-Messages CIMMessageBiz::GetAtMeMessageList(int count, bool forward) {
+Messages CIMMessageBiz::GetAtMeMessageList(int count, int64_t lastMsgId, bool forward) {
     Where where = mentions();
+    // The list runs by send time, which two messages can share, so the id breaks ties. A page that goes on from a
+    // message that is no longer stored gets nothing more.
+    if (lastMsgId > 0 && forward)
+        where.append(" and (sendTimestamp, msgId) > (select sendTimestamp, msgId from tq_im_message"
+                     " where isGroupMsg=1 and msgId=?)",
+                     lastMsgId);
+    else if (lastMsgId > 0)
+        where.append(" and (sendTimestamp, msgId) < (select sendTimestamp, msgId from tq_im_message"
+                     " where isGroupMsg=1 and msgId=?)",
+                     lastMsgId);
     return pageWithChatNames(forward ? where.append(" order by sendTimestamp, msgId")
                                      : where.append(" order by sendTimestamp desc, msgId desc"),
                              count);

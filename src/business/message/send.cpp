@@ -124,8 +124,7 @@ int CIMMessageBiz::SendMessage(TQMessage& message) {
 bool CIMMessageBiz::SaveMessage(TQMessage& message) {
     const MessageUser::Pin pin;
     prepareEcho(message, ChatAddress(message.chatId));
-    TQMessage echo = message;
-    if (echo.sequence <= 0)
-        echo.sequence = GetSeqId();
-    return !echo.chatId.empty() && storeOwn(echo);
+    if (message.sequence <= 0)
+        message.sequence = GetSeqId();
+    return !message.chatId.empty() && storeOwn(message);
 }

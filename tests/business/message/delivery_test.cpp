@@ -126,7 +126,7 @@ TEST_F(Messaging, ASynchronisationLooksPastWhatIsStoredOrRead) {
     EXPECT_TRUE(chat(group).hasAt);
     EXPECT_EQ(biz.GetUnreadCountList().atMe, 1);
     EXPECT_THAT(textsOf(biz.GetUnreadAtMeMessageListByChatId(group, 1, 30, 0).items), ElementsAre("@you"));
-    EXPECT_THAT(textsOf(biz.GetAtMeMessageList(15, false).items), ElementsAre("@you", "pushed"));
+    EXPECT_THAT(textsOf(biz.GetAtMeMessageList(15, 0, false).items), ElementsAre("@you", "pushed"));
 }
 
 TEST_F(Messaging, PagingEndsOnAServerThatRepeatsItselfOrSendsNothing) {

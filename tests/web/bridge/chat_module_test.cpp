@@ -58,8 +58,8 @@ TEST_F(ChatModule, KeepsItsOddAnswers) {
         {"chat", "deleteChat", R"({"chatId":"u77"})", false, R"({"result":true})"},
         {"chat", "getMessageListByChatId", "{}", false, R"({"data":{"bEnd":true},"retcode":0})"},
         {"chat", "getAtMeMessageList", "{}", false, R"({"data":{"bEnd":true,"msgList":null},"retcode":0})"},
-        {"chat", "saveMessage", R"({"chatId":"u77"})", false,
-         R"({"data":{"senderName":"李娜","seqId":"-1"},"retcode":0})"},
+        {"chat", "saveMessage", R"({"chatId":"u77","message":{"seqId":"77"}})", false,
+         R"({"data":{"senderName":"李娜","seqId":"77"},"retcode":0})"},
         {"search", "globalSearch", "[]", false, "{}"},
         {"search", "searchContent", R"({"type":2,"keyword":"A +"})", false, R"({"validKeyword":"A +"})"},
         {"search", "rebuildOrgUserSearchIndex", "{}", false, R"({"success":false})"},
@@ -87,6 +87,20 @@ TEST_F(ChatModule, ABadByteOrHugeExtraDataDoesNotLoseAPage) {
     EXPECT_EQ(list[0]["content"], "a\uFFFDz");
     EXPECT_EQ(list[1]["content"], "huge");
     EXPECT_EQ(list[1]["message"]["extdata"], "");
+}
+
+TEST_F(ChatModule, ASavedMessageIsSentLaterUnderTheNumberItWasGiven) {
+    json draft{{"type", 1}, {"message", "later"}};
+    const json saved = chat("saveMessage", {{"chatId", kChat}, {"message", draft}});
+    ASSERT_EQ(saved["retcode"], 0);
+    draft["seqId"] = saved["data"]["seqId"];
+    EXPECT_GT(jsonToInt64(draft["seqId"]), 0);
+
+    EXPECT_EQ(chat("sendMessage", {{"chatId", kChat}, {"message", draft}})["retcode"], 0);
+    const json list = chat("searchMessageListByChatId", {{"chatId", kChat}})["data"]["msgList"];
+    ASSERT_EQ(list.size(), 1) << list;
+    EXPECT_EQ(list[0]["message"]["seqId"], draft["seqId"]);
+    EXPECT_EQ(list[0]["msgState"], MsgState::kSent);
 }
 
 TEST_F(ChatModule, ListsAndCountsWhatWaitsForTheUser) {

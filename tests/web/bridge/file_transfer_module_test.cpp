@@ -237,6 +237,17 @@ TEST_F(FileTransferModule, APagesDownloadUsesItsArgumentsAndKeepsCookiesAtHome) 
     }
 }
 
+TEST_F(FileTransferModule, APageMayLeaveTheNameToTheUser) {
+    platform.http().route("/file", HttpResponse::text("hello"));
+    const json noName{{"url", platform.http().url("file")}};
+    EXPECT_THAT(page.call("system", "downloadCloudFile", noName), FieldsAre("", R"({"start":true})"));
+    EXPECT_EQ(page.nextEvent(kDownloadFinished)["finishBytes"], "5");
+    EXPECT_EQ(readFile(choice), "hello");
+
+    choice.clear();
+    EXPECT_THAT(page.call("system", "downloadCloudFile", noName), FieldsAre("", R"({"start":false})"));
+}
+
 TEST_F(FileTransferModule, APagesFailedDownloadKeepsTheOldFile) {
     HttpResponse cut = HttpResponse::text("0123456789");
     cut.cutAfter = 5;

@@ -56,6 +56,19 @@ protected:
         return KVNDB::TqApplyMessageDao::instance()->SelectByGroupAndUid(groupId, uid)->status;
     }
 
+    /// From 王磊 to the team, naming the user.
+    void mention(const std::string& text) {
+        {
+            const auto board = platform.switchboard();
+            const KVNS::ChatMsgBody body{.seqId = board->world.tick(),
+                                         .type = KVNS::ContentType::kText,
+                                         .content = text,
+                                         .extdata = json{{"atUserIds", {kEmployee}}}.dump()};
+            board->post(board->world.groupChat(groupId), {.fromId = kColleague, .content = Lorq::pack(body)});
+        }
+        page.nextEvent(MessageEvent::kNewMessage);
+    }
+
     test::Platform platform;
     const int64_t groupId = platform.world()->createGroup("Team A-1", {kEmployee, kColleague, kAdministrator}).id;
     test::TestPage page;
@@ -206,6 +219,25 @@ TEST_F(GroupMethods, JoinsOnInvitationAndDissolves) {
     const json remaining = call("getAllGroups");
     ASSERT_EQ(remaining.size(), 1);
     EXPECT_EQ(remaining[0]["groupId"], std::to_string(other));
+}
+
+TEST_F(GroupMethods, MentionsComePageByPage) {
+    for (const char* text : {"first", "second", "third"})
+        mention(text);
+    const auto listed = [&](const json& params) {
+        const json data = call("getAtMeMessageList", params)["data"];
+        std::vector<std::string> texts;
+        for (const json& message : data["msgList"])
+            texts.push_back(message["content"]);
+        return std::pair(texts, data["bEnd"].get<bool>());
+    };
+    using Page = std::pair<std::vector<std::string>, bool>;
+
+    const json newest = call("getAtMeMessageList", {{"count", 2}})["data"]["msgList"];
+    EXPECT_EQ(listed({{"count", 2}}), Page({"third", "second"}, false));
+    EXPECT_EQ(listed({{"count", 2}, {"lastMsgId", newest[1]["msgId"]}}), Page({"first"}, true));
+    EXPECT_EQ(listed({{"lastMsgId", newest[1]["msgId"]}, {"forward", true}}), Page({"third"}, true));
+    EXPECT_EQ(listed({{"count", 2}, {"forward", true}}), Page({"first", "second"}, false));
 }
 
 TEST_F(GroupMethods, ApplicationsComeAndGo) {

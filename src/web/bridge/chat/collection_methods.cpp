@@ -48,7 +48,8 @@ json getProcessLaterList(const Params&) {
 }
 
 json getAtMeMessageList(const Params& params) {
-    return listAnswer(messaging().GetAtMeMessageList(params.int32("count", kDefaultPageSize), params.flag("forward")));
+    return listAnswer(messaging().GetAtMeMessageList(params.int32("count", kDefaultPageSize), params.int64("lastMsgId"),
+                                                     params.flag("forward")));
 }
 
 json getAttentionMessageList(const Params& params) {

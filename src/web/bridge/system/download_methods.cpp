@@ -31,13 +31,13 @@ bool askAndDownload(const KVNWebJSData& call, const bridge::Params& params) {
     return true;
 }
 
+/// The name is only what the dialog offers, so without one the user types it there, and the answer carries no error:
+/// a page would otherwise take a download that runs for one that failed.
 void downloadCloudFile(const KVNWebJSDataPtr& call) {
     const bridge::Params params(jsonParse(call->params));
     const bool hasUrl = !params.text("url").empty();
     if (!hasUrl)
         call->errMsg = SDKLocalizationHelper::localize("ls_sdk_wrong_file_url");
-    else if (params.text("name").empty())
-        call->errMsg = SDKLocalizationHelper::localize("ls_sdk_wrong_file_name");
     bridge::answer(call, {{"start", hasUrl && askAndDownload(*call, params)}});
 }
 
