@@ -22,6 +22,8 @@ struct Pushed : GroupChange {
 
 /// Passes the notice on without a trace in the chat.
 void tellPages(const Pushed& pushed) {
+    if (!pushed.notify)
+        return;
     TQMessage message = pushed.message;
     message.content = pushed.tip;
     message.originMsg = pushed.detail;
@@ -267,7 +269,7 @@ constexpr Route kRoutes[] = {
 
 } // namespace
 
-void DispatchGroupNotice(const TQMessage& message) {
+void DispatchGroupNotice(const TQMessage& message, bool isStored) {
     if (message.msgType == kApplicationsChanged)
         return FetchGroupApplyMessageNotify();
     const Route* const route = std::ranges::find(kRoutes, message.msgType, &Route::type);
@@ -279,7 +281,9 @@ void DispatchGroupNotice(const TQMessage& message) {
     if (!text)
         return LOG_ERROR("DispatchGroupNotice - unreadable notice of type {}, groupId={}", message.msgType,
                          message.groupId);
-    Pushed pushed{{message.groupId, message.msgType, text->tip, message.msgId, text->detail, true}, message};
+    // Without its id, the notice leaves no second message and no unread count.
+    Pushed pushed{{message.groupId, message.msgType, text->tip, isStored ? 0 : message.msgId, text->detail, !isStored},
+                  message};
     route->handler(pushed);
 }
 
