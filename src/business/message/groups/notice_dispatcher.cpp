@@ -8,6 +8,7 @@
 #include "business/message/groups/notice_texts.h"
 #include "business/message/groups/tips.h"
 #include "business/message/local_notice.h"
+#include "business/message/message_store.h"
 #include "business/records/message.h"
 
 using namespace KVNS;
@@ -40,6 +41,17 @@ void enterGroup(const Pushed& pushed, KVNDB::TqGroup row, const GroupMembers& me
         UpdateGroupMembers(pushed.groupId, info->members);
     }
     SaveGroupInfo(pushed, row, info ? info->members : members);
+}
+
+/// A notice applied after the fetch that stored it may be older than what the fetch brought besides.
+void showNewestIn(int64_t groupId) {
+    withRows([&] {
+        const std::string chatId = groupChatId(groupId);
+        if (const auto chat = chatTable().SelectByChatId(chatId)) {
+            showNewestMessage(*chat);
+            chatTable().Update(chatId, chat);
+        }
+    });
 }
 
 bool takeOwnDissolution(int64_t groupId) {
@@ -285,6 +297,8 @@ void DispatchGroupNotice(const TQMessage& message, bool isStored) {
     Pushed pushed{{message.groupId, message.msgType, text->tip, isStored ? 0 : message.msgId, text->detail, !isStored},
                   message};
     route->handler(pushed);
+    if (isStored)
+        showNewestIn(message.groupId);
 }
 
 void expectOwnDissolution(int64_t groupId) {

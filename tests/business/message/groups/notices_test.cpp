@@ -143,6 +143,7 @@ TEST_F(GroupNotices, OneThatTheHistoryBroughtFirstChangesTheGroupWhenItIsPushed)
                              .content = pack(ChatMsgBody{.type = kGroupRenamed, .content = textByWang("Crew")}),
                              .sendTime = platform.world()->now() + 10'000};
     renamed = platform.world()->store(onServer(group), renamed);
+    arriveUnseen(group, "later");
     signInAgain();
     ASSERT_TRUE(findMessage(group, renamed.id));
     // The history only describes a notice: the group may have changed again since.
@@ -153,9 +154,10 @@ TEST_F(GroupNotices, OneThatTheHistoryBroughtFirstChangesTheGroupWhenItIsPushed)
     push(group, {renamed});
     EXPECT_EQ(row().groupName, "Crew");
     EXPECT_EQ(chat(group).chatName, "Crew");
+    EXPECT_EQ(chat(group).lastMsgSummary, "later");
     EXPECT_EQ(chat(group).unreadCount, unread);
     EXPECT_EQ(events.count(kNewMessage), eventsBefore);
-    EXPECT_THAT(history(group), ElementsAre("王磊将群名称修改为：Crew"));
+    EXPECT_THAT(history(group), ElementsAre("王磊将群名称修改为：Crew", "later"));
 }
 
 TEST_F(GroupNotices, TheUserIsRemovedAndComesBack) {
