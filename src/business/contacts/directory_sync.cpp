@@ -180,6 +180,9 @@ void DirectorySync::SyncOrgActiveUsers() {
     Rows<TqOrganization> organisations;
     user_->whileSignedIn([&] { organisations = TqOrganizationDao::instance()->SelectWhere({}); });
     for (const auto& organisation : organisations) {
+        // As for every call of a run: none once the user has left.
+        if (!user_->isSignedIn())
+            return;
         std::vector<std::string> uids;
         int32_t version = 0;
         const int code =

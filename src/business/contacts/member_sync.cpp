@@ -176,6 +176,9 @@ std::optional<std::vector<KVNS::OrgUserInfo>> DirectorySync::fetchMembers(int64_
     std::unordered_set<int64_t> seen;
     int offset = 0;
     for (bool end = false; !end;) {
+        // After a logout the call would not even be sent, yet would hold the queue for its whole time-out.
+        if (!user_->isSignedIn())
+            return std::nullopt;
         std::vector<KVNS::OrgUserInfo> page;
         if (const int code =
                 ContactsClient::get()->getUsersSegment(mobile_, orgId, offset, kPageSize, deptId, page, end)) {

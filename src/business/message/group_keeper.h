@@ -23,8 +23,9 @@ public:
 
     // In these two, the message's `msgType` is the notice's type and its `content` the packed record.
 
-    /// Applies a pushed notice whose id is not stored yet. On the messaging queue.
-    virtual void DispatchGroupNotice(TQMessage& /*message*/) {}
+    /// Applies a pushed notice, on the messaging queue. One that is stored already, because a fetch of the chat's
+    /// history came first, still changes the group, but adds nothing to the chat and tells the pages nothing.
+    virtual void DispatchGroupNotice(TQMessage& /*message*/, bool /*isStored*/) {}
     /// For a notice from the chat's history, whose change the group's rows already show: only puts the tip into
     /// `content` and the record's JSON text into `originMsg`. False for one that leaves no message in the chat.
     virtual bool describeGroupNotice(TQMessage& /*message*/) { return false; }

@@ -65,11 +65,10 @@ void receiveMessage(const ChatAddress& chat, const Envelope& record) {
     std::optional<TQMessage> message = decodeMessage(chat, record);
     if (!message)
         return;
-    if (isGroupNotice(*message)) {
-        if (!findMessage(chat.chatId, message->msgId))
-            GroupKeeper::current().DispatchGroupNotice(*message);
-        return;
-    }
+    // A fetch of the history may have stored the notice before its push came, but left its change to the push.
+    if (isGroupNotice(*message))
+        return GroupKeeper::current().DispatchGroupNotice(*message,
+                                                          findMessage(chat.chatId, message->msgId) != nullptr);
     if (chat.isGroup)
         GroupKeeper::current().EnsureGroupInfo(chat.groupId);
     receiveOrdinary(*message);

@@ -118,6 +118,30 @@ TEST(DirectorySync, LeavesNothingOfOneUserInTheNextOnesDatabase) {
     EXPECT_EQ(directory.finishes, 1);
 }
 
+TEST(DirectorySync, MakesNoFurtherCallOnceItsUserHasLeft) {
+    // Once logged out, the next page would not even be sent, yet would hold the queue for its whole time-out.
+    Directory directory(1, 3);
+    std::atomic<bool> left = false;
+    std::atomic<int> callsAfterLeaving = 0;
+    directory.rpc().intercept([&](const sandbox::RpcCall& call) {
+        if (call.method != "getUsersSegment" || call.uid != sandbox::kEmployee)
+            return RpcFault();
+        if (left.exchange(true)) {
+            ++callsAfterLeaving;
+            return RpcFault();
+        }
+        directory.contacts.OnLogout(sandbox::kEmployee);
+        const std::vector<KVNS::OrgUserInfo> firstPage{{.uid = 1, .name = "first"}};
+        return RpcFault{.answer = sandbox::packAnswer(0, firstPage, false)};
+    });
+    directory.signIn();
+    ASSERT_EVENTUALLY(left);
+
+    directory.synchronise(sandbox::kColleague);
+    EXPECT_EQ(callsAfterLeaving, 0);
+    EXPECT_EQ(directory.finishes, 1);
+}
+
 TEST(DirectorySync, RebuildsADamagedOrUnfinishedIndex) {
     Directory directory(4, 40);
     directory.synchronise();

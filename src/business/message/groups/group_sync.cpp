@@ -25,7 +25,8 @@ void SetLastGroupVersion(int64_t version) {
 std::optional<GroupInfo> askWithRetries(int64_t groupId) {
     GroupInfo info;
     int code = 0;
-    for (int attempt = 0; attempt < kGroupInfoAttempts; ++attempt) {
+    // Once the user has left, a further attempt would only wait for its time-out.
+    for (int attempt = 0; attempt < kGroupInfoAttempts && MessageUser::current()->isSignedIn(); ++attempt) {
         code = requestGroupInfo(groupId, storedMemberVersion(groupId), info);
         if (code == 0)
             return info;

@@ -17,7 +17,9 @@ class Keeper final : public GroupKeeper {
     void FetchGroupApplyMessageNotify() override { groups::FetchGroupApplyMessageNotify(); }
     void DropDisabledGroupChats() override { groups::DropDisabledGroupChats(); }
     void EnsureGroupInfo(int64_t groupId) override { groups::EnsureGroupInfo(groupId); }
-    void DispatchGroupNotice(TQMessage& message) override { groups::DispatchGroupNotice(message); }
+    void DispatchGroupNotice(TQMessage& message, bool isStored) override {
+        groups::DispatchGroupNotice(message, isStored);
+    }
 
     bool describeGroupNotice(TQMessage& message) override {
         const std::optional<NoticeText> text = MakeGroupNotifyTip(message);

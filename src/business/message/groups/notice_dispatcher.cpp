@@ -8,6 +8,7 @@
 #include "business/message/groups/notice_texts.h"
 #include "business/message/groups/tips.h"
 #include "business/message/local_notice.h"
+#include "business/message/message_store.h"
 #include "business/records/message.h"
 
 using namespace KVNS;
@@ -22,6 +23,8 @@ struct Pushed : GroupChange {
 
 /// Passes the notice on without a trace in the chat.
 void tellPages(const Pushed& pushed) {
+    if (!pushed.notify)
+        return;
     TQMessage message = pushed.message;
     message.content = pushed.tip;
     message.originMsg = pushed.detail;
@@ -38,6 +41,17 @@ void enterGroup(const Pushed& pushed, KVNDB::TqGroup row, const GroupMembers& me
         UpdateGroupMembers(pushed.groupId, info->members);
     }
     SaveGroupInfo(pushed, row, info ? info->members : members);
+}
+
+/// A notice applied after the fetch that stored it may be older than what the fetch brought besides.
+void showNewestIn(int64_t groupId) {
+    withRows([&] {
+        const std::string chatId = groupChatId(groupId);
+        if (const auto chat = chatTable().SelectByChatId(chatId)) {
+            showNewestMessage(*chat);
+            chatTable().Update(chatId, chat);
+        }
+    });
 }
 
 bool takeOwnDissolution(int64_t groupId) {
@@ -267,7 +281,7 @@ constexpr Route kRoutes[] = {
 
 } // namespace
 
-void DispatchGroupNotice(const TQMessage& message) {
+void DispatchGroupNotice(const TQMessage& message, bool isStored) {
     if (message.msgType == kApplicationsChanged)
         return FetchGroupApplyMessageNotify();
     const Route* const route = std::ranges::find(kRoutes, message.msgType, &Route::type);
@@ -279,8 +293,12 @@ void DispatchGroupNotice(const TQMessage& message) {
     if (!text)
         return LOG_ERROR("DispatchGroupNotice - unreadable notice of type {}, groupId={}", message.msgType,
                          message.groupId);
-    Pushed pushed{{message.groupId, message.msgType, text->tip, message.msgId, text->detail, true}, message};
+    // Without its id, the notice leaves no second message and no unread count.
+    Pushed pushed{{message.groupId, message.msgType, text->tip, isStored ? 0 : message.msgId, text->detail, !isStored},
+                  message};
     route->handler(pushed);
+    if (isStored)
+        showNewestIn(message.groupId);
 }
 
 void expectOwnDissolution(int64_t groupId) {

@@ -136,6 +136,30 @@ TEST_F(GroupNotices, OutdatedUnknownAndDamagedOnesChangeNothing) {
     EXPECT_THAT(history(group), ElementsAre("王磊将群名称修改为：Old", "王磊修改了群公告"));
 }
 
+TEST_F(GroupNotices, OneThatTheHistoryBroughtFirstChangesTheGroupWhenItIsPushed) {
+    signIn();
+    sandbox::Message renamed{.fromId = kColleague,
+                             .kind = MsgKind::kNotice,
+                             .content = pack(ChatMsgBody{.type = kGroupRenamed, .content = textByWang("Crew")}),
+                             .sendTime = platform.world()->now() + 10'000};
+    renamed = platform.world()->store(onServer(group), renamed);
+    arriveUnseen(group, "later");
+    signInAgain();
+    ASSERT_TRUE(findMessage(group, renamed.id));
+    // The history only describes a notice: the group may have changed again since.
+    EXPECT_EQ(row().groupName, "Team");
+
+    const int unread = chat(group).unreadCount;
+    const size_t eventsBefore = events.count(kNewMessage);
+    push(group, {renamed});
+    EXPECT_EQ(row().groupName, "Crew");
+    EXPECT_EQ(chat(group).chatName, "Crew");
+    EXPECT_EQ(chat(group).lastMsgSummary, "later");
+    EXPECT_EQ(chat(group).unreadCount, unread);
+    EXPECT_EQ(events.count(kNewMessage), eventsBefore);
+    EXPECT_THAT(history(group), ElementsAre("王磊将群名称修改为：Crew", "later"));
+}
+
 TEST_F(GroupNotices, TheUserIsRemovedAndComesBack) {
     signIn();
     const std::pair<int, std::string> waysBack[] = {
