@@ -5,6 +5,7 @@
 #include <cryptopp/gcm.h>
 #include <cryptopp/modes.h>
 #include <cryptopp/osrng.h>
+#include <cryptopp/secblock.h>
 #include <cryptopp/sm4.h>
 
 #include <optional>
@@ -27,12 +28,30 @@ byte* bytesOf(std::string& text) {
     return reinterpret_cast<byte*>(text.data());
 }
 
+/// Keying GCM costs more than sealing a small frame, and a session keeps one key, so each thread keeps the cipher
+/// that it keyed last for each algorithm and direction, and only starts it afresh at the IV.
+template <class Mode>
+Mode& keyedCipher(std::string_view key, std::string_view iv) {
+    thread_local struct {
+        SecByteBlock key;
+        Mode cipher;
+    } last;
+    // An empty key is keyed again, so that it fails as it should.
+    if (last.key.empty() || std::string_view(reinterpret_cast<const char*>(last.key.data()), last.key.size()) != key) {
+        last.key.New(0);
+        last.cipher.SetKeyWithIV(bytesOf(key), key.size(), bytesOf(iv), iv.size());
+        last.key.Assign(bytesOf(key), key.size());
+    } else {
+        last.cipher.Resynchronize(bytesOf(iv), static_cast<int>(iv.size()));
+    }
+    return last.cipher;
+}
+
 template <class Algorithm>
 std::optional<std::string> runGcm(Direction direction, std::string_view input, std::string_view key,
                                   std::string_view iv) {
     if (direction == Direction::Encrypt) {
-        typename GCM<Algorithm>::Encryption gcm;
-        gcm.SetKeyWithIV(bytesOf(key), key.size(), bytesOf(iv), iv.size());
+        auto& gcm = keyedCipher<typename GCM<Algorithm>::Encryption>(key, iv);
         std::string sealed(input.size() + kTagSize, '\0');
         gcm.ProcessData(bytesOf(sealed), bytesOf(input), input.size());
         gcm.TruncatedFinal(bytesOf(sealed) + input.size(), kTagSize);
@@ -40,8 +59,7 @@ std::optional<std::string> runGcm(Direction direction, std::string_view input, s
     }
     if (input.size() < kTagSize)
         return std::nullopt;
-    typename GCM<Algorithm>::Decryption gcm;
-    gcm.SetKeyWithIV(bytesOf(key), key.size(), bytesOf(iv), iv.size());
+    auto& gcm = keyedCipher<typename GCM<Algorithm>::Decryption>(key, iv);
     std::string plain(input.size() - kTagSize, '\0');
     gcm.ProcessData(bytesOf(plain), bytesOf(input), plain.size());
     if (!gcm.TruncatedVerify(bytesOf(input) + plain.size(), kTagSize))

@@ -156,9 +156,27 @@ struct Codec<std::vector<T>> {
         // Each element takes at least a byte, whatever the count claims.
         list.reserve(list.size() + std::min<size_t>(count, in.remaining()));
         for (uint32_t index = 0; index < count; ++index) {
+            // In place while there is room, since a record can be large and a page holds thousands of them; beyond
+            // that, a list grows only by elements that were read whole.
+            if constexpr (!std::is_scalar_v<T>) {
+                if (list.size() < list.capacity()) {
+                    readInPlace(in, list);
+                    continue;
+                }
+            }
             T element{};
             Codec<T>::read(in, element);
             list.push_back(std::move(element));
+        }
+    }
+
+private:
+    static void readInPlace(Unpacker& in, std::vector<T>& list) {
+        try {
+            Codec<T>::read(in, list.emplace_back());
+        } catch (...) {
+            list.pop_back();
+            throw;
         }
     }
 };

@@ -49,7 +49,7 @@ std::string ConnectHolder::serverPublicKey() const {
     return read(serverPublicKey_);
 }
 
-std::optional<SessionCipher> ConnectHolder::sessionCipher() const {
+std::shared_ptr<const SessionCipher> ConnectHolder::sessionCipher() const {
     return read(cipher_);
 }
 

@@ -33,8 +33,8 @@ public:
 
     ProxyKind proxyKind() const { return proxyKind_; }
     std::string serverPublicKey() const;
-    /// Nothing before the key exchange.
-    std::optional<SessionCipher> sessionCipher() const;
+    /// Nothing before the key exchange. A later exchange makes a new cipher, so the one handed out never changes.
+    std::shared_ptr<const SessionCipher> sessionCipher() const;
     /// The current connection. While that is none or `last`, waits up to `waitMs` for another; if none comes, it is
     /// kNoConnection. A negative `waitMs` gives the current one as it is.
     int getFd(int last = kNoConnection, int waitMs = -1);
@@ -82,7 +82,7 @@ private:
     int fd_ = kNoConnection;
     std::shared_ptr<Socket> socket_;
     /// Set from a completed key exchange until the connection ends.
-    std::optional<SessionCipher> cipher_;
+    std::shared_ptr<const SessionCipher> cipher_;
     std::string serverPublicKey_;
     std::atomic<ProxyKind> proxyKind_ = ProxyKind::None;
     std::atomic<int64_t> lastActive_ = wallSeconds();

@@ -35,7 +35,7 @@ bool isUsable(SessionCipher cipher) {
 } // namespace
 
 bool ConnectHolder::reConnect(bool force) {
-    const bool connected = sessionCipher().has_value();
+    const bool connected = sessionCipher() != nullptr;
     if (connected && !force)
         return true;
     if (connected && checkState() == Health::Alive) {
@@ -102,7 +102,7 @@ bool ConnectHolder::exchangeKey() {
         retireSocket();
         return false;
     }
-    cipher_ = std::move(cipher);
+    cipher_ = std::make_shared<const SessionCipher>(std::move(*cipher));
     return true;
 }
 

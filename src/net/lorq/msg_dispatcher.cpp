@@ -44,7 +44,7 @@ void MsgDispatcher::MsgDispatcherTask::run() {
 }
 
 void MsgDispatcher::onFrame(const Received& received) {
-    UnpackedFrame unpacked = unpackFrame(received.frame, received.cipher ? &*received.cipher : nullptr);
+    UnpackedFrame unpacked = unpackFrame(received.frame, received.cipher.get());
     if (unpacked.lacksKey)
         reportInfo("getKey error");
     if (!unpacked.error.empty())

@@ -23,7 +23,7 @@ private:
     /// The cipher travels with its frame, so that a server's last words can be read after it has hung up.
     struct Received {
         std::string frame;
-        std::optional<SessionCipher> cipher;
+        std::shared_ptr<const SessionCipher> cipher;
     };
 
     struct MsgDispatcherTask final : KVNS::Thread {

@@ -137,11 +137,11 @@ int MsgSender::checkConnection(bool reconnecting, bool autoLogin) {
 bool MsgSender::writeMsg(int fd, std::string_view payload) {
     // The cipher is read first: if a shutdown has just taken it away, the socket is gone too, and nothing leaves in
     // clear.
-    const std::optional<SessionCipher> cipher = holder().sessionCipher();
+    const std::shared_ptr<const SessionCipher> cipher = holder().sessionCipher();
     const std::shared_ptr<Socket> socket = holder().socketOf(fd);
     if (!socket)
         return false;
-    const std::optional<std::string> frame = buildFrame(payload, cipher ? &*cipher : nullptr);
+    const std::optional<std::string> frame = buildFrame(payload, cipher.get());
     if (frame && socket->sendAll(*frame))
         return true;
     reportWarning("MsgSender::writeMsg, failed, disconnect fd:{}, error:{}", fd, errno);

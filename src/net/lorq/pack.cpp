@@ -89,7 +89,7 @@ std::vector<FieldType> Unpacker::readChildTypes(Tag tag) {
     return children;
 }
 
-void Unpacker::expectType(Tag expected) {
+void Unpacker::expectOtherType(Tag expected) {
     const auto tag = static_cast<Tag>(readByte());
     if (tag == Tag::List || tag == Tag::Map)
         readChildTypes(tag);

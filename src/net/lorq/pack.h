@@ -84,7 +84,15 @@ public:
 
     FieldType readFieldType();
     /// Reads a descriptor whose tag must suit `expected`. A container's element types are not compared.
-    void expectType(Tag expected);
+    void expectType(Tag expected) {
+        // Inline for the usual case of a plain value with the expected tag: records are read field by field.
+        if (position_ < input_.size() && static_cast<Tag>(input_[position_]) == expected && expected != Tag::List &&
+            expected != Tag::Map) {
+            ++position_;
+            return;
+        }
+        expectOtherType(expected);
+    }
     void skipValue(const FieldType& type);
     void skipField() { skipValue(readFieldType()); }
     void skipFields(int count);
@@ -94,6 +102,7 @@ public:
 
 private:
     std::vector<FieldType> readChildTypes(Tag tag);
+    void expectOtherType(Tag expected);
 
     std::string_view input_;
     size_t position_;

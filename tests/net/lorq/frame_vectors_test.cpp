@@ -128,3 +128,26 @@ TEST(Frame, NeverLeavesInClearWhenTheCipherFails) {
     const SessionCipher unusable("too short", AES_BY_KEY);
     EXPECT_FALSE(buildFrame("secret", &unusable));
 }
+
+// A thread keeps its last keyed cipher: a forged frame must not spoil the next, and a new key must take effect.
+TEST(Frame, ReusedCiphersFollowTheirKey) {
+    for (const CipherKind kind : {AES_BY_KEY, SM4_BY_KEY}) {
+        // The key comes first, then the IV, which the two share.
+        const std::string iv(16, '\3');
+        const size_t keySize = kind == AES_BY_KEY ? 32 : 16;
+        const SessionCipher first(std::string(keySize, '\1') + iv, kind);
+        const SessionCipher second(std::string(keySize, '\2') + iv, kind);
+        const std::string frame = buildFrame("a small message", &first).value();
+        EXPECT_EQ(buildFrame("a small message", &first), frame);
+
+        std::string forged = frame;
+        forged.back() ^= 1;
+        EXPECT_FALSE(unwrap(forged, &first).error.empty());
+        EXPECT_EQ(unwrap(frame, &first).body, "a small message");
+
+        const std::string other = buildFrame("a small message", &second).value();
+        EXPECT_NE(other, frame);
+        EXPECT_FALSE(unwrap(other, &first).error.empty());
+        EXPECT_EQ(unwrap(other, &second).body, "a small message");
+    }
+}
