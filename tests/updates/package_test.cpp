@@ -137,6 +137,16 @@ TEST_F(Packages, ThePeriodicCheckKeepsItsIntervalAcrossRuns) {
     ASSERT_EVENTUALLY(checksMade() > 0 && config.getSetting("js_resource_last_check") != last);
 }
 
+TEST_F(Packages, AnIntervalBeyondTheTimersReachWaitsAsLongAsItCan) {
+    // In milliseconds this overflows 32 bits to less than a second.
+    config.setSetting("js_resource_check_interval", "4294968");
+    config.setSetting("js_resource_last_check", QString::number(QDateTime::currentSecsSinceEpoch()));
+    const auto skips = [] { return test::logText().count("Periodic check skipped, last check"); };
+    manager.startPeriodicCheck();
+    ASSERT_EQ(skips(), 1);
+    EXPECT_FALSE(test::waitFor([&] { return skips() > 1; }, std::chrono::milliseconds(1500)));
+}
+
 TEST_F(Packages, ABrokenDownloadIsRetriedFromItsStart) {
     releases.offerPackage("2.0.0", package("2.0.0"));
     platform.http().intercept(Releases::kPackagePath, [first = std::make_shared<bool>(true)](auto&, auto& proceed) {

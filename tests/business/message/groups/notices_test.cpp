@@ -170,6 +170,14 @@ TEST_F(GroupNotices, TheUserIsRemovedAndComesBack) {
         EXPECT_FALSE(groupTable().SelectByGroupId(groupId));
         EXPECT_THAT(memberIds(groupId), IsEmpty());
         EXPECT_TRUE(chat(group).disabled);
+        // A rename, a new type or a nick name for a group whose rows are gone, and that the server does not
+        // describe, writes none.
+        refuseNext("getGroupInfo", 3);
+        pushNotice(kGroupRenamed, textByWang("Crew"));
+        pushNotice(87, pack(ModifyGroupTypeMsg{5, 9, "沙盒", kColleague, "王磊"}));
+        pushNotice(80, pack(QuitGroupMsg{kColleague, "Boss"}));
+        EXPECT_FALSE(groupTable().SelectByGroupId(groupId));
+        EXPECT_THAT(memberIds(groupId), IsEmpty());
 
         pushNotice(type, record);
         EXPECT_EQ(row().creatorId, kColleague);
