@@ -76,12 +76,17 @@ TEST_F(Manager, EveryFailureIsReportedAndForgetsTheLogin) {
         HttpResponse answer;
         int code;
         QString message;
-    } cases[] = {{SignIn::kLogin, cutOff, 0, "请求失败, 请稍后再试"},
-                 {SignIn::kLogin, HttpResponse::failure(401, ""), 401, "登录失败: 请输入正确的用户名和密码"},
-                 {SignIn::kLogin, HttpResponse::json({{"success", true}, {"code", 200}, {"msg", "bare"}}), 200, "bare"},
-                 {SignIn::kUserInfo, HttpResponse::failure(500, "down"), 500, "down"},
-                 {SignIn::kUserInfo, HttpResponse::success({{"uid", "../other"}}), 0, "请求失败, 请稍后再试"},
-                 {SignIn::kSelectOrg, HttpResponse::failure(403, "closed"), 403, "closed"}};
+    } cases[] = {
+        {SignIn::kLogin, cutOff, 0, "请求失败, 请稍后再试"},
+        {SignIn::kLogin, HttpResponse::failure(401, ""), 401, "登录失败: 请输入正确的用户名和密码"},
+        {SignIn::kLogin, HttpResponse::json({{"success", true}, {"code", 200}, {"msg", "bare"}}), 200, "bare"},
+        {SignIn::kUserInfo, HttpResponse::failure(500, "down"), 500, "down"},
+        {SignIn::kUserInfo, HttpResponse::success({{"uid", "../other"}}), 0, "请求失败, 请稍后再试"},
+        {SignIn::kUserInfo, HttpResponse::success({{"uid", "."}}), 0, "请求失败, 请稍后再试"},
+        {SignIn::kUserInfo, HttpResponse::success({{"uid", "a\\b"}}), 0, "请求失败, 请稍后再试"},
+        {SignIn::kUserInfo, HttpResponse::success({{"uid", std::string("1\0", 2)}}), 0, "请求失败, 请稍后再试"},
+        {SignIn::kUserInfo, HttpResponse::success({{"nickname", "no uid"}}), 0, "请求失败, 请稍后再试"},
+        {SignIn::kSelectOrg, HttpResponse::failure(403, "closed"), 403, "closed"}};
     for (const auto& [path, answer, code, message] : cases) {
         SCOPED_TRACE(answer.body);
         remember(kEmployee);
