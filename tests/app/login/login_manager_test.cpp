@@ -1,7 +1,9 @@
 #include "app/login/logout_form.h"
 #include "app/login/sealed_setting.h"
+#include "base/network_manager.h"
 #include "base/qt_json.h"
 #include "business/session/login_biz.h"
+#include "os/connectivity.h"
 #include "tests/app/login/login_fixture.h"
 #include "widgets/common_msgbox.h"
 
@@ -225,13 +227,18 @@ TEST_F(Manager, TheLogoutDialogSignsOutOnlyWhenConfirmed) {
     EXPECT_FALSE(manager().mainWindow());
 }
 
+// The everyday start, by remembered cookies, watches the network as a typed sign-in does.
 TEST_F(Manager, TheConnectionFollowsTheNetwork) {
+    static std::atomic<bool> online = true;
+    os::isOnline.replace([](const QString&) { return online.load(); });
+    const QSignalSpy checks(NetworkManager::instance(), &NetworkManager::netWorkState);
     remember(kEmployee);
     manager().start();
-    ASSERT_EVENTUALLY(hasSession(kEmployee));
-    manager().onOnlineState(false);
+    // The first result is what later ones are compared with.
+    ASSERT_EVENTUALLY(hasSession(kEmployee) && !checks.isEmpty());
+    online = false;
     ASSERT_EVENTUALLY(!hasSession(kEmployee));
-    manager().onOnlineState(true);
+    online = true;
     ASSERT_EVENTUALLY(hasSession(kEmployee));
 }
 
