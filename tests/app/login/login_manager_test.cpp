@@ -1,7 +1,9 @@
 #include "app/login/logout_form.h"
 #include "app/login/sealed_setting.h"
+#include "base/network_manager.h"
 #include "base/qt_json.h"
 #include "business/session/login_biz.h"
+#include "os/connectivity.h"
 #include "tests/app/login/login_fixture.h"
 #include "widgets/common_msgbox.h"
 
@@ -76,12 +78,17 @@ TEST_F(Manager, EveryFailureIsReportedAndForgetsTheLogin) {
         HttpResponse answer;
         int code;
         QString message;
-    } cases[] = {{SignIn::kLogin, cutOff, 0, "请求失败, 请稍后再试"},
-                 {SignIn::kLogin, HttpResponse::failure(401, ""), 401, "登录失败: 请输入正确的用户名和密码"},
-                 {SignIn::kLogin, HttpResponse::json({{"success", true}, {"code", 200}, {"msg", "bare"}}), 200, "bare"},
-                 {SignIn::kUserInfo, HttpResponse::failure(500, "down"), 500, "down"},
-                 {SignIn::kUserInfo, HttpResponse::success({{"uid", "../other"}}), 0, "请求失败, 请稍后再试"},
-                 {SignIn::kSelectOrg, HttpResponse::failure(403, "closed"), 403, "closed"}};
+    } cases[] = {
+        {SignIn::kLogin, cutOff, 0, "请求失败, 请稍后再试"},
+        {SignIn::kLogin, HttpResponse::failure(401, ""), 401, "登录失败: 请输入正确的用户名和密码"},
+        {SignIn::kLogin, HttpResponse::json({{"success", true}, {"code", 200}, {"msg", "bare"}}), 200, "bare"},
+        {SignIn::kUserInfo, HttpResponse::failure(500, "down"), 500, "down"},
+        {SignIn::kUserInfo, HttpResponse::success({{"uid", "../other"}}), 0, "请求失败, 请稍后再试"},
+        {SignIn::kUserInfo, HttpResponse::success({{"uid", "."}}), 0, "请求失败, 请稍后再试"},
+        {SignIn::kUserInfo, HttpResponse::success({{"uid", "a\\b"}}), 0, "请求失败, 请稍后再试"},
+        {SignIn::kUserInfo, HttpResponse::success({{"uid", std::string("1\0", 2)}}), 0, "请求失败, 请稍后再试"},
+        {SignIn::kUserInfo, HttpResponse::success({{"nickname", "no uid"}}), 0, "请求失败, 请稍后再试"},
+        {SignIn::kSelectOrg, HttpResponse::failure(403, "closed"), 403, "closed"}};
     for (const auto& [path, answer, code, message] : cases) {
         SCOPED_TRACE(answer.body);
         remember(kEmployee);
@@ -220,13 +227,18 @@ TEST_F(Manager, TheLogoutDialogSignsOutOnlyWhenConfirmed) {
     EXPECT_FALSE(manager().mainWindow());
 }
 
+// The everyday start, by remembered cookies, watches the network as a typed sign-in does.
 TEST_F(Manager, TheConnectionFollowsTheNetwork) {
+    static std::atomic<bool> online = true;
+    os::isOnline.replace([](const QString&) { return online.load(); });
+    const QSignalSpy checks(NetworkManager::instance(), &NetworkManager::netWorkState);
     remember(kEmployee);
     manager().start();
-    ASSERT_EVENTUALLY(hasSession(kEmployee));
-    manager().onOnlineState(false);
+    // The first result is what later ones are compared with.
+    ASSERT_EVENTUALLY(hasSession(kEmployee) && !checks.isEmpty());
+    online = false;
     ASSERT_EVENTUALLY(!hasSession(kEmployee));
-    manager().onOnlineState(true);
+    online = true;
     ASSERT_EVENTUALLY(hasSession(kEmployee));
 }
 

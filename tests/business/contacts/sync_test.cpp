@@ -74,16 +74,25 @@ TEST(DirectorySync, FetchesAtTheNextLoginWhatWasRefused) {
     }
 }
 
-TEST(DirectorySync, AnEmptyPageEndsADepartment) {
+/// A page of members that the server gives for every request, never marked as the last.
+class EndlessPages : public testing::TestWithParam<std::vector<KVNS::OrgUserInfo>> {};
+
+// The end flag is optional: a page that brings nothing new ends a department as well.
+TEST_P(EndlessPages, EndADepartmentOnceTheyBringNothingNew) {
     Directory directory(1, 3);
-    directory.rpc().intercept([](const sandbox::RpcCall& call) {
+    directory.rpc().intercept([page = GetParam()](const sandbox::RpcCall& call) {
         if (call.method != "getUsersSegment")
             return RpcFault();
-        return RpcFault{.answer = sandbox::packAnswer(0, std::vector<KVNS::OrgUserInfo>(), false)};
+        return RpcFault{.answer = sandbox::packAnswer(0, page, false)};
     });
     directory.synchronise();
-    EXPECT_EQ(directory.memberRequests(), 3u);
+    // Three departments, each asked until a page is empty or holds only members already received.
+    EXPECT_EQ(directory.memberRequests(), GetParam().empty() ? 3u : 6u);
 }
+
+INSTANTIATE_TEST_SUITE_P(EmptyOrRepeated, EndlessPages,
+                         testing::Values(std::vector<KVNS::OrgUserInfo>(),
+                                         std::vector<KVNS::OrgUserInfo>{{.uid = 4242, .name = "Echo"}}));
 
 TEST(DirectorySync, ConvergesAfterBeingKilledHalfway) {
     const int status = test::inEarlierProcess([] {

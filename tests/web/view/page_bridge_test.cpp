@@ -162,6 +162,25 @@ TEST_F(PageBridge, OnlyThePlatformsShortResponsesCanReportAnExpiredLogin) {
     LoginContext::install(nullptr);
 }
 
+/// Devices that the browser makes up, so that a request gets as far as the question of permission.
+struct MadeUpMediaDevices {
+    MadeUpMediaDevices() {
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+                qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --use-fake-device-for-media-stream");
+    }
+};
+
+class MediaDevices : MadeUpMediaDevices, public test::Site {};
+
+TEST_F(MediaDevices, OnlyAPlatformPageMayUseTheCameraAndMicrophone) {
+    const QString ask = R"(navigator.mediaDevices.getUserMedia({audio: true, video: true})
+        .then(stream => (stream.getTracks().forEach(track => track.stop()), 'granted'), error => error.name))";
+    const auto view = open(at(home, "page"));
+    EXPECT_EQ(evaluate(*view, ask), "granted");
+    const auto stranger = open(at(foreign, "page"));
+    EXPECT_EQ(evaluate(*stranger, ask), "NotAllowedError");
+}
+
 TEST_F(PageBridge, APageActsOnItsOwnView) {
     const auto view = open(at(home, "page"));
     const QSignalSpy commands(view.get(), &KVNCefView::sigWindowCommand);

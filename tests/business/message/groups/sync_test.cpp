@@ -27,6 +27,10 @@ TEST_F(GroupSync, KeepsRemarksAndDisablesLostGroups) {
     EXPECT_THAT(biz.GetSessionList(), IsEmpty());
     EXPECT_EQ(firstInIndex("hush"), -1);
     ASSERT_EQ(ChangeGroupRemark(ids[0], "Night Ops"), 0);
+    // Set here and nowhere on the server, whose records lack it.
+    KVNDB::TqGroup local = row(ids[0]);
+    local.canPrivateChat = true;
+    ASSERT_TRUE(groupTable().Update(ids[0], local));
     EXPECT_EQ(firstInIndex("nightops"), 2 * ids[0]);
     receive(group, "hello");
 
@@ -39,6 +43,7 @@ TEST_F(GroupSync, KeepsRemarksAndDisablesLostGroups) {
     EXPECT_EQ(GetAllGroups().size(), 48);
     EXPECT_EQ(row(ids[0]).groupName, "Renamed");
     EXPECT_EQ(row(ids[0]).groupRemark, "Night Ops");
+    EXPECT_TRUE(row(ids[0]).canPrivateChat);
     EXPECT_TRUE(row().disabled);
     EXPECT_THAT(memberIds(groupId), IsEmpty());
     EXPECT_FALSE(chatTable().SelectByChatId(group));
