@@ -63,7 +63,7 @@ TEST_F(TitleBar, TheGuideWalksThroughTheStepsLeftAndThenGoes) {
         ASSERT_EVENTUALLY(shows(kGuideCard) != card) << step;
         card = shows(kGuideCard);
         if (step == 0)
-            Client::saveScreen("user-guide");
+            client.saveScreen("user-guide");
         EXPECT_FALSE(guideIsDone());
         xdotool({"key", "Return"});
     }
@@ -86,7 +86,7 @@ TEST_F(TitleBar, TheAdministrationRowOpensTheEnterprisesPage) {
     };
     ASSERT_EVENTUALLY(pageAsked());
     ASSERT_EVENTUALLY(client.shows("企业管理后台"));
-    Client::saveScreen("administration");
+    client.saveScreen("administration");
 }
 
 } // namespace

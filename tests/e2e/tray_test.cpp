@@ -75,7 +75,7 @@ TEST(Tray, BlinksForAnUnreadGroupListsItUnderThePointerAndOpensItOnAClick) {
     ASSERT_EVENTUALLY((rows = test::grabScreen().copy(shown)),
                       test::countNear(rows, sandbox::kRobotPortraitColor) > 20);
     EXPECT_GT(test::countNear(rows, kCompositeBackground), 20);
-    test::Client::saveScreen("tray-unread-list");
+    client.saveScreen("tray-unread-list");
     EXPECT_FALSE(groupIsRead());
 
     xdotool(
@@ -84,7 +84,7 @@ TEST(Tray, BlinksForAnUnreadGroupListsItUnderThePointerAndOpensItOnAClick) {
     EXPECT_EVENTUALLY(popup().isEmpty());
     // Nothing is left unread, so the icon stops blinking.
     EXPECT_EVENTUALLY(!test::waitFor([&] { return isBlank(iconShows()); }, 1500ms));
-    test::Client::saveScreen("tray-chat-opened");
+    client.saveScreen("tray-chat-opened");
 }
 
 } // namespace
