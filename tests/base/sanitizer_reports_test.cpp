@@ -2,6 +2,7 @@
 // processes, also in a child that the sanitizer ended while the test itself went on and passed.
 
 #include "tests/support/child_process.h"
+#include "tests/support/isolation.h"
 #include "tests/support/test.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,7 @@ TEST(SanitizerReports, FailTheTestWhoseChildWroteOne) {
         SCOPED_TRACE(line);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // As ctest starts it, so that it runs the test in a copy of its own, under its own runner.
-        environment.remove("TESSALINE_ISOLATED");
+        environment.remove(test::kIsolatedVariable);
         environment.insert(kLineVariable, line);
         test::ChildProcess program;
         // Read here: this program's own runner would take the line for a report of its own.
