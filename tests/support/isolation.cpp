@@ -14,8 +14,6 @@
 namespace test {
 namespace {
 
-constexpr char kIsolatedVariable[] = "TESSALINE_ISOLATED";
-
 // The first line of each sanitizer's report: ASan's and LeakSanitizer's errors, ThreadSanitizer's warnings, and
 // UBSan's, which comes after the source position.
 const QRegularExpression
