@@ -415,6 +415,8 @@ json Soak::history(Side& side) {
 
 /// What became of one send, as both clients show it after the last login.
 enum class Verdict { Delivered, DeliveredShownFailed, ShownFailed, Refused, CutOff, Lost, Doubled };
+constexpr std::array kVerdictNames{
+    "delivered", "delivered-but-shown-failed", "shown-failed", "refused", "cut-off", "lost", "doubled"};
 
 Verdict verdictOf(bool accepted, const std::vector<json>& own, const std::vector<json>& peers,
                   const std::optional<json>& answer, bool mayBeCutOff) {
@@ -445,6 +447,7 @@ void Soak::judge() {
     }
 
     std::map<Verdict, int> counts;
+    std::map<std::string, std::map<Verdict, int>> bySender;
     for (const Send& send : sends_) {
         const auto found = accepted.find({send.from, send.seqId});
         const std::string msgId = found == accepted.end() ? std::string() : std::to_string(found->second);
@@ -462,9 +465,10 @@ void Soak::judge() {
         const Verdict verdict =
             verdictOf(!msgId.empty(), copies[send.from], copies[receiver], answer, send.mayBeCutOff);
         ++counts[verdict];
+        ++bySender[send.from][verdict];
         if (verdict == Verdict::Lost || verdict == Verdict::Doubled || verdict == Verdict::DeliveredShownFailed) {
-            fmt::print(stderr, "verdict {} for {}: server id {}, copies {} and {}, answer {}\n",
-                       static_cast<int>(verdict), send.seqId, msgId, json(copies[send.from]).dump(),
+            fmt::print(stderr, "{} {}: server id {}, copies {} and {}, answer {}\n",
+                       kVerdictNames[static_cast<size_t>(verdict)], send.seqId, msgId, json(copies[send.from]).dump(),
                        json(copies[receiver]).dump(), answer.value_or(json()).dump());
             traceInLogs(std::to_string(send.seqId));
         }
@@ -472,10 +476,13 @@ void Soak::judge() {
     // Those cut off were never in the client's hands.
     fmt::print("soak sent={} lost={} doubled={}\n", sends_.size() - counts[Verdict::CutOff], counts[Verdict::Lost],
                counts[Verdict::Doubled]);
-    fmt::print("soak delivered={} delivered-but-shown-failed={} shown-failed={} refused={} cut-off={} files={} "
-               "kills={} drops={} faults={}\n",
-               counts[Verdict::Delivered], counts[Verdict::DeliveredShownFailed], counts[Verdict::ShownFailed],
-               counts[Verdict::Refused], counts[Verdict::CutOff], filesStarted_, kills_, drops_, faults_.load());
+    for (const auto& [uid, verdicts] : bySender) {
+        std::string figures;
+        for (const auto& [verdict, count] : verdicts)
+            figures += fmt::format(" {}={}", kVerdictNames[static_cast<size_t>(verdict)], count);
+        fmt::print("soak from {}:{}\n", uid, figures);
+    }
+    fmt::print("soak files={} kills={} drops={} faults={}\n", filesStarted_, kills_, drops_, faults_.load());
 }
 
 void Soak::traceInLogs(const std::string& seqId) const {
