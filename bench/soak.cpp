@@ -36,8 +36,6 @@ constexpr auto kAnswerPath = "/soak/answer";
 constexpr auto kEventPath = "/soak/event";
 constexpr char kSyncFinished[] = "chat.message.syncfinish";
 constexpr char kTransferFinished[] = "file.transfer.taskfinished";
-// The debug log names each send's sequence number, by which a fault can be traced.
-const QStringList kClientArguments{"--open-debug-log"};
 constexpr int kTextType = 1;
 constexpr int kFileType = 43;
 constexpr int kTransferDone = 1;
@@ -269,7 +267,7 @@ private:
 
 void Soak::start(Side& side) {
     const Clock::time_point before = Clock::now();
-    side.client.start(kClientArguments);
+    side.client.start();
     // A killed client may have to be signed in again, if it died before it kept the login.
     bench::require(
         test::waitFor(
@@ -507,7 +505,7 @@ void Soak::printFigures(const char* when) {
 
 int Soak::run() {
     for (Side& side : sides_) {
-        side.client.start(kClientArguments);
+        side.client.start();
         side.client.signIn(side.uid);
         bench::require(test::waitFor([&] { return pages_.lastPoll(side.uid) != Clock::time_point(); }),
                        "the page does not start");
