@@ -3,6 +3,7 @@
 #include "base/processes.h"
 #include "bench/bare_view.h"
 #include "bench/support/comparison.h"
+#include "bench/support/process_figures.h"
 #include "os/processes.h"
 #include "tests/support/client/client.h"
 #include "tests/support/files.h"
@@ -20,16 +21,6 @@ constexpr int kIdleMs = 10000;
 
 QByteArray procFile(qint64 process, const char* name) {
     return test::readFile(QString("/proc/%1/%2").arg(process).arg(name));
-}
-
-/// Proportional set size, which counts a shared page once among those who share it.
-double mebibytes(const std::set<qint64>& processes) {
-    double kibibytes = 0;
-    for (const qint64 process : processes) {
-        const QByteArrayList words = procFile(process, "smaps_rollup").simplified().split(' ');
-        kibibytes += words.value(words.indexOf("Pss:") + 1).toDouble();
-    }
-    return kibibytes / 1024;
 }
 
 double processorSeconds(const std::set<qint64>& processes) {
@@ -55,7 +46,7 @@ double signedInClient(sandbox::Sandbox& platform) {
     const double before = processorSeconds(processes);
     QTest::qWait(kIdleMs);
     fmt::print("idle load={:.2f}% of a core\n", (processorSeconds(processes) - before) * 100 / (kIdleMs / 1000.0));
-    return mebibytes(processes);
+    return bench::proportionalMebibytes(processes);
 }
 
 double bareView() {
@@ -67,7 +58,7 @@ double bareView() {
         if (getParentProcessId(process.id, view.processId()))
             processes.insert(process.id);
     }
-    return mebibytes(processes);
+    return bench::proportionalMebibytes(processes);
 }
 
 } // namespace

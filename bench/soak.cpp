@@ -1,0 +1,599 @@
+// Two real clients write to each other for a long while over a connection that breaks, lags and garbles, and one of
+// them is killed now and then. Afterwards every message that the platform accepted has to be stored exactly once on
+// both sides, and every other one has to be shown as failed by its sender. SOAK_SECONDS sets the length (600).
+
+#include "bench/support/comparison.h"
+#include "bench/support/process_figures.h"
+#include "os/processes.h"
+#include "sandbox/server/api/caller.h"
+#include "tests/support/agent.h"
+#include "tests/support/client/client.h"
+#include "tests/support/files.h"
+#include "tests/support/isolation.h"
+#include "tests/support/wait.h"
+
+#include <QTest>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <condition_variable>
+#include <random>
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kDefaultSeconds = 600;
+constexpr auto kLongestWarmUp = 60s;
+constexpr auto kSettling = 180s;
+constexpr auto kPollWait = 10s;
+constexpr char kHomePage[] = "/ai-agent-new/";
+constexpr auto kOrdersPath = "/soak/orders";
+constexpr auto kAnswerPath = "/soak/answer";
+constexpr auto kEventPath = "/soak/event";
+constexpr char kSyncFinished[] = "chat.message.syncfinish";
+constexpr char kTransferFinished[] = "file.transfer.taskfinished";
+constexpr int kTextType = 1;
+constexpr int kFileType = 43;
+constexpr int kTransferDone = 1;
+constexpr int kSendFailed = 2;
+
+// How often things happen, in milliseconds between them, drawn evenly from the range.
+constexpr std::pair kTextPause{200, 900};
+constexpr std::pair kFilePause{4000, 12000};
+constexpr std::pair kDropPause{8000, 30000};
+constexpr std::pair kKillPause{40000, 110000};
+constexpr std::pair kDowntime{500, 5000};
+constexpr std::pair kFileSize{1000, 300000};
+// The share of remote calls, and of file uploads, that meet each fault.
+constexpr double kDropBefore = 0.01;
+constexpr double kDropAfter = 0.01;
+constexpr double kCorrupt = 0.01;
+constexpr double kDelay = 0.05;
+constexpr std::pair kDelayMs{50, 3000};
+constexpr double kRefusedUpload = 0.05;
+
+// The page that each client shows in place of the real one. It carries out the bridge calls that it is given and
+// reports their answers and the events that it hears. Calls run side by side, as a busy user's would.
+constexpr char kPage[] = R"(<!DOCTYPE html>
+<meta charset="utf-8">
+<title>Tessaline</title>
+<script type="module">
+import { call, listen } from './js/bridge.js';
+
+const post = (path, body) => fetch(path, { method: 'POST', body: JSON.stringify(body) }).catch(() => {});
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+for (const eventId of ['chat.message.syncfinish', 'file.transfer.taskfinished'])
+  listen(eventId, (data) => post('/soak/event', { eventId, data }));
+
+async function carryOut({ id, module, method, parameters }) {
+  try {
+    post('/soak/answer', { id, result: await call(module, method, parameters) });
+  } catch (error) {
+    post('/soak/answer', { id, error: error.message });
+  }
+}
+
+call('system', 'webLoaded');
+(async () => {
+  for (;;) {
+    try {
+      (await (await fetch('/soak/orders')).json()).forEach(carryOut);
+    } catch {
+      await pause(500);
+    }
+  }
+})();
+</script>
+)";
+
+/// The far end of the pages: what each user's page is to call, and what it has answered and heard. The sandbox's
+/// threads reach it through its routes, which may outlive it, hence the shared state.
+class Pages {
+public:
+    explicit Pages(sandbox::Sandbox& platform) : state_(std::make_shared<State>()) {
+        platform.http().route(kHomePage, sandbox::HttpResponse::html(kPage));
+        const auto uidOf = [&platform](const sandbox::HttpRequest& request) {
+            return sandbox::callerOf(*platform.world(), request);
+        };
+        platform.http().route(kOrdersPath, [state = state_, uidOf](const sandbox::HttpRequest& request) {
+            return sandbox::HttpResponse::json(state->handOut(uidOf(request)));
+        });
+        platform.http().route(kAnswerPath, [state = state_](const sandbox::HttpRequest& request) {
+            const json answer = request.json();
+            state->record([&] { state->answers[answer.at("id").get<int64_t>()] = answer; });
+            return sandbox::HttpResponse::success();
+        });
+        platform.http().route(kEventPath, [state = state_, uidOf](const sandbox::HttpRequest& request) {
+            const std::string uid = uidOf(request);
+            state->record([&] { state->events[uid].push_back(request.json()); });
+            return sandbox::HttpResponse::success();
+        });
+    }
+
+    /// Returns the call's id.
+    int64_t order(const std::string& uid, const std::string& module, const std::string& method, json parameters) {
+        const std::lock_guard lock(state_->mutex);
+        const int64_t id = ++state_->lastId;
+        state_->queues[uid].push_back(
+            {{"id", id}, {"module", module}, {"method", method}, {"parameters", std::move(parameters)}});
+        state_->changed.notify_all();
+        return id;
+    }
+
+    std::optional<json> answer(int64_t id) const {
+        const std::lock_guard lock(state_->mutex);
+        const auto found = state_->answers.find(id);
+        return found == state_->answers.end() ? std::nullopt : std::optional(found->second);
+    }
+
+    /// The events that the user's pages have heard, oldest first.
+    std::vector<json> events(const std::string& uid) const {
+        const std::lock_guard lock(state_->mutex);
+        return state_->events[uid];
+    }
+
+    /// When the user's page last asked for work.
+    Clock::time_point lastPoll(const std::string& uid) const {
+        const std::lock_guard lock(state_->mutex);
+        return state_->lastPolls[uid];
+    }
+
+    /// Drops the calls that no page has taken, since the page that was to take them has been killed.
+    void discardOrders(const std::string& uid) {
+        const std::lock_guard lock(state_->mutex);
+        state_->queues[uid].clear();
+        ++state_->generations[uid];
+        state_->changed.notify_all();
+    }
+
+private:
+    struct State {
+        json handOut(const std::string& uid) {
+            std::unique_lock lock(mutex);
+            lastPolls[uid] = Clock::now();
+            // The poll of a page that has since been killed waits on here, and must not take the next page's calls.
+            const int generation = generations[uid];
+            changed.wait_for(lock, kPollWait, [&] { return generations[uid] != generation || !queues[uid].empty(); });
+            json orders = json::array();
+            if (generations[uid] != generation)
+                return orders;
+            for (json& order : queues[uid])
+                orders.push_back(std::move(order));
+            queues[uid].clear();
+            return orders;
+        }
+
+        void record(const std::function<void()>& change) {
+            const std::lock_guard lock(mutex);
+            change();
+        }
+
+        mutable std::mutex mutex;
+        std::condition_variable changed;
+        int64_t lastId = 0;
+        std::map<std::string, std::vector<json>> queues;
+        std::map<std::string, int> generations;
+        std::map<int64_t, json> answers;
+        mutable std::map<std::string, std::vector<json>> events;
+        mutable std::map<std::string, Clock::time_point> lastPolls;
+    };
+
+    const std::shared_ptr<State> state_;
+};
+
+/// A number drawn from the range, for every choice of the run. Seeded, so that a run can be repeated as far as
+/// timing allows.
+class Chance {
+public:
+    int between(std::pair<int, int> range) {
+        const std::lock_guard lock(mutex_);
+        return std::uniform_int_distribution(range.first, range.second)(generator_);
+    }
+
+    bool happens(double probability) {
+        const std::lock_guard lock(mutex_);
+        return std::bernoulli_distribution(probability)(generator_);
+    }
+
+private:
+    std::mutex mutex_;
+    std::mt19937_64 generator_{std::random_device()()};
+};
+
+/// One message that a page was told to send.
+struct Send {
+    std::string from;
+    int64_t seqId = 0;
+    int64_t orderId = 0;
+    /// Orders to a page that was killed later may never have reached the client.
+    bool mayBeCutOff = false;
+};
+
+/// One user's side: the real client and what it was told to send.
+struct Side {
+    std::string uid;
+    std::string peer;
+    test::Client client;
+    bool running = false;
+    /// Uploads on their way, by their message's sequence number.
+    std::set<int64_t> uploads;
+
+    std::string chatId() const { return "u" + peer; }
+};
+
+class Soak {
+public:
+    Soak(sandbox::Sandbox& platform, std::chrono::seconds length)
+        : platform_(platform), length_(length), pages_(platform),
+          sides_{{{.uid = sandbox::kEmployee, .peer = sandbox::kColleague, .client = test::Client(platform)},
+                  {.uid = sandbox::kColleague, .peer = sandbox::kEmployee, .client = test::Client(platform)}}} {}
+
+    int run();
+
+private:
+    void start(Side& side);
+    void kill(Side& side);
+    void sendText(Side& side);
+    void sendFile(Side& side);
+    void sendFileMessages(Side& side);
+    int64_t orderSend(Side& side, int64_t seqId, int type, const std::string& text, const std::string& extdata);
+    void injectFaults();
+    void stopFaults();
+    bool settled() const;
+    size_t synchronisations(const Side& side) const;
+    void signInUndisturbed();
+    json history(Side& side);
+    void judge();
+    /// Prints what the clients' logs say of it.
+    void traceInLogs(const std::string& seqId) const;
+    void printFigures(const char* when);
+
+    sandbox::Sandbox& platform_;
+    const std::chrono::seconds length_;
+    Pages pages_;
+    std::array<Side, 2> sides_;
+    Chance chance_;
+    std::vector<Send> sends_;
+    int64_t nextSeqId_ = 0;
+    int filesStarted_ = 0;
+    int kills_ = 0;
+    int drops_ = 0;
+    std::atomic<int> faults_ = 0;
+};
+
+void Soak::start(Side& side) {
+    const Clock::time_point before = Clock::now();
+    side.client.start();
+    // A killed client may have to be signed in again, if it died before it kept the login.
+    bench::require(
+        test::waitFor(
+            [&] { return pages_.lastPoll(side.uid) > before || side.client.shows(test::Client::kLoginTitle); },
+            test::kPatience * 2),
+        "the client shows neither page nor login");
+    if (pages_.lastPoll(side.uid) <= before) {
+        side.client.typeLogin(side.uid);
+        bench::require(test::waitFor([&] { return pages_.lastPoll(side.uid) > before; }, test::kPatience * 2),
+                       "the page does not start");
+    }
+    side.running = true;
+    side.uploads.clear();
+}
+
+void Soak::kill(Side& side) {
+    const std::set<qint64> processes = side.client.processes();
+    side.client.process().kill();
+    // The browser's helpers notice that their parent has gone, and end by themselves.
+    bench::require(test::waitFor([&] { return std::ranges::none_of(processes, test::isAlive); }),
+                   "the killed client's processes linger");
+    side.running = false;
+    pages_.discardOrders(side.uid);
+    for (Send& send : sends_) {
+        if (send.from == side.uid && !pages_.answer(send.orderId))
+            send.mayBeCutOff = true;
+    }
+    ++kills_;
+}
+
+int64_t Soak::orderSend(Side& side, int64_t seqId, int type, const std::string& text, const std::string& extdata) {
+    const json message{{"seqId", std::to_string(seqId)}, {"type", type}, {"message", text}, {"extdata", extdata}};
+    const int64_t orderId = pages_.order(side.uid, "chat", "sendMessage",
+                                         {{"chatId", side.chatId()}, {"needFeedBack", true}, {"message", message}});
+    sends_.push_back({.from = side.uid, .seqId = seqId, .orderId = orderId});
+    return orderId;
+}
+
+void Soak::sendText(Side& side) {
+    const int64_t seqId = ++nextSeqId_;
+    orderSend(side, seqId, kTextType, fmt::format("{} says {}", side.uid, seqId), "");
+}
+
+void Soak::sendFile(Side& side) {
+    const int64_t seqId = ++nextSeqId_;
+    const QString name = QString("soak-%1.bin").arg(seqId);
+    const QString path = test::writeFile(test::scratchPath(name), test::randomBytes(chance_.between(kFileSize), seqId));
+    const std::string tag = std::to_string(seqId);
+    pages_.order(side.uid, "filetrans", "addFileToChat",
+                 {{"chatId", side.chatId()},
+                  {"seqId", tag},
+                  {"customData", tag},
+                  {"fileInfo", {{"path", path.toStdString()}, {"name", name.toStdString()}}}});
+    side.uploads.insert(seqId);
+    ++filesStarted_;
+}
+
+/// A finished upload becomes a message, as the real page does it.
+void Soak::sendFileMessages(Side& side) {
+    for (const json& event : pages_.events(side.uid)) {
+        if (event.value("eventId", "") != kTransferFinished)
+            continue;
+        const json& task = event.at("data");
+        const json tag = task.value("customData", json());
+        const int64_t seqId = tag.is_string() ? std::stoll(tag.get<std::string>()) : tag.get<int64_t>();
+        if (!side.uploads.erase(seqId) || task.value("taskStatus", 0) != kTransferDone)
+            continue;
+        const json extdata{{"fileName", task.at("fileName")},
+                           {"fileCode", task.at("fileCode")},
+                           {"fileId", task.at("fileId")},
+                           {"fileMD5", task.at("fileMD5")},
+                           {"fileSize", task.at("totalBytes")}};
+        orderSend(side, seqId, kFileType, task.at("fileName").get<std::string>(), extdata.dump());
+    }
+}
+
+void Soak::injectFaults() {
+    platform_.rpc().intercept([this](const sandbox::RpcCall&) {
+        sandbox::RpcFault fault;
+        if (chance_.happens(kDropBefore))
+            fault.kind = sandbox::RpcFault::DropBefore;
+        else if (chance_.happens(kDropAfter))
+            fault.kind = sandbox::RpcFault::DropAfter;
+        else if (chance_.happens(kCorrupt))
+            fault.kind = sandbox::RpcFault::Corrupt;
+        else if (chance_.happens(kDelay))
+            fault.delay = std::chrono::milliseconds(chance_.between(kDelayMs));
+        if (fault.kind != sandbox::RpcFault::None || fault.delay.count() > 0)
+            ++faults_;
+        return fault;
+    });
+    platform_.http().intercept(
+        sandbox::FileStore::kUploadPath,
+        [this](const sandbox::HttpRequest&, const std::function<sandbox::HttpResponse()>& proceed) {
+            if (!chance_.happens(kRefusedUpload))
+                return proceed();
+            ++faults_;
+            return sandbox::HttpResponse::error(503);
+        });
+}
+
+void Soak::stopFaults() {
+    platform_.rpc().intercept(nullptr);
+    platform_.http().intercept(sandbox::FileStore::kUploadPath, nullptr);
+}
+
+/// Every call has its answer, and every upload its end, but for what a killed client took with it.
+bool Soak::settled() const {
+    for (const Side& side : sides_) {
+        if (!side.uploads.empty())
+            return false;
+    }
+    return std::ranges::all_of(sends_,
+                               [&](const Send& send) { return send.mayBeCutOff || pages_.answer(send.orderId); });
+}
+
+size_t Soak::synchronisations(const Side& side) const {
+    return std::ranges::count_if(pages_.events(side.uid),
+                                 [](const json& event) { return event.value("eventId", "") == kSyncFinished; });
+}
+
+/// The guarantee holds after one login over a sound connection.
+void Soak::signInUndisturbed() {
+    std::map<std::string, size_t> before;
+    for (const Side& side : sides_)
+        before[side.uid] = synchronisations(side);
+    for (const Side& side : sides_) {
+        for (const int peer : platform_.switchboard()->peersOf(side.uid))
+            platform_.rpc().close(peer);
+    }
+    for (const Side& side : sides_) {
+        bench::require(test::waitFor([&] { return synchronisations(side) > before[side.uid]; }, kSettling),
+                       "no synchronisation after the last login");
+    }
+}
+
+json Soak::history(Side& side) {
+    const int64_t id = pages_.order(side.uid, "chat", "getMessageListByChatId",
+                                    {{"chatId", side.chatId()}, {"count", 1'000'000}, {"onlyLocalMsg", true}});
+    bench::require(test::waitFor([&] { return pages_.answer(id).has_value(); }), "no history");
+    return pages_.answer(id)->at("result").at("data").value("msgList", json::array());
+}
+
+/// What became of one send, as both clients show it after the last login.
+enum class Verdict { Delivered, DeliveredShownFailed, ShownFailed, Refused, CutOff, Lost, Doubled };
+constexpr std::array kVerdictNames{
+    "delivered", "delivered-but-shown-failed", "shown-failed", "refused", "cut-off", "lost", "doubled"};
+
+Verdict verdictOf(bool accepted, const std::vector<json>& own, const std::vector<json>& peers,
+                  const std::optional<json>& answer, bool mayBeCutOff) {
+    if (own.size() > 1 || peers.size() > 1)
+        return Verdict::Doubled;
+    if (accepted && (own.empty() || peers.empty()))
+        return Verdict::Lost;
+    if (accepted)
+        return own.front().value("msgState", 0) == kSendFailed ? Verdict::DeliveredShownFailed : Verdict::Delivered;
+    if (!peers.empty())
+        return Verdict::Lost;
+    if (!own.empty())
+        return own.front().value("msgState", 0) == kSendFailed ? Verdict::ShownFailed : Verdict::Lost;
+    // Not stored at all: the client said no at once, or died before it had the call.
+    if (answer && (answer->contains("error") || answer->at("result").value("retcode", 0) != 0))
+        return Verdict::Refused;
+    return mayBeCutOff && !answer ? Verdict::CutOff : Verdict::Lost;
+}
+
+void Soak::judge() {
+    std::map<std::string, json> histories;
+    for (Side& side : sides_)
+        histories[side.uid] = history(side);
+    std::map<std::pair<std::string, int64_t>, int64_t> accepted;
+    {
+        const auto world = platform_.world();
+        accepted = world->singleChat(sandbox::kEmployee, sandbox::kColleague).sequences;
+    }
+
+    std::map<Verdict, int> counts;
+    std::map<std::string, std::map<Verdict, int>> bySender;
+    for (const Send& send : sends_) {
+        const auto found = accepted.find({send.from, send.seqId});
+        const std::string msgId = found == accepted.end() ? std::string() : std::to_string(found->second);
+        std::map<std::string, std::vector<json>> copies;
+        for (const auto& [uid, messages] : histories) {
+            for (const json& message : messages) {
+                if ((!msgId.empty() && message.value("msgId", "") == msgId) ||
+                    (message.value("fromUserId", "") == send.from &&
+                     message.at("message").value("seqId", "") == std::to_string(send.seqId)))
+                    copies[uid].push_back(message);
+            }
+        }
+        const std::string receiver = send.from == sandbox::kEmployee ? sandbox::kColleague : sandbox::kEmployee;
+        const std::optional<json> answer = pages_.answer(send.orderId);
+        const Verdict verdict =
+            verdictOf(!msgId.empty(), copies[send.from], copies[receiver], answer, send.mayBeCutOff);
+        ++counts[verdict];
+        ++bySender[send.from][verdict];
+        if (verdict == Verdict::Lost || verdict == Verdict::Doubled || verdict == Verdict::DeliveredShownFailed) {
+            fmt::print(stderr, "{} {}: server id {}, copies {} and {}, answer {}\n",
+                       kVerdictNames[static_cast<size_t>(verdict)], send.seqId, msgId, json(copies[send.from]).dump(),
+                       json(copies[receiver]).dump(), answer.value_or(json()).dump());
+            traceInLogs(std::to_string(send.seqId));
+        }
+    }
+    // Those cut off were never in the client's hands.
+    fmt::print("soak sent={} lost={} doubled={}\n", sends_.size() - counts[Verdict::CutOff], counts[Verdict::Lost],
+               counts[Verdict::Doubled]);
+    for (const auto& [uid, verdicts] : bySender) {
+        std::string figures;
+        for (const auto& [verdict, count] : verdicts)
+            figures += fmt::format(" {}={}", kVerdictNames[static_cast<size_t>(verdict)], count);
+        fmt::print("soak from {}:{}\n", uid, figures);
+    }
+    fmt::print("soak files={} kills={} drops={} faults={}\n", filesStarted_, kills_, drops_, faults_.load());
+}
+
+void Soak::traceInLogs(const std::string& seqId) const {
+    for (const Side& side : sides_) {
+        for (const QByteArray& line : side.client.log().split('\n')) {
+            if (line.contains(seqId.c_str()))
+                fmt::print(stderr, "  {}: {}\n", side.uid, line.toStdString());
+        }
+    }
+}
+
+void Soak::printFigures(const char* when) {
+    const std::set<qint64> processes = sides_[0].client.processes();
+    std::string each;
+    for (const qint64 process : processes)
+        each += fmt::format(" {}={:.1f}", os::executableName(process).toStdString(),
+                            bench::proportionalMebibytes({process}));
+    fmt::print("soak {}: memory={:.1f}MiB descriptors={} processes={}, in MiB:{}\n", when,
+               bench::proportionalMebibytes(processes), bench::descriptorCount(processes), processes.size(), each);
+    std::fflush(stdout);
+}
+
+int Soak::run() {
+    for (Side& side : sides_) {
+        side.client.start();
+        side.client.signIn(side.uid);
+        bench::require(test::waitFor([&] { return pages_.lastPoll(side.uid) != Clock::time_point(); }),
+                       "the page does not start");
+        side.running = true;
+    }
+    // Far from the clients' own counters, which start at random.
+    nextSeqId_ = 1'000'000'000;
+
+    injectFaults();
+    const Clock::time_point end = Clock::now() + length_;
+    const Clock::time_point warmedUp = Clock::now() + std::min<Clock::duration>(kLongestWarmUp, length_ / 4);
+    bool measured = false;
+    std::map<std::string, Clock::time_point> nextText, nextFile;
+    Clock::time_point nextDrop = Clock::now() + std::chrono::milliseconds(chance_.between(kDropPause));
+    Clock::time_point nextKill = Clock::now() + std::chrono::milliseconds(chance_.between(kKillPause));
+    Clock::time_point restart;
+    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
+        for (Side& side : sides_) {
+            if (!side.running)
+                continue;
+            sendFileMessages(side);
+            if (now >= nextText[side.uid]) {
+                sendText(side);
+                nextText[side.uid] = now + std::chrono::milliseconds(chance_.between(kTextPause));
+            }
+            if (now >= nextFile[side.uid]) {
+                sendFile(side);
+                nextFile[side.uid] = now + std::chrono::milliseconds(chance_.between(kFilePause));
+            }
+        }
+        if (now >= nextDrop) {
+            const auto peers = platform_.switchboard()->peersOf(sides_[chance_.between({0, 1})].uid);
+            for (const int peer : peers)
+                platform_.rpc().close(peer);
+            drops_ += !peers.empty();
+            nextDrop = now + std::chrono::milliseconds(chance_.between(kDropPause));
+        }
+        Side& victim = sides_[1];
+        if (victim.running && now >= nextKill) {
+            kill(victim);
+            restart = now + std::chrono::milliseconds(chance_.between(kDowntime));
+        } else if (!victim.running && now >= restart) {
+            start(victim);
+            nextKill = Clock::now() + std::chrono::milliseconds(chance_.between(kKillPause));
+        }
+        if (!measured && now >= warmedUp) {
+            printFigures("after warm-up");
+            measured = true;
+        }
+        QTest::qWait(50);
+    }
+
+    stopFaults();
+    if (!sides_[1].running)
+        start(sides_[1]);
+    const bool quiet = test::waitFor(
+        [&] {
+            for (Side& side : sides_)
+                sendFileMessages(side);
+            return settled();
+        },
+        kSettling);
+    if (!quiet) {
+        for (const Send& send : sends_) {
+            if (!send.mayBeCutOff && !pages_.answer(send.orderId))
+                fmt::print(stderr, "no answer to the send of {} from {}\n", send.seqId, send.from);
+        }
+    }
+    signInUndisturbed();
+    // Before the histories are read, which takes memory of its own.
+    printFigures("at the end");
+    judge();
+    return EXIT_SUCCESS;
+}
+
+std::chrono::seconds soakLength() {
+    bool valid = false;
+    const int seconds = qEnvironmentVariableIntValue("SOAK_SECONDS", &valid);
+    return std::chrono::seconds(valid && seconds > 0 ? seconds : kDefaultSeconds);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return test::runIsolated(argc, argv, test::Screen::Desktop, [&] {
+        const QCoreApplication application(argc, argv);
+        sandbox::Sandbox platform;
+        Soak soak(platform, soakLength());
+        return soak.run();
+    });
+}
