@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -91,6 +92,9 @@ TEST_F(PictureViewer, OpensOnOnePictureAndZoomsTurnsAndSteps) {
     click("refresh");
     EXPECT_EQ(area().shownImage().size(), QSize(200, 303));
 
+    // The step buttons follow the pointer's moves within the window, and the window manager may not have put it
+    // on the screen yet: a pointer that is already there when it comes moves no more.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view(), test::kPatience.count()));
     const QPoint nearRightEdge = area().mapToGlobal({area().width() - 100, 100});
     test::xdotool({"mousemove", QString::number(nearRightEdge.x()), QString::number(nearRightEdge.y())});
     ASSERT_EVENTUALLY(part("right").isVisible());
