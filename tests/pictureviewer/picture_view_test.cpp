@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -91,7 +92,9 @@ TEST_F(PictureViewer, OpensOnOnePictureAndZoomsTurnsAndSteps) {
     click("refresh");
     EXPECT_EQ(area().shownImage().size(), QSize(200, 303));
 
-    // The window manager may still move the window, which tells the window of no motion under a pointer at rest.
+    // The step buttons follow the pointer's moves within the window. A pointer that is already in place when the
+    // window comes moves no more, and the window manager may still move the window after it is exposed.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view(), test::kPatience.count()));
     const auto pointNearRightEdge = [] {
         const QPoint point = area().mapToGlobal({area().width() - 100, 100});
         test::xdotool({"mousemove", QString::number(point.x()), QString::number(point.y())});
