@@ -9,15 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <optional>
-
-#include <net/if.h>
-#include <sched.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace test {
 namespace {
@@ -48,48 +40,6 @@ bool relayErrors(QProcess& copy) {
     return reported || kSanitizerReport.match(QString::fromUtf8(line)).hasMatch();
 }
 
-bool writeProcFile(const char* name, const std::string& text) {
-    std::ofstream file(name);
-    return static_cast<bool>(file << text << std::flush);
-}
-
-/// Keeps the user's identity in a user namespace of its own, in which the process may then manage its network.
-bool enterOwnUserNamespace() {
-    const uid_t user = ::geteuid();
-    const gid_t group = ::getegid();
-    return ::unshare(CLONE_NEWUSER) == 0 && writeProcFile("/proc/self/setgroups", "deny") &&
-           writeProcFile("/proc/self/uid_map", std::to_string(user) + ' ' + std::to_string(user) + " 1") &&
-           writeProcFile("/proc/self/gid_map", std::to_string(group) + ' ' + std::to_string(group) + " 1");
-}
-
-bool bringUpLoopback() {
-    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (socket < 0)
-        return false;
-    ifreq request{};
-    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-    request.ifr_flags = IFF_UP | IFF_LOOPBACK | IFF_RUNNING;
-    const bool up = ::ioctl(socket, SIOCSIFFLAGS, &request) == 0;
-    ::close(socket);
-    return up;
-}
-
-/// Other test runs on this machine listen on the same fixed ports, the agent's among them, and one run can take a
-/// port between another's check and its listen. A network of this process's own, with nothing but loopback, keeps
-/// them apart; the display is still reached through its socket file. It comes first, while there is one thread, so
-/// that every thread and child shares it. Where the system grants none, the test shares the machine's ports.
-void enterOwnNetwork() {
-    if (::unshare(CLONE_NEWNET) != 0 && !(enterOwnUserNamespace() && ::unshare(CLONE_NEWNET) == 0)) {
-        std::fprintf(stderr, "No network of its own (%s): this test shares the machine's ports.\n",
-                     std::strerror(errno));
-        return;
-    }
-    if (!bringUpLoopback()) {
-        std::fprintf(stderr, "The loopback device of the test's own network stays down: %s\n", std::strerror(errno));
-        exitNow(EXIT_FAILURE);
-    }
-}
-
 int runCopyInFreshHome(Screen screen) {
     const Home home;
     std::optional<Desktop> desktop;
@@ -118,10 +68,8 @@ int runCopyInFreshHome(Screen screen) {
 } // namespace
 
 int runIsolated(int argc, char** argv, Screen screen, const std::function<int()>& body) {
-    if (qEnvironmentVariableIsSet(kIsolatedVariable)) {
-        enterOwnNetwork();
+    if (qEnvironmentVariableIsSet(kIsolatedVariable))
         exitNow(body());
-    }
     const QCoreApplication application(argc, argv);
     return runCopyInFreshHome(screen);
 }
