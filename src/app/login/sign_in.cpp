@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "base/qt_json.h"
 #include "base/user_paths.h"
+#include "business/message/message_biz.h"
 #include "business/session/login_biz.h"
 #include "net/http/api_request.h"
 #include "net/http/http_request.h"
@@ -160,8 +161,9 @@ void LoginManager::getUserInfo(Attempt attempt) {
         return fail(attempt, kNoAnswerCode, kTryAgainLater);
 
     LOG_WARN("[Login] login succeed, uid is {}, login type: {}", attempt.data.uid, attempt.loginType);
-    emit sigLoginResult(true, attempt.requestId, answer.code, message);
+    // The answer opens the main page, whose calls need the user's tables: the hand-over binds them first.
     applyLoginToSession(attempt);
+    emit sigLoginResult(true, attempt.requestId, answer.code, message);
     if (const std::lock_guard lock(mutex_); isCurrent(attempt.epoch))
         saveLoginCookiesToFile();
 }
@@ -198,6 +200,9 @@ void LoginManager::applyLoginToSession(const Attempt& attempt) {
     CLoginBiz::instance()->SetCookies(login.cookies);
     CLoginBiz::instance()->SetLoginInfo(account, uid, login.cookie("token"), {}, login.mobile.toStdString(), account,
                                         login.numericCookie("timeStamp"));
+    // Without waiting for the connection's login, which may take long on a poor network.
+    if (!CIMMessageBiz::instance()->bindUser(uid))
+        LOG_WARN("[Login] the session changed user during the hand-over");
 }
 
 void LoginManager::switchOrg(const QString& req_seq_id, int org_type) {

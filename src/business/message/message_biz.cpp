@@ -39,10 +39,15 @@ CIMMessageBiz::CIMMessageBiz() : inbox_(std::make_unique<Inbox>(*this)), sequenc
 CIMMessageBiz::~CIMMessageBiz() = default;
 
 void CIMMessageBiz::OnLogin(const std::string& uid) {
+    if (bindUser(uid))
+        post(synchroniseAfterLogin);
+}
+
+bool CIMMessageBiz::bindUser(const std::string& uid) {
     const std::lock_guard changing(loginMutex_);
     // Logins are told on pool threads, so one can arrive after its user has left again.
     if (CLoginBiz::instance()->GetUserId() != uid)
-        return;
+        return false;
     if (GetCurrentUid() != uid) {
         MessageUser::replace(nullptr);
         bindTables<TqImMessageDao, TqChatInfoDao, TqGroupDao, TqGroupMemberDao, TqApplyMessageDao, TqOfficialAccountDao,
@@ -53,7 +58,7 @@ void CIMMessageBiz::OnLogin(const std::string& uid) {
         failInterruptedSends();
         MessageUser::replace(user);
     }
-    post(synchroniseAfterLogin);
+    return true;
 }
 
 void CIMMessageBiz::OnLogout(const std::string&) {

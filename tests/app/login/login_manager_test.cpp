@@ -2,6 +2,8 @@
 #include "app/login/sealed_setting.h"
 #include "base/network_manager.h"
 #include "base/qt_json.h"
+#include "business/message/message_biz.h"
+#include "business/records/message.h"
 #include "business/session/login_biz.h"
 #include "os/connectivity.h"
 #include "tests/app/login/login_fixture.h"
@@ -12,6 +14,7 @@
 #include <future>
 
 using namespace sandbox;
+using namespace std::chrono_literals;
 using namespace testing;
 using nlohmann::json;
 
@@ -36,6 +39,13 @@ protected:
                 release.get_future().wait();
             return proceed();
         });
+    }
+
+    static TQMessage textTo(const std::string& chatId, const std::string& text) {
+        TQMessage message;
+        message.chatId = chatId;
+        message.content = text;
+        return message;
     }
 
     void remember(const std::string& uid) {
@@ -157,6 +167,26 @@ TEST_F(Manager, RememberedCookiesSignInBehindTheSplashScreen) {
     EXPECT_THAT(windowCalls, ElementsAre("loading", "您的数据正在生成中", "init"));
     EXPECT_THAT(platform.http().requests(SignIn::kLogin), IsEmpty());
     ASSERT_EVENTUALLY(hasSession(kEmployee));
+}
+
+TEST_F(Manager, ThePageCanSendAsSoonAsTheAutomaticSignInAnswers) {
+    CIMMessageBiz& messaging = *CIMMessageBiz::instance();
+    const std::string chatId = std::string("u") + kColleague;
+    TQMessage signedOut = textTo(chatId, "nobody is signed in");
+    EXPECT_EQ(messaging.SendMessage(signedOut), -1);
+
+    // A slow connection login holds the page's first send inside the window before it.
+    remember(kEmployee);
+    platform.rpc().failNext("uidTokenLoginAi", RpcFault{.delay = 3s});
+    manager().start();
+    ASSERT_TRUE(resultOf("auto_login").succeed);
+    EXPECT_EQ(CIMMessageBiz::GetCurrentUid(), kEmployee);
+    TQMessage message = textTo(chatId, "right after the restart");
+    EXPECT_EQ(messaging.SendMessage(message), 0);
+
+    const auto shown = messaging.SearchMessagesByCondition({.chatId = chatId, .count = 10, .onlyLocalMsg = true});
+    ASSERT_EQ(shown.items.size(), 1U);
+    EXPECT_EQ(shown.items[0].content, "right after the restart");
 }
 
 class UnusableCookies : public Manager, public WithParamInterface<std::pair<const char*, int>> {};
