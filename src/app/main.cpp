@@ -11,6 +11,7 @@
 #include "base/single_app.h"
 #include "base/system_wake_helper.h"
 #include "os/keep_awake.h"
+#include "os/large_blocks.h"
 #include "screenshot/tools_process.h"
 #include "web/bridge/web_view_helper.h"
 
@@ -85,6 +86,7 @@ void killCopiesStartedHere() {
 } // namespace
 
 int main(int argc, char** argv) {
+    os::keepLargeBlocksMapped();
     if (beginsWithSwitch(argc, argv, ToolsLauncher::kSwitch))
         return runToolsProcess(argc, argv);
     const bool cleanCache = beginsWithSwitch(argc, argv, LoginManager::kCleanCacheSwitch);

@@ -1,0 +1,21 @@
+#include "os/large_blocks.h"
+
+#include <malloc.h>
+
+namespace os {
+namespace {
+
+// The allocator's own starting value.
+constexpr int kMappedFrom = 128 * 1024;
+
+} // namespace
+
+void keepLargeBlocksMapped() {
+    // Left to itself, the allocator raises this threshold to the size of each mapped block that is freed, up to
+    // 32 MiB. After the first file chunk or long page answer, blocks of that size then come from the arena of the
+    // thread that asks, and dozens of threads (the bridge's workers, the browser's) keep the space once freed: the
+    // client grew by megabytes a minute with traffic. Setting the threshold keeps it fixed.
+    ::mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+}
+
+} // namespace os
