@@ -31,9 +31,25 @@ bool beginsWithSwitch(int argc, char** argv, const char* name) {
     return argc > 1 && qstricmp(argv[1], name) == 0;
 }
 
+/// Runs no destructor: the singletons, and the browser, have threads that are still at work.
+[[noreturn]] void endProcess(int status) {
+    LogHolder::instance()->flush();
+    ::_exit(status);
+}
+
+/// What the signed-in client needs and the login window does not.
+void prepareForSignIn() {
+    if (!KVNWebViewHelper::start()) {
+        LOG_ERROR("the embedded browser cannot start");
+        endProcess(EXIT_FAILURE);
+    }
+    platformStartup();
+}
+
 void startWindows() {
     LoginManager* login = LoginManager::instance();
     login->setMainWindowFactory([] { return new MainWindowV2; });
+    login->setPreparation(prepareForSignIn);
     login->start();
     QObject::connect(SingleApp::instance(), &SingleApp::newInstanceCreated, login, &LoginManager::activateWindow);
 }
@@ -45,24 +61,18 @@ void killCopiesStartedHere() {
         killProcessTrees(children);
 }
 
-/// Runs no destructor: the singletons, and the browser, have threads that are still at work.
-[[noreturn]] void endProcess(int status) {
-    LogHolder::instance()->flush();
-    ::_exit(status);
-}
-
 [[noreturn]] void runClient() {
     QApplication::setQuitOnLastWindowClosed(false);
     QThreadPool::globalInstance()->setMaxThreadCount(kPoolThreads);
     installTranslations();
     startLogging(QApplication::arguments().contains(kDebugLogSwitch));
+    openSettings();
 
     ToolsLauncher tools;
     // On the GUI thread, a long stall would pass for sleep.
     QThread wakeThread;
     SystemWakeHelper::instance()->moveToThread(&wakeThread);
     wakeThread.start();
-    platformStartup();
     KVNNodeServerMgr::instance();
 
     applyLook();

@@ -70,9 +70,12 @@ void startLogging(bool withQtMessages) {
     UserPathHelper::instance()->setEnvironment(environment);
 }
 
+void openSettings() {
+    CGlobalConfigBiz::instance()->openInBackground();
+}
+
 void platformStartup() {
     ZRPlatform::ZRTaskPool::instance();
-    CGlobalConfigBiz::instance()->open();
     ZRLocalFileCacheMgr::instance();
     CContactsBiz::instance();
     CIMMessageBiz::instance();

@@ -10,8 +10,11 @@ void installTranslations();
 /// Opens the log, and fixes the data paths of the current environment. `withQtMessages` sends Qt's own there too.
 void startLogging(bool withQtMessages);
 
-/// Creates the business objects, which have to exist before the login that they are to hear of.
-void platformStartup();
+/// Loads the installation's settings meanwhile; whoever reads them first waits.
+void openSettings();
 
 /// The fonts, the scroll bars and the tool tips of all windows.
 void applyLook();
+
+/// Creates the business objects, which have to exist before the login that they are to hear of.
+void platformStartup();

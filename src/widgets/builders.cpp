@@ -49,8 +49,10 @@ QWidget* box(const QString& objectName, QLayout* layout) {
 
 QWidget* card(const QString& objectName, const QString& background, int radius, QLayout* layout,
               const QString& border) {
-    QWidget* widget = box(objectName, layout);
+    // Styled before it takes its contents, which would otherwise be styled twice.
+    QWidget* widget = named(objectName, new QWidget);
     widget->setStyleSheet(cardStyle(objectName, background, radius, border));
+    widget->setLayout(layout);
     return widget;
 }
 

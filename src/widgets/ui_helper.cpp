@@ -30,6 +30,26 @@ void centerOn(const QScreen* screen, QWidget* window) {
     window->move(ui::centeredIn(screen->availableGeometry(), window->frameSize()));
 }
 
+class FirstPaintWatch final : public QObject {
+public:
+    FirstPaintWatch(QWidget* window, std::function<void()> work) : QObject(window), work_(std::move(work)) {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* window, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            window->removeEventFilter(this);
+            // Queued, so that the frame is handed to the display before the work holds up this thread.
+            QMetaObject::invokeMethod(window, std::move(work_), Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> work_;
+};
+
 } // namespace
 
 void KVNUIHelper::loadIconFont() {
@@ -105,6 +125,10 @@ void KVNUIHelper::bringToFront(QWidget* window) {
     window->setVisible(true);
     window->raise();
     window->activateWindow();
+}
+
+void KVNUIHelper::afterFirstPaint(QWidget* window, std::function<void()> work) {
+    new FirstPaintWatch(window, std::move(work));
 }
 
 void KVNUIHelper::showLoading(QWidget* parent, bool show, int offsetY) {

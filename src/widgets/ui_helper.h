@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QPixmap>
 
+#include <functional>
+
 class QLabel;
 class QWidget;
 
@@ -25,6 +27,9 @@ public:
     static void setShadowEffect(QWidget* widget, int blurRadius, const QColor& color = {0, 0, 0, 46});
     /// Shows, raises and activates the window. One that was maximised comes back maximised.
     static void bringToFront(QWidget* window);
+    /// Runs the work once the window's first frame is on its way to the screen, and not at all if the window goes
+    /// first.
+    static void afterFirstPaint(QWidget* window, std::function<void()> work);
     /// Shows or hides a spinner over the middle of the widget.
     static void showLoading(QWidget* parent, bool show, int offsetY = 0);
 

@@ -52,6 +52,7 @@ bool LoginManager::loadLoginCookiesFromFile(Cookies& out) {
 }
 
 void LoginManager::startAutoLogin() {
+    prepare();
     autoLoginPending_ = signedIn_ = true;
     mainWindow_ = makeMainWindow_();
     mainWindow()->setSplashTip("loading", false);

@@ -1,6 +1,7 @@
 #include "app/login/body_panel.h"
 
 #include "app/login/forget_pages.h"
+#include "app/login/page_parts.h"
 #include "app/login/password_page.h"
 #include "app/login/sms_pages.h"
 #include "widgets/builders.h"
@@ -21,54 +22,78 @@ QString failureText(int code, const QString& message) {
 } // namespace
 
 KVNLoginBodyPanel::KVNLoginBodyPanel(QWidget* parent)
-    : QWidget(parent), smsCooldown_(new Countdown(this)), pages_(new QStackedWidget),
-      phonePage_(new KVNLoginSmsPhonePage(*smsCooldown_)), codePage_(new KVNLoginSmsCodePage(*smsCooldown_)),
-      passwordPage_(new KVNLoginPwdEntryPage(false, true)) {
+    : QWidget(parent), smsCooldown_(new Countdown(this)), pages_(new QStackedWidget) {
     setLayout(ui::column({}, {pages_}));
-    setupLoginPages();
-    setupForgetPages();
-    showFirstPage();
     restoreBrand();
+    showFirstPage();
     requestConfig();
 }
 
+template <class Page, class Target>
+void KVNLoginBodyPanel::lead(Page* from, void (Page::*signal)(), Target* (KVNLoginBodyPanel::*to)()) {
+    connect(from, signal, this, [this, to] { showPage((this->*to)()); });
+}
+
 template <class Page>
-void KVNLoginBodyPanel::lead(Page* from, void (Page::*signal)(), QWidget* to) {
-    connect(from, signal, this, [this, to] { showPage(to); });
-}
-
-void KVNLoginBodyPanel::setupLoginPages() {
-    addPage(phonePage_);
-    addPage(codePage_);
-    addPage(passwordPage_);
-    lead(phonePage_, &KVNLoginSmsPhonePage::sigSwitchToPasswordLogin, passwordPage_);
-    lead(codePage_, &KVNLoginSmsCodePage::sigBackToPhone, phonePage_);
-    lead(passwordPage_, &KVNLoginPwdEntryPage::sigSwitchToSmsLogin, phonePage_);
-    connect(phonePage_, &KVNLoginSmsPhonePage::sigSmsCodeSent, this, &KVNLoginBodyPanel::onSmsCodeSent);
-    for (const KVNLoginBrandHeaderWidget* header : headers())
-        connect(header, &KVNLoginBrandHeaderWidget::sigLogoDoubleClicked, this,
-                &KVNLoginBodyPanel::sigIconDoubleClicked);
-}
-
-void KVNLoginBodyPanel::setupForgetPages() {
-    auto* phonePage = new KVNLoginForgetPhonePage;
-    auto* resetPage = new KVNLoginForgetResetPage;
-    addPage(phonePage);
-    addPage(resetPage);
-    lead(passwordPage_, &KVNLoginPwdEntryPage::sigForgetPassword, phonePage);
-    lead(phonePage, &KVNLoginForgetPhonePage::sigBackToPwd, passwordPage_);
-    lead(resetPage, &KVNLoginForgetResetPage::sigBackToForgetPhone, phonePage);
-    lead(resetPage, &KVNLoginForgetResetPage::sigResetSucceeded, passwordPage_);
-    connect(phonePage, &KVNLoginForgetPhonePage::sigProceedToReset, this, [this, resetPage](const QString& phone) {
-        resetPage->setPhone(phone, true);
-        showPage(resetPage);
-    });
-}
-
-void KVNLoginBodyPanel::addPage(KVNAbstractLoginWidget* page) {
+Page* KVNLoginBodyPanel::addPage(Page* page) {
     pages_->addWidget(page);
     connect(page, &KVNAbstractLoginWidget::sigUIShowInfoTips, this, &KVNLoginBodyPanel::slotUIShowTips);
     connect(page, &KVNAbstractLoginWidget::sigUILoginResult, this, &KVNLoginBodyPanel::slotUILoginResult);
+    for (KVNLoginBrandHeaderWidget* header : page->template findChildren<KVNLoginBrandHeaderWidget*>()) {
+        brand(*header);
+        connect(header, &KVNLoginBrandHeaderWidget::sigLogoDoubleClicked, this,
+                &KVNLoginBodyPanel::sigIconDoubleClicked);
+    }
+    return page;
+}
+
+KVNLoginSmsPhonePage* KVNLoginBodyPanel::phonePage() {
+    if (!phonePage_) {
+        phonePage_ = addPage(new KVNLoginSmsPhonePage(*smsCooldown_));
+        lead(phonePage_, &KVNLoginSmsPhonePage::sigSwitchToPasswordLogin, &KVNLoginBodyPanel::passwordPage);
+        connect(phonePage_, &KVNLoginSmsPhonePage::sigSmsCodeSent, this, &KVNLoginBodyPanel::onSmsCodeSent);
+        updateNavigation();
+    }
+    return phonePage_;
+}
+
+KVNLoginSmsCodePage* KVNLoginBodyPanel::codePage() {
+    if (!codePage_) {
+        codePage_ = addPage(new KVNLoginSmsCodePage(*smsCooldown_));
+        lead(codePage_, &KVNLoginSmsCodePage::sigBackToPhone, &KVNLoginBodyPanel::phonePage);
+    }
+    return codePage_;
+}
+
+KVNLoginPwdEntryPage* KVNLoginBodyPanel::passwordPage() {
+    if (!passwordPage_) {
+        passwordPage_ = addPage(new KVNLoginPwdEntryPage(false, true));
+        lead(passwordPage_, &KVNLoginPwdEntryPage::sigSwitchToSmsLogin, &KVNLoginBodyPanel::phonePage);
+        lead(passwordPage_, &KVNLoginPwdEntryPage::sigForgetPassword, &KVNLoginBodyPanel::forgetPhonePage);
+        updateNavigation();
+    }
+    return passwordPage_;
+}
+
+KVNLoginForgetPhonePage* KVNLoginBodyPanel::forgetPhonePage() {
+    if (!forgetPhonePage_) {
+        forgetPhonePage_ = addPage(new KVNLoginForgetPhonePage);
+        lead(forgetPhonePage_, &KVNLoginForgetPhonePage::sigBackToPwd, &KVNLoginBodyPanel::passwordPage);
+        connect(forgetPhonePage_, &KVNLoginForgetPhonePage::sigProceedToReset, this, [this](const QString& phone) {
+            resetPage()->setPhone(phone, true);
+            showPage(resetPage());
+        });
+    }
+    return forgetPhonePage_;
+}
+
+KVNLoginForgetResetPage* KVNLoginBodyPanel::resetPage() {
+    if (!resetPage_) {
+        resetPage_ = addPage(new KVNLoginForgetResetPage);
+        lead(resetPage_, &KVNLoginForgetResetPage::sigBackToForgetPhone, &KVNLoginBodyPanel::forgetPhonePage);
+        lead(resetPage_, &KVNLoginForgetResetPage::sigResetSucceeded, &KVNLoginBodyPanel::passwordPage);
+    }
+    return resetPage_;
 }
 
 void KVNLoginBodyPanel::showPage(QWidget* page) {
@@ -78,22 +103,28 @@ void KVNLoginBodyPanel::showPage(QWidget* page) {
     page->setFocus();
 }
 
+void KVNLoginBodyPanel::updateNavigation() {
+    if (passwordPage_)
+        passwordPage_->updateNavVisibility(false, smsEnabled_);
+    if (phonePage_)
+        phonePage_->updateNavVisibility(false, smsEnabled_ && passwordEnabled_);
+}
+
 void KVNLoginBodyPanel::showFirstPage() {
-    passwordPage_->updateNavVisibility(false, smsEnabled_);
-    phonePage_->updateNavVisibility(false, smsEnabled_ && passwordEnabled_);
-    showPage(smsEnabled_ ? static_cast<QWidget*>(phonePage_) : passwordPage_);
+    updateNavigation();
+    showPage(smsEnabled_ ? static_cast<QWidget*>(phonePage()) : passwordPage());
 }
 
 void KVNLoginBodyPanel::slotSwitchLoginButtonClicked() {
     const QWidget* const current = pages_->currentWidget();
     if ((current == phonePage_ || current == codePage_) && passwordEnabled_)
-        showPage(passwordPage_);
+        showPage(passwordPage());
     else if (current == passwordPage_ && smsEnabled_)
-        showPage(phonePage_);
+        showPage(phonePage());
 }
 
 void KVNLoginBodyPanel::onSmsCodeSent(const QString& phone) {
-    codePage_->setPhone(phone);
+    codePage()->setPhone(phone);
     codePage_->resetCodeInput();
     showPage(codePage_);
 }

@@ -26,7 +26,6 @@ void LoginManager::initConnections() {
     NetworkManager::instance()->setServerHost(ServerUrlConfig::instance()->get(URL_ALLOT_SERVER));
     connect(NetworkManager::instance(), &NetworkManager::onlineState, this, &LoginManager::onOnlineState);
     connect(SystemWakeHelper::instance(), &SystemWakeHelper::systemWakeup, this, &LoginManager::onSystemWakeup);
-    connect(CLoginBiz::instance(), &CLoginBiz::sigBeKicked, this, &LoginManager::onKicked);
     // Queued even on this thread: the page that reports the expiry must not lose its window under its feet.
     connect(this, &LoginManager::sigBeKicked, this, &LoginManager::onKicked, Qt::QueuedConnection);
     connect(this, &LoginManager::sigLoginResult, this, &LoginManager::onAutoLoginResult);
@@ -46,10 +45,21 @@ void LoginManager::showLoginWindow(bool expired) {
     if (!loginWindow_) {
         loginWindow_ = new KVNUniversalLoginForm;
         connect(loginWindow_, &KVNUniversalLoginForm::sigFinalUILoginResult, this, &LoginManager::slotUILoginResult);
+        if (!prepared_)
+            KVNUIHelper::afterFirstPaint(loginWindow_, [this] { prepare(); });
     }
     KVNUIHelper::bringToFront(loginWindow_);
     if (expired)
         loginWindow_->showTip("登录信息已失效, 请重新登录");
+}
+
+void LoginManager::prepare() {
+    if (std::exchange(prepared_, true))
+        return;
+    if (prepare_)
+        prepare_();
+    // Not before: the session's singleton reads the settings, which may still be loading.
+    connect(CLoginBiz::instance(), &CLoginBiz::sigBeKicked, this, &LoginManager::onKicked);
 }
 
 void LoginManager::slotUILoginResult(bool login_succeed) {
@@ -60,6 +70,7 @@ void LoginManager::slotUILoginResult(bool login_succeed) {
         return;
     }
 
+    prepare();
     signedIn_ = true;
     beginSignedInWork();
     releaseMainWindow();

@@ -31,6 +31,9 @@ public:
     // The start and the login's data: login_manager.cpp
 
     void setMainWindowFactory(MainWindowFactory factory) { makeMainWindow_ = std::move(factory); }
+    /// What signing in needs and the login window does not. It runs once on the GUI thread: after the login window's
+    /// first paint, or before a sign-in, whichever comes first. `start` leaves the session alone until then.
+    void setPreparation(std::function<void()> prepare) { prepare_ = std::move(prepare); }
     /// Signs in with the remembered cookies, or else shows the login window.
     void start();
     void showLoginWindow(bool expired);
@@ -132,6 +135,7 @@ private:
     void switchTab(const QString& params) override { switchMainTab(params); }
 
     void initConnections();
+    void prepare();
     /// What both ways in start once the user is signed in.
     void beginSignedInWork();
     void releaseMainWindow();
@@ -158,6 +162,8 @@ private:
     static bool loadLoginCookiesFromFile(Cookies& out);
 
     MainWindowFactory makeMainWindow_;
+    std::function<void()> prepare_;
+    bool prepared_ = false;
     std::atomic<MainWindowBase*> mainWindow_ = nullptr;
     KVNUniversalLoginForm* loginWindow_ = nullptr;
     std::atomic<bool> signedIn_ = false;

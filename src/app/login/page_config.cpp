@@ -64,7 +64,7 @@ void KVNLoginBodyPanel::applyConfig(const QJsonObject& config) {
     const QString logo = config["logo"].toString();
     settings().setSetting(login_settings::kPageIcon, logo);
     if (logo.isEmpty())
-        std::ranges::for_each(headers(), &KVNLoginBrandHeaderWidget::showBuiltInLogo);
+        showBuiltInLogo();
     else
         fetchLogo(logo);
 
@@ -76,6 +76,7 @@ void KVNLoginBodyPanel::applyConfig(const QJsonObject& config) {
 }
 
 void KVNLoginBodyPanel::applyTitle(const QString& title) {
+    title_ = title;
     for (KVNLoginBrandHeaderWidget* header : headers())
         header->setTitle(title);
 }
@@ -92,7 +93,20 @@ void KVNLoginBodyPanel::fetchLogo(const QString& url) {
 void KVNLoginBodyPanel::applyLogo(const QPixmap& logo) {
     if (logo.isNull())
         return;
-    const QSize size = KVNLoginBrandHeaderWidget::logoSize(logo.size(), devicePixelRatioF(), width() - kLogoMargins);
+    logo_ = logo;
+    logoSize_ = KVNLoginBrandHeaderWidget::logoSize(logo.size(), devicePixelRatioF(), width() - kLogoMargins);
     for (KVNLoginBrandHeaderWidget* header : headers())
-        header->setLogo(logo, size);
+        header->setLogo(logo_, logoSize_);
+}
+
+void KVNLoginBodyPanel::showBuiltInLogo() {
+    logo_ = {};
+    std::ranges::for_each(headers(), &KVNLoginBrandHeaderWidget::showBuiltInLogo);
+}
+
+void KVNLoginBodyPanel::brand(KVNLoginBrandHeaderWidget& header) const {
+    if (!title_.isEmpty())
+        header.setTitle(title_);
+    if (!logo_.isNull())
+        header.setLogo(logo_, logoSize_);
 }

@@ -86,6 +86,7 @@ void LoginManager::smsLogin(const QString& req_seq_id, const QString& phone, con
 }
 
 void LoginManager::userLoginWithBody(const QString& req_seq_id, QJsonObject body) {
+    prepare();
     body["loginSrc"] = "pc";
     body["remember"] = true;
     body["client_type"] = QString::number(config().edition());

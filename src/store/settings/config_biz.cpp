@@ -3,6 +3,7 @@
 #include "base/global_config.h"
 
 std::string CConfigBiz::readValue(const std::string& key, const std::string& fallback) const {
+    awaitLoading();
     const std::lock_guard lock(cacheMutex_);
     const auto found = cache_.find(key);
     return found == cache_.end() ? fallback : found->second;
@@ -14,6 +15,7 @@ int64_t CConfigBiz::getInt64(const std::string& key, int64_t fallback) const {
 }
 
 void CConfigBiz::setString(const std::string& key, const std::string& value) {
+    awaitLoading();
     const auto lock = lockForWriting();
     setCachedValue(key, value);
     if (!key.empty())
@@ -21,6 +23,7 @@ void CConfigBiz::setString(const std::string& key, const std::string& value) {
 }
 
 void CConfigBiz::remove(const std::string& key) {
+    awaitLoading();
     const auto lock = lockForWriting();
     {
         const std::lock_guard cacheLock(cacheMutex_);
@@ -33,6 +36,16 @@ void CConfigBiz::remove(const std::string& key) {
 void CConfigBiz::setCachedValue(const std::string& key, const std::string& value) {
     const std::lock_guard lock(cacheMutex_);
     cache_[key] = value;
+}
+
+void CConfigBiz::loadAsync(std::shared_future<void> loaded) {
+    loaded_ = std::move(loaded);
+    loading_.store(true, std::memory_order_release);
+}
+
+void CConfigBiz::awaitLoading() const {
+    if (loading_.load(std::memory_order_acquire))
+        loaded_.wait();
 }
 
 void CConfigBiz::clearCache() {

@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
@@ -40,7 +42,14 @@ protected:
     /// Held over a change of both cache and table, so that they agree. Readers do not wait for it.
     [[nodiscard]] std::unique_lock<std::mutex> lockForWriting() { return std::unique_lock(writeMutex_); }
 
+    /// From now on, reads and writes wait until `loaded` is ready.
+    void loadAsync(std::shared_future<void> loaded);
+
 private:
+    void awaitLoading() const;
+
+    std::shared_future<void> loaded_;
+    std::atomic<bool> loading_ = false;
     std::mutex writeMutex_;
     mutable std::mutex cacheMutex_;
     std::map<std::string, std::string> cache_;
@@ -51,6 +60,8 @@ class CGlobalConfigBiz : public CConfigBiz, public KVNS::Singleton<CGlobalConfig
 public:
     /// Loads the settings, after taking over those of the earlier file format.
     void open();
+    /// The same on a thread of its own, since deriving the file's key takes a while; whoever needs a value waits.
+    void openInBackground();
 
     std::string getAppId() const { return getString("appid", "tessaline"); }
     /// Ignores case.

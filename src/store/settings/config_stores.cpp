@@ -45,6 +45,10 @@ void CGlobalConfigBiz::open() {
         setCachedValue(row->gkey, row->value);
 }
 
+void CGlobalConfigBiz::openInBackground() {
+    loadAsync(std::async(std::launch::async, [this] { open(); }).share());
+}
+
 bool CGlobalConfigBiz::isAppBranch(const QString& branch) const {
     return toQString(getString("appbranch")).compare(branch, Qt::CaseInsensitive) == 0;
 }

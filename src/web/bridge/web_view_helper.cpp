@@ -20,11 +20,17 @@ int KVNWebViewHelper::init() {
         qCritical("cannot listen for further instances: %s", qUtf8Printable(SingleApp::instance()->errorString()));
         return EXIT_FAILURE;
     }
-    if (!startBrowser()) {
+    if (!configureBrowser()) {
         qCritical("the embedded browser cannot start");
         return EXIT_FAILURE;
     }
     KVNJSProcessManager::instance();
-    clearGlobalCookies();
     return kCarryOn;
+}
+
+bool KVNWebViewHelper::start() {
+    if (!startBrowser())
+        return false;
+    clearGlobalCookies();
+    return true;
 }

@@ -68,7 +68,7 @@ QWebEngineProfile* createProfile(const QStringList& switches) {
     return profile;
 }
 
-void configure(QWebEngineProfile& profile, const Settings& settings) {
+void applySettings(QWebEngineProfile& profile, const Settings& settings) {
     profile.setCachePath(settings.cacheFolder);
     profile.setPersistentStoragePath(settings.cacheFolder);
     // Every start begins without cookies, so the login cookies have no reason to be on disk.
@@ -93,13 +93,18 @@ void prepare(const QByteArray& localScheme) {
     state().localScheme = localScheme;
 }
 
-bool start(Settings settings) {
+bool configure(Settings settings) {
     State& engine = state();
     if (engine.localScheme.isEmpty() || !QDir().mkpath(settings.cacheFolder))
         return false;
     engine.settings = std::move(settings);
+    return true;
+}
+
+bool start() {
+    State& engine = state();
     engine.profile = createProfile(engine.settings.switches);
-    configure(*engine.profile, engine.settings);
+    applySettings(*engine.profile, engine.settings);
     QObject::connect(engine.profile, &QWebEngineProfile::downloadRequested, engine.profile, &Page::offerDownload);
     engine.profile->installUrlSchemeHandler(engine.localScheme, new SchemeHandler(engine.profile));
     return engine.profile->urlSchemeHandler(engine.localScheme) != nullptr;

@@ -29,8 +29,11 @@ struct Settings {
 /// Must come before the application object is made.
 void prepare(const QByteArray& localScheme);
 
-/// Once, before the first page. The engine then runs until the process ends.
-[[nodiscard]] bool start(Settings settings);
+/// Once, and false when the settings cannot serve. Nothing runs yet.
+[[nodiscard]] bool configure(Settings settings);
+/// Once, after `configure` and before the first page: the engine then runs until the process ends. Starting takes a
+/// while, so a program may show its first window before.
+[[nodiscard]] bool start();
 
 /// For every page, and for Qt's own sockets unless they ask for none. Loopback addresses are always reached directly.
 void useProxy(const QNetworkProxy& proxy);

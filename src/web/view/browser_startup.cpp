@@ -39,14 +39,18 @@ void prepareBrowser() {
     engine::prepare(kLocalScheme);
 }
 
-bool startBrowser() {
+bool configureBrowser() {
     const KVNGlobalConfig& config = *KVNGlobalConfig::instance();
     const bool isStandard = config.edition() == KVNGlobalConfig::kStandardEdition;
-    return engine::start({.userAgent = QString(kUserAgent) + (isStandard ? kStandardEditionMark : ""),
-                          .acceptLanguages = kAcceptLanguages,
-                          .cacheFolder = config.browserCachePath(false),
-                          .logFile = prepareLogFile(config.app().version),
-                          .caFile = config.app().caFile,
-                          .switches = kSwitches,
-                          .serveLocalScheme = serveLocalScheme});
+    return engine::configure({.userAgent = QString(kUserAgent) + (isStandard ? kStandardEditionMark : ""),
+                              .acceptLanguages = kAcceptLanguages,
+                              .cacheFolder = config.browserCachePath(false),
+                              .logFile = prepareLogFile(config.app().version),
+                              .caFile = config.app().caFile,
+                              .switches = kSwitches,
+                              .serveLocalScheme = serveLocalScheme});
+}
+
+bool startBrowser() {
+    return engine::start();
 }

@@ -5,5 +5,7 @@
 /// Must come before the application object is made.
 void prepareBrowser();
 
-/// Once, on the GUI thread, before the first view.
+/// Once, on the GUI thread: checks what the browser will need.
+[[nodiscard]] bool configureBrowser();
+/// Once, on the GUI thread, after `configureBrowser` and before the first view.
 [[nodiscard]] bool startBrowser();

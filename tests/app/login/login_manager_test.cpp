@@ -127,6 +127,27 @@ TEST_F(Manager, AnOvertakenAttemptNeitherWritesNorClears) {
     }
 }
 
+TEST_F(Manager, ThePreparationRunsOnceAfterTheLoginWindowIsPaintedOrBeforeASignIn) {
+    int windowFirst = 0;
+    manager().setPreparation([&] {
+        EXPECT_TRUE(manager().currentWindow()->isVisible());
+        ++windowFirst;
+    });
+    openLoginWindow();
+    ASSERT_EVENTUALLY(windowFirst == 1);
+    EXPECT_TRUE(signIn(kEmployee).succeed);
+    EXPECT_EQ(windowFirst, 1);
+}
+
+TEST_F(Manager, ASignInWithoutTheWindowIsPreparedFirst) {
+    int prepared = 0;
+    manager().setPreparation([&] { ++prepared; });
+    beginSignIn(kEmployee);
+    EXPECT_EQ(prepared, 1);
+    EXPECT_TRUE(resultOf(beginSignIn(kEmployee)).succeed);
+    EXPECT_EQ(prepared, 1);
+}
+
 TEST(LoginDataTest, ChoosesTheLastEnterpriseUnlessThePersonalOneIsRemembered) {
     const QString personal = QString(SignIn::kPersonalOrg).toLower();
     const QJsonObject user{{"orgRsps", QJsonArray{QJsonObject{{"code", personal}}, QJsonObject{{"code", "A"}},

@@ -73,6 +73,18 @@ TEST(Config, ChangesSurviveARestartAndUsersStayApart) {
     EXPECT_EQ(user().getString("kept", "none"), "none");
 }
 
+TEST(Config, WhatIsReadWhileTheFileOpensInTheBackgroundWaitsForIt) {
+    ASSERT_EQ(0, test::inEarlierRun([] {
+                  global().open();
+                  global().setString("stored", "yes");
+              }));
+    test::startPlatformServices();
+    global().openInBackground();
+    EXPECT_EQ(global().getString("stored"), "yes");
+    global().setString("written", "too");
+    EXPECT_EQ(TqGlobalconfigexDao::instance()->SelectByGkey("written")->value, "too");
+}
+
 TEST(Config, TakesOverTheEarlierFileWithoutOverwriting) {
     ASSERT_EQ(0, test::inEarlierRun([] {
                   global().open();

@@ -23,7 +23,7 @@ QVariant run(QWidget& view, const QString& script) {
 } // namespace
 
 void startBrowser() {
-    if (KVNWebViewHelper::init() != KVNWebViewHelper::kCarryOn)
+    if (KVNWebViewHelper::init() != KVNWebViewHelper::kCarryOn || !KVNWebViewHelper::start())
         throw std::runtime_error("the browser did not start");
 }
 
