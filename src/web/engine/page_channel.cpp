@@ -31,6 +31,7 @@ PageChannel::PageChannel(QWebEnginePage& page) : QObject(&page), page_(page) {
     channel->registerObject(kObjectName, this);
     page.setWebChannel(channel, QWebEngineScript::ApplicationWorld);
     inject(page, readWholeFile(kRelayScript).value(), QWebEngineScript::ApplicationWorld);
+    enterDocument({});
 }
 
 void PageChannel::addFrameScript(const QString& source) {
@@ -38,18 +39,26 @@ void PageChannel::addFrameScript(const QString& source) {
 }
 
 QString PageChannel::onlyAtOrigin(const QString& script) const {
-    return QString("if(") + kOriginInPage + "===" + scriptLiteral(documentOrigin_) + "){" + script + '}';
+    return originTest_ + script + '}';
 }
 
 void PageChannel::enterDocument(const QString& origin) {
-    documentOrigin_ = origin;
+    documentOrigin_ = QUrl(origin);
+    originTest_ = QString("if(") + kOriginInPage + "===" + scriptLiteral(origin) + "){";
 }
 
 void PageChannel::receive(const QString& origin, const QJsonArray& message) {
+    if (origin != senderText_) {
+        senderText_ = origin;
+        sender_ = QUrl(origin);
+    }
     QStringList texts;
+    texts.reserve(message.size());
     for (const QJsonValue& text : message)
         texts << text.toString();
-    emit messageReceived(QUrl(origin), texts);
+    // A copy, since a receiver may run the event loop and with it another message.
+    const QUrl sender = sender_;
+    emit messageReceived(sender, texts);
 }
 
 } // namespace engine
