@@ -12,8 +12,10 @@ namespace {
 
 constexpr char kRelayScript[] = ":/web/relay.js";
 constexpr char kObjectName[] = "native";
-/// A page can replace window.origin, but not its location.
-constexpr char kOriginInPage[] = "(location.protocol==='file:'?'file://'+location.pathname:location.origin)";
+// A page can replace window.origin, but not its location. All files share one origin, so a file is told by its path.
+// Each read of the location costs the page some microseconds, which an answer is not to spend twice.
+constexpr char kFileInPage[] = "location.protocol==='file:'&&'file://'+location.pathname===";
+constexpr char kWebOriginInPage[] = "location.origin===";
 
 void inject(QWebEnginePage& page, const QString& source, QWebEngineScript::ScriptWorldId world) {
     QWebEngineScript script;
@@ -44,7 +46,8 @@ QString PageChannel::onlyAtOrigin(const QString& script) const {
 
 void PageChannel::enterDocument(const QString& origin) {
     documentOrigin_ = QUrl(origin);
-    originTest_ = QString("if(") + kOriginInPage + "===" + scriptLiteral(origin) + "){";
+    const bool isFile = documentOrigin_.isLocalFile();
+    originTest_ = QString("if(") + (isFile ? kFileInPage : kWebOriginInPage) + scriptLiteral(origin) + "){";
 }
 
 void PageChannel::receive(const QString& origin, const QJsonArray& message) {
