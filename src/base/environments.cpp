@@ -110,6 +110,9 @@ bool KVNGlobalConfig::selectEnv(const QString& key) {
                     .loginUrl = entry["loginurl"].toString(),
                     .imPort = firstNonEmpty(entry["im-port"].toString(), Environment().imPort),
                     .openAppId = firstNonEmpty(entry["openappid"].toString(), app_.openAppId)};
+    baseDomain_ = mainDomainOf(environment_.baseUrl.toStdString());
+    loginDomain_ = mainDomainOf(environment_.loginUrl.toStdString());
+    ++environmentRevision_;
 
     const QString& url = environment_.baseUrl;
     const bool production = url.compare(kProductionUrl, Qt::CaseInsensitive) == 0;

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -106,6 +107,8 @@ public:
     bool containsBaseUrl(const QString& url) const;
     /// Whether the URL's host belongs to the platform, and so may see the login cookies and reach the bridge.
     bool isTrustedHost(const std::string& url) const;
+    /// Grows with every change of environment, so that a verdict on a URL can be kept until the next one.
+    unsigned environmentRevision() const { return environmentRevision_; }
     bool isTrustedUrl(const QString& url) const;
     /// The last two labels of the URL's host (three below com.cn), or its IP address.
     static std::string mainDomainOf(const std::string& url);
@@ -133,6 +136,10 @@ private:
 
     mutable std::mutex mutex_;
     Environment environment_;
+    /// Of the base and the login URL of `environment_`, which every judgement of a host compares with.
+    std::string baseDomain_;
+    std::string loginDomain_;
+    std::atomic<unsigned> environmentRevision_ = 0;
     QJsonArray environments_;
     QString lastOpenPath_;
     QJsonObject lastTenantInfo_;

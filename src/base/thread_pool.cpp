@@ -1,28 +1,47 @@
 #include "base/thread_pool.h"
 
+#include <utility>
+
 ThreadPool::ThreadPool(int workerCount) {
-    for (int started = 0; started < workerCount; ++started)
-        workers_.emplace_back([this] { work(); });
+    for (int started = 0; started < workerCount; ++started) {
+        Worker& worker = *workers_.emplace_back(std::make_unique<Worker>());
+        worker.thread = std::jthread([this, &worker] { work(worker); });
+    }
 }
 
 ThreadPool::~ThreadPool() {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
-    changed_.notify_all();
+    for (Worker* worker : std::exchange(idle_, {})) {
+        worker->woken = true;
+        worker->wake.notify_one();
+    }
 }
 
 void ThreadPool::enqueue(std::function<void()> task) {
+    Worker* woken = nullptr;
     {
         const std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
+        if (!idle_.empty()) {
+            woken = idle_.back();
+            idle_.pop_back();
+            woken->woken = true;
+        }
     }
-    changed_.notify_one();
+    if (woken)
+        woken->wake.notify_one();
 }
 
-void ThreadPool::work() {
+void ThreadPool::work(Worker& self) {
     for (;;) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+        // Another worker may have taken the task for which this one was woken.
+        while (tasks_.empty() && !stopping_) {
+            idle_.push_back(&self);
+            self.wake.wait(lock, [&self] { return self.woken; });
+            self.woken = false;
+        }
         if (tasks_.empty())
             return;
         const std::function<void()> task = std::move(tasks_.front());

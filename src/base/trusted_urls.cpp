@@ -36,11 +36,17 @@ bool KVNGlobalConfig::isTrustedUrl(const QString& url) const {
 }
 
 bool KVNGlobalConfig::isTrustedHost(const std::string& url) const {
+    if (!isHttpUrl(toQString(url)))
+        return false;
     const std::string domain = mainDomainOf(url);
-    const Environment current = environment();
-    return isHttpUrl(toQString(url)) && !domain.empty() &&
-           (domain == mainDomainOf(current.baseUrl.toStdString()) ||
-            domain == mainDomainOf(current.loginUrl.toStdString()) || trustedDomains_.contains(toQString(domain)));
+    if (domain.empty())
+        return false;
+    {
+        const std::lock_guard lock(mutex_);
+        if (domain == baseDomain_ || domain == loginDomain_)
+            return true;
+    }
+    return trustedDomains_.contains(toQString(domain));
 }
 
 std::string KVNGlobalConfig::mainDomainOf(const std::string& url) {

@@ -1,5 +1,6 @@
 #include "base/serial_queue.h"
 #include "base/task_pool.h"
+#include "base/thread_pool.h"
 #include "tests/support/test.h"
 
 #include <latch>
@@ -16,6 +17,41 @@ TEST(TaskPool, PostsToTheMainThreadInOrderAndNeverInline) {
     EXPECT_TRUE(order.empty());
     ASSERT_EVENTUALLY(order.size() == 2);
     EXPECT_THAT(order, ElementsAre(1, 2));
+}
+
+TEST(ThreadPool, RunsTasksSideBySideLosesNoWakeUpAndFinishesTheQueueBeforeItEnds) {
+    constexpr int kWorkers = 4;
+    constexpr int kProducers = 4;
+    constexpr int kTasks = 2000;
+    std::atomic<int> done = 0;
+    {
+        ThreadPool pool(kWorkers);
+        // These finish only once every worker holds one of them.
+        std::latch allBusy(kWorkers);
+        for (int task = 0; task < kWorkers; ++task)
+            pool.enqueue([&] {
+                allBusy.arrive_and_wait();
+                ++done;
+            });
+        ASSERT_EVENTUALLY(done == kWorkers);
+
+        // Short tasks from several threads keep workers going idle while others queue: no task may be left waiting.
+        std::vector<std::jthread> producers;
+        for (int producer = 0; producer < kProducers; ++producer)
+            producers.emplace_back([&] {
+                for (int task = 0; task < kTasks; ++task)
+                    pool.enqueue([&] { ++done; });
+            });
+        producers.clear();
+        ASSERT_EVENTUALLY(done == kWorkers + kProducers * kTasks);
+
+        std::latch release(1);
+        pool.enqueue([&] { release.wait(); });
+        for (int task = 0; task < kTasks; ++task)
+            pool.enqueue([&] { ++done; });
+        release.count_down();
+    }
+    EXPECT_EQ(done, kWorkers + (kProducers + 1) * kTasks);
 }
 
 TEST(SerialQueue, KeepsEachProducersOrderWithoutOverlapAndSurvivesThrows) {

@@ -12,8 +12,10 @@ namespace {
 
 constexpr char kRelayScript[] = ":/web/relay.js";
 constexpr char kObjectName[] = "native";
-/// A page can replace window.origin, but not its location.
-constexpr char kOriginInPage[] = "(location.protocol==='file:'?'file://'+location.pathname:location.origin)";
+// A page can replace window.origin, but not its location. All files share one origin, so a file is told by its path.
+// Each read of the location costs the page some microseconds, which an answer is not to spend twice.
+constexpr char kFileInPage[] = "location.protocol==='file:'&&'file://'+location.pathname===";
+constexpr char kWebOriginInPage[] = "location.origin===";
 
 void inject(QWebEnginePage& page, const QString& source, QWebEngineScript::ScriptWorldId world) {
     QWebEngineScript script;
@@ -31,6 +33,7 @@ PageChannel::PageChannel(QWebEnginePage& page) : QObject(&page), page_(page) {
     channel->registerObject(kObjectName, this);
     page.setWebChannel(channel, QWebEngineScript::ApplicationWorld);
     inject(page, readWholeFile(kRelayScript).value(), QWebEngineScript::ApplicationWorld);
+    enterDocument({});
 }
 
 void PageChannel::addFrameScript(const QString& source) {
@@ -38,18 +41,27 @@ void PageChannel::addFrameScript(const QString& source) {
 }
 
 QString PageChannel::onlyAtOrigin(const QString& script) const {
-    return QString("if(") + kOriginInPage + "===" + scriptLiteral(documentOrigin_) + "){" + script + '}';
+    return originTest_ + script + '}';
 }
 
 void PageChannel::enterDocument(const QString& origin) {
-    documentOrigin_ = origin;
+    documentOrigin_ = QUrl(origin);
+    const bool isFile = documentOrigin_.isLocalFile();
+    originTest_ = QString("if(") + (isFile ? kFileInPage : kWebOriginInPage) + scriptLiteral(origin) + "){";
 }
 
 void PageChannel::receive(const QString& origin, const QJsonArray& message) {
+    if (origin != senderText_) {
+        senderText_ = origin;
+        sender_ = QUrl(origin);
+    }
     QStringList texts;
+    texts.reserve(message.size());
     for (const QJsonValue& text : message)
         texts << text.toString();
-    emit messageReceived(QUrl(origin), texts);
+    // A copy, since a receiver may run the event loop and with it another message.
+    const QUrl sender = sender_;
+    emit messageReceived(sender, texts);
 }
 
 } // namespace engine

@@ -17,7 +17,7 @@ public:
     explicit PageChannel(QWebEnginePage& page);
 
     void addFrameScript(const QString& source);
-    QUrl documentOrigin() const { return QUrl(documentOrigin_); }
+    const QUrl& documentOrigin() const { return documentOrigin_; }
     /// The script, made to do nothing in a document of another origin than the present one.
     QString onlyAtOrigin(const QString& script) const;
 
@@ -30,8 +30,12 @@ signals:
 
 private:
     QWebEnginePage& page_;
-    /// In the browser's own spelling.
-    QString documentOrigin_;
+    QUrl documentOrigin_;
+    /// The start of `onlyAtOrigin`'s scripts, with the origin in the browser's own spelling.
+    QString originTest_;
+    // The last sender, parsed: the frames of a page mostly share one origin.
+    QString senderText_;
+    QUrl sender_;
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "web/engine/script_text.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -11,6 +13,8 @@ bool needsEscape(QChar character) {
 } // namespace
 
 QString scriptLiteral(const QString& text) {
+    if (std::none_of(text.begin(), text.end(), needsEscape))
+        return '\'' + text + '\'';
     QString literal = "'";
     for (const QChar character : text) {
         if (needsEscape(character))

@@ -10,6 +10,8 @@
 #include "web/view/resources/response_filter.h"
 #include "web/view/version_label.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kFrameScripts[] = {":/web/bridge.js", ":/web/response_watch.js"};
@@ -29,8 +31,14 @@ QString literal(const std::string& text) {
 } // namespace
 
 QString escapeForScript(const std::string& text) {
-    // By way of QString, which mends invalid UTF-8: decodeURIComponent would throw on it.
-    return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(text.c_str())));
+    const std::string_view beforeNul(text.c_str());
+    const auto size = static_cast<int>(beforeNul.size());
+    // Other than ASCII, by way of QString, which mends invalid UTF-8: decodeURIComponent would throw on it.
+    const bool ascii =
+        std::ranges::all_of(beforeNul, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+    const QByteArray utf8 =
+        ascii ? QByteArray::fromRawData(beforeNul.data(), size) : QString::fromUtf8(beforeNul.data(), size).toUtf8();
+    return QString::fromLatin1(utf8.toPercentEncoding());
 }
 
 void KVNCefHandler::installBridge() {

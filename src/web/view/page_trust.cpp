@@ -39,6 +39,7 @@ QString PageTrust::htmlContentFolder() {
 }
 
 void PageTrust::setFurtherOrigin(const QUrl& url) {
+    lastVerdict_.reset();
     furtherOrigins().removeOne(furtherOrigin_);
     furtherOrigin_ = webOrigin(url);
     if (!furtherOrigin_.isEmpty())
@@ -48,6 +49,13 @@ void PageTrust::setFurtherOrigin(const QUrl& url) {
 bool PageTrust::accepts(const QUrl& origin) const {
     if (origin.isLocalFile())
         return liesInFolder(origin.toLocalFile(), htmlContentFolder());
+    const unsigned revision = KVNGlobalConfig::instance()->environmentRevision();
+    if (!lastVerdict_ || lastVerdict_->origin != origin || lastVerdict_->environmentRevision != revision)
+        lastVerdict_ = Verdict{origin, revision, acceptsWebOrigin(origin)};
+    return lastVerdict_->accepted;
+}
+
+bool PageTrust::acceptsWebOrigin(const QUrl& origin) const {
     const QString web = webOrigin(origin);
     return !web.isEmpty() && (web == furtherOrigin_ || isPlatform(web));
 }

@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <optional>
+
 /// Which frames of one view may use the bridge, local files, the camera and the microphone: those of the platform's
 /// hosts, the program's own HTML files, and one further origin. For the GUI thread.
 class PageTrust {
@@ -21,5 +23,16 @@ public:
     static bool someViewMayAccept(const QUrl& origin);
 
 private:
+    bool acceptsWebOrigin(const QUrl& origin) const;
+
     QString furtherOrigin_;
+
+    /// The last verdict on a web origin. A page sends its calls and gets its answers from one origin, which parsing
+    /// and judging anew each time would cost more than the call itself. Files are judged each time: they come and go.
+    struct Verdict {
+        QUrl origin;
+        unsigned environmentRevision;
+        bool accepted;
+    };
+    mutable std::optional<Verdict> lastVerdict_;
 };

@@ -42,6 +42,8 @@ TEST_F(PageBridge, NoTextCanBreakOutOfTheScriptThatDeliversIt) {
     ASSERT_IN_PAGE(*view, R"(location.hash === "#');x=1;//")");
     EXPECT_EQ(evaluate(*view, "typeof x"), "undefined");
     EXPECT_EQ(escapeForScript("a b+c/d-._~版"), "a%20b%2Bc%2Fd-._~%E7%89%88");
+    EXPECT_EQ(escapeForScript(std::string("a b\0c", 5)), "a%20b");
+    EXPECT_EQ(escapeForScript("a\xff"), "a%EF%BF%BD");
 }
 
 TEST_F(PageBridge, TwoWindowsNeverCrossAndOneMayCloseDuringASlowCall) {
