@@ -157,6 +157,16 @@ TEST_F(Manager, ASignInWithoutTheWindowIsPreparedFirst) {
     EXPECT_EQ(prepared, 1);
 }
 
+// The main window's pages need the browser at once.
+TEST_F(Manager, TheAutomaticSignInIsPreparedBeforeItsMainWindowIsMade) {
+    remember(kEmployee);
+    int preparedFirst = 0;
+    manager().setPreparation([&] { preparedFirst += !manager().mainWindow(); });
+    manager().start();
+    EXPECT_EQ(preparedFirst, 1);
+    EXPECT_TRUE(resultOf("auto_login").succeed);
+}
+
 TEST(LoginDataTest, ChoosesTheLastEnterpriseUnlessThePersonalOneIsRemembered) {
     const QString personal = QString(SignIn::kPersonalOrg).toLower();
     const QJsonObject user{{"orgRsps", QJsonArray{QJsonObject{{"code", personal}}, QJsonObject{{"code", "A"}},
