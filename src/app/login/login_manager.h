@@ -17,8 +17,9 @@ class MainWindowBase;
 /// Signs the user in and out, keeps the login for the rest of the program, and owns the current top-level window: the
 /// login window, and then the main window. Any thread may read the login; the rest is for the GUI thread.
 ///
-/// Start-up makes it once the configuration store is open, which installs it as LoginContext and ShellActions, and then
-/// calls `setMainWindowFactory` and `start`.
+/// Start-up makes it, which installs it as LoginContext and ShellActions, and then calls `setMainWindowFactory`,
+/// `setPreparation` and `start`. The installation's settings may still be loading then: a read of one before the
+/// preparation would make the login window wait for them.
 class LoginManager : public QObject, public LoginContext, public ShellActions, public KVNS::Singleton<LoginManager> {
     Q_OBJECT
 

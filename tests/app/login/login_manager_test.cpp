@@ -128,9 +128,18 @@ TEST_F(Manager, AnOvertakenAttemptNeitherWritesNorClears) {
 }
 
 TEST_F(Manager, ThePreparationRunsOnceAfterTheLoginWindowIsPaintedOrBeforeASignIn) {
+    // Shown is not enough: the window must not wait for the preparation before its first frame.
+    struct PaintWatch : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            painted |= event->type() == QEvent::Paint && watched == manager().currentWindow();
+            return false;
+        }
+        bool painted = false;
+    } paints;
+    qApp->installEventFilter(&paints);
     int windowFirst = 0;
     manager().setPreparation([&] {
-        EXPECT_TRUE(manager().currentWindow()->isVisible());
+        EXPECT_TRUE(paints.painted);
         ++windowFirst;
     });
     openLoginWindow();
@@ -146,6 +155,16 @@ TEST_F(Manager, ASignInWithoutTheWindowIsPreparedFirst) {
     EXPECT_EQ(prepared, 1);
     EXPECT_TRUE(resultOf(beginSignIn(kEmployee)).succeed);
     EXPECT_EQ(prepared, 1);
+}
+
+// The main window's pages need the browser at once.
+TEST_F(Manager, TheAutomaticSignInIsPreparedBeforeItsMainWindowIsMade) {
+    remember(kEmployee);
+    int preparedFirst = 0;
+    manager().setPreparation([&] { preparedFirst += !manager().mainWindow(); });
+    manager().start();
+    EXPECT_EQ(preparedFirst, 1);
+    EXPECT_TRUE(resultOf("auto_login").succeed);
 }
 
 TEST(LoginDataTest, ChoosesTheLastEnterpriseUnlessThePersonalOneIsRemembered) {

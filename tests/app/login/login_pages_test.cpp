@@ -1,4 +1,5 @@
 #include "app/login/countdown.h"
+#include "app/login/env_list_view.h"
 #include "app/login/password_dialogs.h"
 #include "app/login/password_page.h"
 #include "app/login/six_digit_code_input.h"
@@ -50,6 +51,17 @@ protected:
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(find<KVNSixDigitCodeInput>()->focusProxy(), Qt::Key_V, Qt::ControlModifier);
     }
+
+    /// The platform names the title "Acme" and a logo that the panel fits into 240 x 48.
+    void serveBrand() {
+        QImage logo(300, 60, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        ASSERT_TRUE(logo.save(test::scratchPath("logo.png")));
+        platform.http().route("/logo.png", HttpResponse::fromFile(test::scratchPath("logo.png").toStdString()));
+        platform.http().route(SignIn::kPageConfig,
+                              HttpResponse::success({{"configJson", R"({"title":"Acme","logo":"/logo.png"})"}}));
+    }
+    static bool showsBrand() { return showsText("Acme") && find("label_logo_")->size() == QSize(240, 48); }
 
     const QString phone = mobileOf(kEmployee);
 };
@@ -108,13 +120,7 @@ INSTANTIATE_TEST_SUITE_P(All, Methods,
                          Values(std::tuple(false, false), std::tuple(true, false), std::tuple(false, true)));
 
 TEST_F(Pages, TheLastTitleAndLogoServeWhileThePlatformIsAway) {
-    QImage logo(300, 60, QImage::Format_RGB32);
-    logo.fill(Qt::red);
-    ASSERT_TRUE(logo.save(test::scratchPath("logo.png")));
-    platform.http().route("/logo.png", HttpResponse::fromFile(test::scratchPath("logo.png").toStdString()));
-    platform.http().route(SignIn::kPageConfig,
-                          HttpResponse::success({{"configJson", R"({"title":"Acme","logo":"/logo.png"})"}}));
-    const auto showsBrand = [] { return showsText("Acme") && find("label_logo_")->size() == QSize(240, 48); };
+    serveBrand();
     QWidget* window = openLoginWindow();
     ASSERT_EVENTUALLY(showsBrand());
 
@@ -123,6 +129,22 @@ TEST_F(Pages, TheLastTitleAndLogoServeWhileThePlatformIsAway) {
     manager().slotUILoginResult(true);
     manager().showLoginWindow(false);
     ASSERT_EVENTUALLY(showsBrand());
+}
+
+// The password page is made only when it is first shown, after the brand has come.
+TEST_F(Pages, APageMadeLaterWearsTheBrandAndItsLogoOpensTheEnvironments) {
+    serveBrand();
+    openLoginWindow();
+    ASSERT_EVENTUALLY(showsBrand());
+    ASSERT_FALSE(shown<KVNLoginPwdEntryPage>());
+
+    click("label_to_pwd_");
+    const auto* page = find<KVNLoginPwdEntryPage>();
+    EXPECT_TRUE(showsBrand());
+    EXPECT_TRUE(shown("label_to_sms_"));
+    QWidget* logo = page->findChild<QWidget*>("label_logo_");
+    QTest::mouseDClick(logo->parentWidget(), Qt::LeftButton, {}, logo->geometry().center());
+    EXPECT_TRUE(find<EnvListView>());
 }
 
 TEST_F(Pages, AnSmsSignInNeedsTheRightDragAndTheRightCode) {

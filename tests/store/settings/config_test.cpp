@@ -5,7 +5,9 @@
 #include "tests/support/earlier_run.h"
 #include "tests/support/test.h"
 
+#include <atomic>
 #include <barrier>
+#include <thread>
 
 using namespace KVNDB;
 using KVNPlatform::KVNDatabaseManager;
@@ -79,8 +81,17 @@ TEST(Config, WhatIsReadWhileTheFileOpensInTheBackgroundWaitsForIt) {
                   global().setString("stored", "yes");
               }));
     test::startPlatformServices();
+    // Another thread asks before, during and after the start of the open.
+    std::atomic<bool> sawIt = false;
+    std::atomic<bool> done = false;
+    std::jthread reader([&] {
+        while (!done && !sawIt)
+            sawIt = global().getString("stored") == "yes";
+    });
     global().openInBackground();
     EXPECT_EQ(global().getString("stored"), "yes");
+    EXPECT_EVENTUALLY(sawIt.load());
+    done = true;
     global().setString("written", "too");
     EXPECT_EQ(TqGlobalconfigexDao::instance()->SelectByGkey("written")->value, "too");
 }
