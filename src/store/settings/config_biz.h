@@ -42,7 +42,7 @@ protected:
     /// Held over a change of both cache and table, so that they agree. Readers do not wait for it.
     [[nodiscard]] std::unique_lock<std::mutex> lockForWriting() { return std::unique_lock(writeMutex_); }
 
-    /// From now on, reads and writes wait until `loaded` is ready.
+    /// Once: from now on, reads and writes wait until `loaded` is ready.
     void loadAsync(std::shared_future<void> loaded);
 
 private:

@@ -8,6 +8,9 @@
 #include "store/settings/config_biz.h"
 #include "store/tables/config_tables.h"
 
+#include <memory>
+#include <thread>
+
 using namespace KVNDB;
 using KVNPlatform::KVNDatabaseManager;
 
@@ -46,7 +49,13 @@ void CGlobalConfigBiz::open() {
 }
 
 void CGlobalConfigBiz::openInBackground() {
-    loadAsync(std::async(std::launch::async, [this] { open(); }).share());
+    // Readers wait from before the thread starts, so that none can see the values half loaded.
+    auto opened = std::make_shared<std::promise<void>>();
+    loadAsync(opened->get_future().share());
+    std::thread([this, opened] {
+        open();
+        opened->set_value();
+    }).detach();
 }
 
 bool CGlobalConfigBiz::isAppBranch(const QString& branch) const {
