@@ -493,13 +493,24 @@ void Soak::traceInLogs(const std::string& seqId) const {
 }
 
 void Soak::printFigures(const char* when) {
+    // The page's collector runs when it sees fit, and the garbage it has yet to collect would make the renderer's
+    // figure depend on when it last ran: only what is still alive afterwards can grow.
+    test::PageReader& page = sides_[0].client.page();
+    page.command("HeapProfiler.collectGarbage");
     const std::set<qint64> processes = sides_[0].client.processes();
     std::string each;
     for (const qint64 process : processes)
-        each += fmt::format(" {}={:.1f}", os::executableName(process).toStdString(),
-                            bench::proportionalMebibytes({process}));
-    fmt::print("soak {}: memory={:.1f}MiB descriptors={} processes={}, in MiB:{}\n", when,
-               bench::proportionalMebibytes(processes), bench::descriptorCount(processes), processes.size(), each);
+        each += fmt::format(" {}={:.1f}/{:.1f}", os::executableName(process).toStdString(),
+                            bench::proportionalMebibytes({process}), bench::ownMebibytes({process}));
+    fmt::print("soak {}: memory={:.1f}MiB own={:.1f}MiB descriptors={} processes={}, in MiB, all/own:{}\n", when,
+               bench::proportionalMebibytes(processes), bench::ownMebibytes(processes),
+               bench::descriptorCount(processes), processes.size(), each);
+    // What the page itself holds, to tell its growth from the program's.
+    const json heap = page.command("Runtime.getHeapUsage");
+    const json counters = page.command("Memory.getDOMCounters");
+    fmt::print("soak {}: page script heap={:.1f}MiB nodes={} listeners={}\n", when,
+               heap.value("usedSize", 0.0) / (1024 * 1024), counters.value("nodes", 0),
+               counters.value("jsEventListeners", 0));
     std::fflush(stdout);
 }
 

@@ -53,25 +53,29 @@ void PageReader::connect() {
 }
 
 json PageReader::evaluate(const QString& expression) {
+    const json result =
+        command("Runtime.evaluate",
+                {{"expression", expression.toStdString()}, {"returnByValue", true}, {"awaitPromise", true}});
+    if (result.contains("exceptionDetails"))
+        throw std::runtime_error("the page could not evaluate " + expression.toStdString() + ": " + result.dump());
+    return result["result"].value("value", json());
+}
+
+json PageReader::command(const std::string& method, const json& parameters) {
     // A page that has been loaded again has a socket of its own.
     if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState)
         connect();
     const int id = ++lastId_;
-    const json order{
-        {"id", id},
-        {"method", "Runtime.evaluate"},
-        {"params", {{"expression", expression.toStdString()}, {"returnByValue", true}, {"awaitPromise", true}}}};
+    const json order{{"id", id}, {"method", method}, {"params", parameters}};
     socket_->sendTextMessage(QString::fromStdString(order.dump()));
     require([&] { return answers_.contains(id) || socket_->state() != QAbstractSocket::ConnectedState; },
             "the page's answer");
     const auto answer = answers_.extract(id);
     if (answer.empty())
         throw std::runtime_error("the page went away");
-    const json& result = answer.mapped()["result"];
-    if (answer.mapped().contains("error") || result.contains("exceptionDetails"))
-        throw std::runtime_error("the page could not evaluate " + expression.toStdString() + ": " +
-                                 answer.mapped().dump());
-    return result["result"].value("value", json());
+    if (answer.mapped().contains("error"))
+        throw std::runtime_error("the page could not carry out " + method + ": " + answer.mapped().dump());
+    return answer.mapped()["result"];
 }
 
 quint16 unusedPort() {

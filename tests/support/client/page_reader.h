@@ -22,6 +22,9 @@ public:
     /// The value of a JavaScript expression in the page, awaited when it is a promise. Throws when the page cannot
     /// be reached or the expression throws.
     nlohmann::json evaluate(const QString& expression);
+    /// The result of one of the debugging protocol's methods, such as "Runtime.getHeapUsage". Throws when the page
+    /// cannot be reached or the method fails.
+    nlohmann::json command(const std::string& method, const nlohmann::json& parameters = nlohmann::json::object());
 
 private:
     void connect();
