@@ -10,12 +10,17 @@ ThreadPool::ThreadPool(int workerCount) {
 }
 
 ThreadPool::~ThreadPool() {
-    const std::lock_guard lock(mutex_);
-    stopping_ = true;
-    for (Worker* worker : std::exchange(idle_, {})) {
-        worker->woken = true;
-        worker->wake.notify_one();
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+        for (Worker* worker : std::exchange(idle_, {})) {
+            worker->woken = true;
+            worker->wake.notify_one();
+        }
     }
+    // All end before any is freed: a last task's enqueue may still be waking a worker that has just ended.
+    for (const std::unique_ptr<Worker>& worker : workers_)
+        worker->thread.join();
 }
 
 void ThreadPool::enqueue(std::function<void()> task) {
