@@ -108,6 +108,8 @@ void KVNAgentProcessWidget::hideAll() {
 void KVNAgentProcessWidget::place(const QRect& geometry) {
     setFixedSize(geometry.size());
     move(geometry.topLeft());
+    // The resize has laid the page out at the old position, and the move of a shown window may report back late.
+    layOut();
 }
 
 void KVNAgentProcessWidget::expand() {
