@@ -7,18 +7,29 @@
 
     const dispatch = dispatchEvent.bind(window);
     const Message = CustomEvent;
+    const Decoder = TextDecoder;
+    const BlobType = Blob;
     const ignore = () => {};
 
-    async function report(url, body) {
-        const text = await new Response(body).text();
+    function report(url, text) {
         dispatch(new Message('native-message', {detail: ['KVNRenderProc.response.finished', url, text]}));
+    }
+
+    // Without a Blob of its own: every Blob is kept in the program's process as well, and the program grew by a few
+    // kilobytes for each response that a busy page read.
+    async function textOf(body) {
+        if (typeof body === 'string')
+            return body;
+        if (body instanceof BlobType)
+            return body.text();
+        return new Decoder().decode(body ?? undefined);
     }
 
     function onLoad(event) {
         if (event.loaded > MAX_BYTES || this.responseType === 'document')
             return;
         const body = this.responseType === 'json' ? JSON.stringify(this.response) : this.response;
-        report(this.responseURL, body).catch(ignore);
+        textOf(body).then(text => report(this.responseURL, text)).catch(ignore);
     }
 
     const send = XMLHttpRequest.prototype.send;
@@ -30,12 +41,13 @@
     // Reads a copy, and gives up as soon as it is too long, so that no download or stream is held in memory.
     async function watch(response) {
         const reader = response.clone().body.getReader();
-        const chunks = [];
+        const decoder = new Decoder();
+        let text = '';
         for (let size = 0; size <= MAX_BYTES;) {
             const {done, value} = await reader.read();
             if (done)
-                return report(response.url, new Blob(chunks));
-            chunks.push(value);
+                return report(response.url, text + decoder.decode());
+            text += decoder.decode(value, {stream: true});
             size += value.length;
         }
         return reader.cancel();

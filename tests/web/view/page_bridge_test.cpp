@@ -156,11 +156,24 @@ TEST_F(PageBridge, OnlyThePlatformsShortResponsesCanReportAnExpiredLogin) {
     load(*view, at(home, "page"));
     for (const QString& url : {at(foreign, "a?") + at(home, ""), at(home, "api/manifest.json"), at(home, "api/long")})
         evaluate(*view, QString("Promise.all([xhr('%1'), fetch('%1').then(answer => answer.text())])").arg(url));
+    // Reading them makes no Blob, since the program's own process kept a share of each one.
+    test::act(*view,
+              "window.blobs = 0; Blob = new Proxy(Blob, {construct: (made, args) => (++blobs, new made(...args))})");
     evaluate(*view, "xhr('/api/xhr')");
+    evaluate(*view, R"(Promise.all(['arraybuffer', 'blob', 'json'].map(responseType => new Promise(onload => {
+                           const request = Object.assign(new XMLHttpRequest, {onload});
+                           request.open('GET', '/api/' + responseType);
+                           request.responseType = responseType;
+                           request.send();
+                       }))))");
     EXPECT_EQ(evaluate(*view, "fetch('/api/fetch').then(answer => answer.text())"), expired.body.c_str());
 
-    ASSERT_EVENTUALLY(login.reports.size() >= 2);
-    EXPECT_THAT(login.reports, ElementsAre(R"(/api/xhr {"code":-702})", R"(/api/fetch {"code":-702})"));
+    ASSERT_EVENTUALLY(login.reports.size() >= 5);
+    EXPECT_THAT(login.reports,
+                testing::UnorderedElementsAre(R"(/api/xhr {"code":-702})", R"(/api/arraybuffer {"code":-702})",
+                                              R"(/api/blob {"code":-702})", R"(/api/json {"code":-702})",
+                                              R"(/api/fetch {"code":-702})"));
+    EXPECT_EQ(evaluate(*view, "blobs"), "0");
     LoginContext::install(nullptr);
 }
 
