@@ -17,12 +17,13 @@
 
     // Without a Blob of its own: every Blob is kept in the program's process as well, and the program grew by a few
     // kilobytes for each response that a busy page read.
+    // A Blob is read as bytes, like every other body: its own text() reads one that starts with a UTF-16 byte order
+    // mark as UTF-16.
     async function textOf(body) {
         if (typeof body === 'string')
             return body;
-        if (body instanceof BlobType)
-            return body.text();
-        return new Decoder().decode(body ?? undefined);
+        const bytes = body instanceof BlobType ? await body.arrayBuffer() : body;
+        return new Decoder().decode(bytes ?? undefined);
     }
 
     function onLoad(event) {

@@ -137,14 +137,29 @@ TEST_F(PageBridge, OfAllFilesOnlyTheProgramsOwnHtmlIsTrusted) {
     EXPECT_THAT(echoed(), ElementsAre("own"));
 }
 
+/// Asks for "/api/" and the type with XMLHttpRequest, once for each response type in the list, and waits for them all.
+QString requestEachAs(const char* responseTypes) {
+    return QString(R"(Promise.all(%1.map(responseType => new Promise(onload => {
+        const request = Object.assign(new XMLHttpRequest, {onload});
+        request.open('GET', '/api/' + responseType);
+        request.responseType = responseType;
+        request.send();
+    }))))")
+        .arg(responseTypes);
+}
+
+/// The responses that the login is shown, each as its path and text.
+struct ShownResponses : LoginContext {
+    ShownResponses() { LoginContext::install(this); }
+    ~ShownResponses() override { LoginContext::install(nullptr); }
+    void onRequestFailed(const std::string& response, const QString& url) override {
+        reports << QUrl(url).path() + ' ' + response.c_str();
+    }
+    QStringList reports;
+};
+
 TEST_F(PageBridge, OnlyThePlatformsShortResponsesCanReportAnExpiredLogin) {
-    struct Login : LoginContext {
-        void onRequestFailed(const std::string& response, const QString& url) override {
-            reports << QUrl(url).path() + ' ' + response.c_str();
-        }
-        QStringList reports;
-    } login;
-    LoginContext::install(&login);
+    ShownResponses login;
     Response expired = Response::text(R"({"code":-702})");
     expired.headers.emplace_back("Access-Control-Allow-Origin", "*");
     home.route("/api/*", expired);
@@ -160,12 +175,7 @@ TEST_F(PageBridge, OnlyThePlatformsShortResponsesCanReportAnExpiredLogin) {
     test::act(*view,
               "window.blobs = 0; Blob = new Proxy(Blob, {construct: (made, args) => (++blobs, new made(...args))})");
     evaluate(*view, "xhr('/api/xhr')");
-    evaluate(*view, R"(Promise.all(['arraybuffer', 'blob', 'json'].map(responseType => new Promise(onload => {
-                           const request = Object.assign(new XMLHttpRequest, {onload});
-                           request.open('GET', '/api/' + responseType);
-                           request.responseType = responseType;
-                           request.send();
-                       }))))");
+    evaluate(*view, requestEachAs("['arraybuffer', 'blob', 'json']"));
     EXPECT_EQ(evaluate(*view, "fetch('/api/fetch').then(answer => answer.text())"), expired.body.c_str());
 
     ASSERT_EVENTUALLY(login.reports.size() >= 5);
@@ -174,7 +184,20 @@ TEST_F(PageBridge, OnlyThePlatformsShortResponsesCanReportAnExpiredLogin) {
                                               R"(/api/blob {"code":-702})", R"(/api/json {"code":-702})",
                                               R"(/api/fetch {"code":-702})"));
     EXPECT_EQ(evaluate(*view, "blobs"), "0");
-    LoginContext::install(nullptr);
+}
+
+TEST_F(PageBridge, AResponseIsShownAsItsBytesReadAsUtf8HoweverThePageReadsIt) {
+    ShownResponses login;
+    // A reader that looks for a byte order mark takes the first two bytes for one of UTF-16.
+    home.route("/api/*", Response::text("\xff\xfe{\xc3", "application/octet-stream"));
+    const auto view = open(at(home, "page"));
+    evaluate(*view, requestEachAs("['arraybuffer', 'blob']"));
+    evaluate(*view, "fetch('/api/fetch').then(answer => answer.arrayBuffer()).then(bytes => bytes.byteLength)");
+
+    ASSERT_EVENTUALLY(login.reports.size() >= 3);
+    const QString text = "\ufffd\ufffd{\ufffd";
+    EXPECT_THAT(login.reports,
+                testing::UnorderedElementsAre("/api/arraybuffer " + text, "/api/blob " + text, "/api/fetch " + text));
 }
 
 /// Devices that the browser makes up, so that a request gets as far as the question of permission.
