@@ -39,19 +39,21 @@
         return send.apply(this, args);
     };
 
-    // Reads a copy, and gives up as soon as it is too long, so that no download or stream is held in memory.
+    // Reads a copy, and gives up as soon as it is too long, so that no download or stream is held in memory, nor the
+    // chunk that went past the limit decoded: it can be half a megabyte.
     async function watch(response) {
         const reader = response.clone().body.getReader();
         const decoder = new Decoder();
         let text = '';
-        for (let size = 0; size <= MAX_BYTES;) {
+        for (let size = 0;;) {
             const {done, value} = await reader.read();
             if (done)
                 return report(response.url, text + decoder.decode());
-            text += decoder.decode(value, {stream: true});
             size += value.length;
+            if (size > MAX_BYTES)
+                return reader.cancel();
+            text += decoder.decode(value, {stream: true});
         }
-        return reader.cancel();
     }
 
     const fetch = window.fetch;

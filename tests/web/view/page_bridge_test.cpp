@@ -200,6 +200,26 @@ TEST_F(PageBridge, AResponseIsShownAsItsBytesReadAsUtf8HoweverThePageReadsIt) {
                 testing::UnorderedElementsAre("/api/arraybuffer " + text, "/api/blob " + text, "/api/fetch " + text));
 }
 
+TEST_F(PageBridge, AResponseIsReadNoFurtherThanItsLimit) {
+    ShownResponses login;
+    const Response expired = Response::text(R"({"code":-702})");
+    home.route("/api/short", expired);
+    home.route("/api/long", Response::text(std::string(1 << 20, ' ')));
+    const auto view = open(at(home, "page"));
+    // A long answer comes in chunks of hundreds of kilobytes, costly to decode only to be dropped.
+    test::act(*view, R"(window.decoded = 0; const decode = TextDecoder.prototype.decode;
+                        TextDecoder.prototype.decode = function (bytes, options) {
+                            decoded += bytes?.byteLength ?? 0;
+                            return decode.call(this, bytes, options);
+                        })");
+    EXPECT_EQ(evaluate(*view, "fetch('/api/long').then(answer => answer.text()).then(text => text.length)"), "1048576");
+    evaluate(*view, "fetch('/api/short').then(answer => answer.text())");
+
+    ASSERT_EVENTUALLY(!login.reports.isEmpty());
+    EXPECT_THAT(login.reports, ElementsAre(R"(/api/short {"code":-702})"));
+    EXPECT_EQ(evaluate(*view, "decoded"), QString::number(expired.body.size()));
+}
+
 /// Devices that the browser makes up, so that a request gets as far as the question of permission.
 struct MadeUpMediaDevices {
     MadeUpMediaDevices() {
