@@ -97,6 +97,7 @@ void killCopiesStartedHere() {
 
 int main(int argc, char** argv) {
     os::keepLargeBlocksMapped();
+    os::shareArenas();
     if (beginsWithSwitch(argc, argv, ToolsLauncher::kSwitch))
         return runToolsProcess(argc, argv);
     const bool cleanCache = beginsWithSwitch(argc, argv, LoginManager::kCleanCacheSwitch);

@@ -7,6 +7,7 @@ namespace {
 
 // The allocator's own starting value.
 constexpr int kMappedFrom = 128 * 1024;
+constexpr int kArenas = 2;
 
 } // namespace
 
@@ -16,6 +17,13 @@ void keepLargeBlocksMapped() {
     // thread that asks, and dozens of threads (the bridge's workers, the browser's) keep the space once freed: the
     // client grew by megabytes a minute with traffic. Setting the threshold keeps it fixed.
     ::mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+}
+
+void shareArenas() {
+    // Left to itself, the allocator gives up to eight arenas per processor to the program's fifty-odd threads, and
+    // each keeps its own high-water mark: while the server connection kept breaking, the client grew by a third of a
+    // MiB a minute, spread over a dozen arenas. With two it stayed flat.
+    ::mallopt(M_ARENA_MAX, kArenas);
 }
 
 } // namespace os

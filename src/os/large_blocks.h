@@ -6,4 +6,8 @@ namespace os {
 /// Call it once, early in start-up.
 void keepLargeBlocksMapped();
 
+/// Has all threads share a few arenas, so that the space that each arena keeps once freed is not kept by dozens.
+/// Call it once, early in start-up, before threads start.
+void shareArenas();
+
 } // namespace os

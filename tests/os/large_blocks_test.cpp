@@ -4,8 +4,12 @@
 
 #include <malloc.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -31,6 +35,42 @@ TEST(LargeBlocks, StayMappedAfterALargerOneIsFreed) {
     char* middle = allocateUsed(kMiddle);
     EXPECT_EQ(mallinfo2().hblks, mappedBefore + 1);
     std::free(middle);
+}
+
+/// The arenas that the allocator lists, one <heap> each.
+int arenaCount() {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* stream = ::open_memstream(&text, &size);
+    ::malloc_info(0, stream);
+    std::fclose(stream);
+    int count = 0;
+    for (const char* at = text; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at)
+        ++count;
+    std::free(text);
+    return count;
+}
+
+TEST(LargeBlocks, ThreadsShareTwoArenas) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers bring an allocator of their own";
+#endif
+    os::shareArenas();
+    // Threads that allocate at the same time are what makes the allocator open arenas.
+    std::vector<std::thread> threads;
+    std::atomic<int> ready = 0;
+    for (int thread = 0; thread < 8; ++thread) {
+        threads.emplace_back([&] {
+            ++ready;
+            while (ready < 8) {
+            }
+            for (int round = 0; round < 1000; ++round)
+                std::free(allocateUsed(64));
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_LE(arenaCount(), 2);
 }
 
 } // namespace
