@@ -21,6 +21,7 @@ constexpr int kOk = 200;
 constexpr int kNotFound = 404;
 constexpr int kServerError = 500;
 constexpr int kRestartDelayMs = 1000;
+constexpr int kMaxLaunchRetries = 2;
 constexpr unsigned long kClientExitWaitMs = 2000;
 
 template <class Work>
@@ -91,6 +92,11 @@ void KVNNodeServerMgr::startServer() {
         LOG_WARN("[node svr] node服务已启动或启动中....{}", static_cast<int>(state()));
         return;
     }
+    retryCount_ = 0;
+    searchPort();
+}
+
+void KVNNodeServerMgr::searchPort() {
     state_ = NodeServerState::CheckingPort;
     portChecker_ = new KVNListenPortChecker(this);
     connect(portChecker_, &KVNListenPortChecker::sigSuggestedPort, this, &KVNNodeServerMgr::onPortSuggested);
@@ -138,14 +144,26 @@ void KVNNodeServerMgr::watchProcess() {
         KVNNodeClientThread::instance()->connectTo(kHost, port_, true);
     });
     connect(process_, &AgentProcess::sigFailedToStart, this, [this] { failStart(kServerError, kServerErrorText); });
-    connect(process_, &AgentProcess::sigServerError, this, [this] {
-        stopServer(false);
-        notifyWeb(kStartNotice, kServerError, kServerErrorText);
-    });
+    connect(process_, &AgentProcess::sigServerError, this, &KVNNodeServerMgr::onServerError);
     connect(process_, &AgentProcess::sigFinished, this, [this] {
         state_ = NodeServerState::Stopped;
         notifyWeb(kExitNotice, kOk);
     });
+}
+
+void KVNNodeServerMgr::onServerError() {
+    // The search vouches only for the moment of its test: until the service listens, any program may take the port,
+    // and some kernels refuse it even to a port that an outgoing or closing connection holds. A service that has not
+    // listened has received nothing, so the texts that wait for it stay with the client for the next launch.
+    if (state_ == NodeServerState::ProcessStarted && retryCount_ < kMaxLaunchRetries) {
+        ++retryCount_;
+        LOG_WARN("[node svr] the service failed before it listened on port {}; searching again ({})", port_,
+                 retryCount_);
+        releaseProcess();
+        return searchPort();
+    }
+    stopServer(false);
+    notifyWeb(kStartNotice, kServerError, kServerErrorText);
 }
 
 void KVNNodeServerMgr::stopServer(bool restart) {

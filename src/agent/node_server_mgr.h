@@ -14,7 +14,9 @@ class QJsonObject;
 
 enum class NodeServerState { Stopped, CheckingPort, ProcessStarted, Ready, Failed };
 
-/// Starts, watches and stops the local agent service, and routes its messages. A service that ends is not restarted.
+/// Starts, watches and stops the local agent service, and routes its messages. A service that ends is not restarted,
+/// but one that fails before it listens, most likely because another program took its port after the search, is
+/// launched again on a port found anew, twice at most.
 ///
 /// It lives on the GUI thread, where start-up creates it; that also registers the bridge module "nodeserver".
 class KVNNodeServerMgr : public QObject, public KVNS::Singleton<KVNNodeServerMgr> {
@@ -55,9 +57,11 @@ signals:
 private:
     // The life of the process: node_server_mgr.cpp
     void startServer();
+    void searchPort();
     void onPortSuggested(bool succeed, int port);
     void launchNodeProcess(int port);
     void watchProcess();
+    void onServerError();
     void stopServer(bool restart);
     void releaseProcess();
     void failStart(int code, const QString& reason);
@@ -76,6 +80,8 @@ private:
     std::atomic<NodeServerState> state_ = NodeServerState::Stopped;
     /// Of the latest launch.
     int port_ = kFirstPort;
+    /// Launches of the current start that followed one which failed before it listened.
+    int retryCount_ = 0;
     KVNListenPortChecker* portChecker_ = nullptr;
     /// Stays after the process has ended by itself.
     AgentProcess* process_ = nullptr;

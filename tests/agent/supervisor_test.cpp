@@ -18,13 +18,20 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 constexpr char kServerError[] = R"({"code":500,"method":"start_node","msg":"node服务启动失败, 服务器错误"})";
+// Records the port that it is given, and runs the sandbox's agent (%1) once the file "go" is in its folder.
+constexpr char kWaitingAgent[] = R"(
+    const fs = require('fs');
+    const [, , , port, , folder] = process.argv;
+    fs.appendFileSync(folder + '/launches', port + '\n');
+    const start = () => (fs.existsSync(folder + '/go') ? require('%1') : setTimeout(start, 20));
+    start();)";
 
 class Supervisor : public AgentFixture {
 protected:
     /// Null contents remove the file.
-    static void replaceInstalled(const QString& name, const char* contents) {
+    static void replaceInstalled(const QString& name, const QByteArray& contents) {
         QFile::remove(KVNGlobalConfig::appNodeServerPath(name.section('/', 0, 0)));
-        if (contents)
+        if (!contents.isNull())
             test::writeFile(KVNGlobalConfig::appNodeServerPath(name), contents);
     }
 
@@ -79,6 +86,35 @@ TEST_F(Supervisor, ReportsWhyItCannotStart) {
         supervisor.startNodeServer();
         EXPECT_EQ(supervisor.state(), NodeServerState::Failed);
     }
+}
+
+TEST_F(Supervisor, SearchesAgainWhenAnotherProgramTakesThePortBeforeTheAgentListens) {
+    const QString folder = KVNGlobalConfig::instance()->nodeDataDir() + '/';
+    replaceInstalled("dist/index.js",
+                     QString(kWaitingAgent).arg(test::builtPath("node-server/dist/index.js")).toUtf8());
+    const auto launches = [&] { return QString(test::readFile(folder + "launches")).split('\n', Qt::SkipEmptyParts); };
+
+    supervisor.startNodeServer();
+    post("execute_command", R"({"command":"/version"})");
+    ASSERT_EVENTUALLY(launches().size() == 1);
+    // Between the search and the agent's listen, another program takes the port.
+    QTcpServer intruder;
+    ASSERT_TRUE(intruder.listen(QHostAddress::LocalHost, launches()[0].toUShort()));
+    test::writeFile(folder + "go", {});
+
+    ASSERT_EVENTUALLY(!messages.filter("dialogue_end").isEmpty());
+    EXPECT_THAT(launches(), ElementsAre(launches()[0], testing::Ne(launches()[0])));
+    EXPECT_THAT(notices, ElementsAre(kStarted, kExited, kStarted));
+    EXPECT_EQ(supervisor.state(), NodeServerState::Ready);
+    EXPECT_FALSE(intruder.hasPendingConnections());
+}
+
+TEST_F(Supervisor, GivesUpOnAnAgentThatKeepsFailingBeforeItListens) {
+    replaceInstalled("dist/index.js", "console.error('服务器错误: no model'); setInterval(() => {}, 1000);");
+    supervisor.startNodeServer();
+    ASSERT_EVENTUALLY(notices.contains(kServerError));
+    EXPECT_THAT(notices, ElementsAre(kStarted, kExited, kStarted, kExited, kStarted, kExited, kServerError));
+    EXPECT_EQ(supervisor.state(), NodeServerState::Stopped);
 }
 
 TEST_F(Supervisor, FindsMarkersThatAreSplitWithinACharacter) {
