@@ -6,8 +6,34 @@
 
 #include <QDir>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/file.h>
+
 namespace test {
 namespace {
+
+/// Shared by every test run on the machine, whatever its build or home.
+constexpr char kAgentPortsLock[] = "/tmp/tessaline-agent-ports.lock";
+
+/// The agent's ports are the machine's, not one run's: the resource lock of a run keeps its own tests from meeting
+/// there, and this keeps them from another run's, which may hold all of them on purpose. It lasts as long as the
+/// process, so that not even a crash leaves it taken, and the children do not inherit it.
+void takeAgentPorts() {
+    static const int lock = [] {
+        const int descriptor = ::open(kAgentPortsLock, O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (descriptor < 0)
+            throw std::runtime_error(std::string("cannot open ") + kAgentPortsLock);
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            std::fprintf(stderr, "Waiting for another test run to leave the agent's ports\n");
+            if (::flock(descriptor, LOCK_EX) != 0)
+                throw std::runtime_error(std::string("cannot lock ") + kAgentPortsLock);
+        }
+        return descriptor;
+    }();
+    static_cast<void>(lock);
+}
 
 QByteArray readAgentFile(const QString& name) {
     return readFile(KVNGlobalConfig::instance()->nodeDataDir() + '/' + name);
@@ -16,6 +42,7 @@ QByteArray readAgentFile(const QString& name) {
 } // namespace
 
 void installAgent(const QString& programFolder) {
+    takeAgentPorts();
     const QDir folder(programFolder.isEmpty() ? KVNGlobalConfig::appDirPath() : programFolder);
     folder.mkpath("node-server");
     for (const char* name : {"node-server/node", "node-server/dist"})

@@ -5,7 +5,8 @@
 namespace test {
 
 /// Gives the client in `programFolder`, by default this test, Node.js and the sandbox's agent as its installed
-/// package. A test that starts the agent needs the resource lock "agent_port".
+/// package, and waits until no other process on the machine has done so. A test that starts the agent also needs
+/// the resource lock "agent_port", so that its run does not start such tests side by side only to have them wait.
 void installAgent(const QString& programFolder = {});
 
 // About the agents that this test has started.
