@@ -301,11 +301,16 @@ TEST_F(Manager, TheLogoutDialogSignsOutOnlyWhenConfirmed) {
 TEST_F(Manager, TheConnectionFollowsTheNetwork) {
     static std::atomic<bool> online = true;
     os::isOnline.replace([](const QString&) { return online.load(); });
-    const QSignalSpy checks(NetworkManager::instance(), &NetworkManager::netWorkState);
+    // The results come from pool threads, two at once when the pool has been busy, so they are counted on this
+    // thread and not by a QSignalSpy, which would append to its list from each of them unguarded. The manager's own
+    // receiver was connected first, so it has taken a result before the count shows it.
+    int checks = 0;
+    const QObject counter;
+    QObject::connect(NetworkManager::instance(), &NetworkManager::netWorkState, &counter, [&] { ++checks; });
     remember(kEmployee);
     manager().start();
     // The first result is what later ones are compared with.
-    ASSERT_EVENTUALLY(hasSession(kEmployee) && !checks.isEmpty());
+    ASSERT_EVENTUALLY(hasSession(kEmployee) && checks > 0);
     online = false;
     ASSERT_EVENTUALLY(!hasSession(kEmployee));
     online = true;
