@@ -4,10 +4,10 @@
 
 #include <malloc.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -55,17 +55,16 @@ TEST(LargeBlocks, ThreadsShareTwoArenas) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers bring an allocator of their own";
 #endif
+    constexpr int kThreads = 8;
     os::shareArenas();
-    // Threads that allocate at the same time are what makes the allocator open arenas.
+    // A thread takes an arena at its first allocation, and hands it to the next new thread as it ends. So each holds
+    // on until all have allocated: else, on a loaded machine, a few arenas would pass round the eight.
+    std::latch allocated(kThreads);
     std::vector<std::thread> threads;
-    std::atomic<int> ready = 0;
-    for (int thread = 0; thread < 8; ++thread) {
+    for (int thread = 0; thread < kThreads; ++thread) {
         threads.emplace_back([&] {
-            ++ready;
-            while (ready < 8) {
-            }
-            for (int round = 0; round < 1000; ++round)
-                std::free(allocateUsed(64));
+            std::free(allocateUsed(64));
+            allocated.arrive_and_wait();
         });
     }
     for (std::thread& thread : threads)
