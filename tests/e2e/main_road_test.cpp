@@ -6,6 +6,7 @@
 #include "tests/support/desktop.h"
 #include "tests/support/test.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -35,6 +36,37 @@ constexpr char kNoticeTitle[] = "消息提醒";
 constexpr QRgb kErrorRed = 0xFFFF3922;
 /// Within the main window.
 constexpr QPoint kCloseButton{1256, 22};
+/// Each arena but the main one lives in regions of this size, aligned to it, of which the used part is writable.
+constexpr quint64 kArenaHeap = 64 * 1024 * 1024;
+
+/// The allocator's arena regions in the process's memory map.
+int arenaHeaps(qint64 process) {
+    struct Mapping {
+        quint64 start = 0;
+        quint64 end = 0;
+        QByteArray access;
+    };
+    std::vector<Mapping> anonymous;
+    for (const QByteArray& line : test::readFile(QString("/proc/%1/maps").arg(process)).split('\n')) {
+        const QByteArrayList fields = line.simplified().split(' ');
+        // Five fields: nothing is mapped from a file.
+        if (fields.size() != 5)
+            continue;
+        const QByteArrayList range = fields[0].split('-');
+        anonymous.push_back({range[0].toULongLong(nullptr, 16), range[1].toULongLong(nullptr, 16), fields[1]});
+    }
+    int heaps = 0;
+    for (size_t at = 0; at < anonymous.size(); ++at) {
+        const Mapping& used = anonymous[at];
+        if (used.start % kArenaHeap != 0 || !used.access.startsWith("rw"))
+            continue;
+        const quint64 end = used.start + kArenaHeap;
+        const Mapping* rest = at + 1 < anonymous.size() ? &anonymous[at + 1] : nullptr;
+        if (used.end == end || (rest && rest->start == used.end && rest->end == end && rest->access.startsWith("---")))
+            ++heaps;
+    }
+    return heaps;
+}
 
 class MainRoad : public testing::Test {
 protected:
@@ -230,6 +262,20 @@ TEST_F(MainRoad, ClosingHidesAndASecondStartBringsTheWindowBack) {
     closeWindow();
     clickTrayIcon("1");
     ASSERT_EVENTUALLY(client.shows(Client::kMainTitle));
+}
+
+TEST_F(MainRoad, TheSignedInClientsThreadsShareTwoArenas) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers bring an allocator of their own";
+#endif
+    sandbox::addShowcase(*platform.world());
+    startAndSignIn();
+    const qint64 process = client.process().processId();
+    // Else few arenas would prove nothing: with no limit, each of these threads takes one as it first allocates.
+    ASSERT_GT(QDir(QString("/proc/%1/task").arg(process)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 30);
+    // One arena besides the main one, which grows the program break instead; a second region only once it outgrows
+    // its first.
+    EXPECT_LE(arenaHeaps(process), 2);
 }
 
 TEST_F(MainRoad, QuittingLeavesNoProcessAndNoSecretInTheLogs) {
