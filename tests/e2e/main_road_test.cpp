@@ -265,9 +265,7 @@ TEST_F(MainRoad, ClosingHidesAndASecondStartBringsTheWindowBack) {
 }
 
 TEST_F(MainRoad, TheSignedInClientsThreadsShareTwoArenas) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers bring an allocator of their own";
-#endif
+    SKIP_WITHOUT_SYSTEM_ALLOCATOR();
     sandbox::addShowcase(*platform.world());
     startAndSignIn();
     const qint64 process = client.process().processId();

@@ -24,9 +24,7 @@ char* allocateUsed(size_t size) {
 }
 
 TEST(LargeBlocks, StayMappedAfterALargerOneIsFreed) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers bring an allocator of their own";
-#endif
+    SKIP_WITHOUT_SYSTEM_ALLOCATOR();
     os::keepLargeBlocksMapped();
     // Freeing a mapped block is what would raise the threshold above the next one.
     std::free(allocateUsed(kLarge));
@@ -52,9 +50,7 @@ int arenaCount() {
 }
 
 TEST(LargeBlocks, ThreadsShareTwoArenas) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers bring an allocator of their own";
-#endif
+    SKIP_WITHOUT_SYSTEM_ALLOCATOR();
     constexpr int kThreads = 8;
     os::shareArenas();
     // A thread takes an arena at its first allocation, and hands it to the next new thread as it ends. So each holds
