@@ -10,8 +10,8 @@
 #include "base/processes.h"
 #include "base/single_app.h"
 #include "base/system_wake_helper.h"
+#include "os/allocator.h"
 #include "os/keep_awake.h"
-#include "os/large_blocks.h"
 #include "screenshot/tools_process.h"
 #include "web/bridge/web_view_helper.h"
 
@@ -97,6 +97,7 @@ void killCopiesStartedHere() {
 
 int main(int argc, char** argv) {
     os::keepLargeBlocksMapped();
+    // First, in both roles: once other threads have allocated, it comes too late.
     os::shareArenas();
     if (beginsWithSwitch(argc, argv, ToolsLauncher::kSwitch))
         return runToolsProcess(argc, argv);

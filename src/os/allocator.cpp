@@ -1,4 +1,4 @@
-#include "os/large_blocks.h"
+#include "os/allocator.h"
 
 #include <malloc.h>
 

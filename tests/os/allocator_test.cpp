@@ -1,4 +1,4 @@
-#include "os/large_blocks.h"
+#include "os/allocator.h"
 
 #include "tests/support/test.h"
 
@@ -23,7 +23,7 @@ char* allocateUsed(size_t size) {
     return block;
 }
 
-TEST(LargeBlocks, StayMappedAfterALargerOneIsFreed) {
+TEST(Allocator, StayMappedAfterALargerOneIsFreed) {
     SKIP_WITHOUT_SYSTEM_ALLOCATOR();
     os::keepLargeBlocksMapped();
     // Freeing a mapped block is what would raise the threshold above the next one.
@@ -49,7 +49,7 @@ int arenaCount() {
     return count;
 }
 
-TEST(LargeBlocks, ThreadsShareTwoArenas) {
+TEST(Allocator, ThreadsShareTwoArenas) {
     SKIP_WITHOUT_SYSTEM_ALLOCATOR();
     constexpr int kThreads = 8;
     os::shareArenas();
