@@ -108,6 +108,9 @@ void KVNNodeServerMgr::onPortSuggested(bool succeed, int port) {
     if (succeed)
         return launchNodeProcess(port);
     LOG_WARN("[node svr] node服务无法找到合适的监听端口");
+    // A search after a launch that failed before it listened must not leave that failure untold.
+    if (retryCount_ > 0)
+        return reportServerError();
     state_ = NodeServerState::Failed;
 }
 
@@ -162,6 +165,10 @@ void KVNNodeServerMgr::onServerError() {
         releaseProcess();
         return searchPort();
     }
+    reportServerError();
+}
+
+void KVNNodeServerMgr::reportServerError() {
     stopServer(false);
     notifyWeb(kStartNotice, kServerError, kServerErrorText);
 }

@@ -62,6 +62,7 @@ private:
     void launchNodeProcess(int port);
     void watchProcess();
     void onServerError();
+    void reportServerError();
     void stopServer(bool restart);
     void releaseProcess();
     void failStart(int code, const QString& reason);

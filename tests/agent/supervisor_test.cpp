@@ -38,6 +38,29 @@ protected:
     bool startsWithin(std::chrono::milliseconds time) {
         return test::waitFor([this] { return supervisor.isRunning(); }, time);
     }
+
+    /// Every port that the search may suggest.
+    static std::list<QTcpServer> takeAllPorts() {
+        std::list<QTcpServer> busy(21);
+        int port = KVNNodeServerMgr::kFirstPort;
+        for (QTcpServer& server : busy)
+            server.listen(QHostAddress::Any, port++);
+        return busy;
+    }
+
+    /// Installs the agent that listens only once `letListen` has been called.
+    void installWaitingAgent() const {
+        replaceInstalled("dist/index.js",
+                         QString(kWaitingAgent).arg(test::builtPath("node-server/dist/index.js")).toUtf8());
+    }
+    void letListen() const { test::writeFile(folder_ + "go", {}); }
+    /// The ports that the waiting agent was launched on, in order.
+    QStringList launches() const {
+        return QString(test::readFile(folder_ + "launches")).split('\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    const QString folder_ = KVNGlobalConfig::instance()->nodeDataDir() + '/';
 };
 
 TEST_F(Supervisor, NoticesTheEndOfAnAgentOnAnotherPortAndDoesNotRestartIt) {
@@ -59,10 +82,7 @@ TEST_F(Supervisor, NoticesTheEndOfAnAgentOnAnotherPortAndDoesNotRestartIt) {
 }
 
 TEST_F(Supervisor, FailsSilentlyWithoutAFreePort) {
-    std::list<QTcpServer> busy(21);
-    int port = KVNNodeServerMgr::kFirstPort;
-    for (QTcpServer& server : busy)
-        server.listen(QHostAddress::Any, port++);
+    const std::list<QTcpServer> busy = takeAllPorts();
     supervisor.startNodeServer();
     ASSERT_EVENTUALLY(supervisor.state() == NodeServerState::Failed);
     EXPECT_THAT(notices, IsEmpty());
@@ -89,24 +109,33 @@ TEST_F(Supervisor, ReportsWhyItCannotStart) {
 }
 
 TEST_F(Supervisor, SearchesAgainWhenAnotherProgramTakesThePortBeforeTheAgentListens) {
-    const QString folder = KVNGlobalConfig::instance()->nodeDataDir() + '/';
-    replaceInstalled("dist/index.js",
-                     QString(kWaitingAgent).arg(test::builtPath("node-server/dist/index.js")).toUtf8());
-    const auto launches = [&] { return QString(test::readFile(folder + "launches")).split('\n', Qt::SkipEmptyParts); };
-
+    installWaitingAgent();
     supervisor.startNodeServer();
     post("execute_command", R"({"command":"/version"})");
     ASSERT_EVENTUALLY(launches().size() == 1);
     // Between the search and the agent's listen, another program takes the port.
     QTcpServer intruder;
     ASSERT_TRUE(intruder.listen(QHostAddress::LocalHost, launches()[0].toUShort()));
-    test::writeFile(folder + "go", {});
+    letListen();
 
     ASSERT_EVENTUALLY(!messages.filter("dialogue_end").isEmpty());
     EXPECT_THAT(launches(), ElementsAre(launches()[0], testing::Ne(launches()[0])));
     EXPECT_THAT(notices, ElementsAre(kStarted, kExited, kStarted));
     EXPECT_EQ(supervisor.state(), NodeServerState::Ready);
     EXPECT_FALSE(intruder.hasPendingConnections());
+}
+
+TEST_F(Supervisor, ReportsTheErrorWhenTheSearchAgainFindsNoPort) {
+    installWaitingAgent();
+    supervisor.startNodeServer();
+    ASSERT_EVENTUALLY(launches().size() == 1);
+    const std::list<QTcpServer> busy = takeAllPorts();
+    letListen();
+
+    ASSERT_EVENTUALLY(notices.contains(kServerError));
+    EXPECT_THAT(notices, ElementsAre(kStarted, kExited, kServerError));
+    EXPECT_EQ(supervisor.state(), NodeServerState::Stopped);
+    EXPECT_EQ(launches().size(), 1);
 }
 
 TEST_F(Supervisor, GivesUpOnAnAgentThatKeepsFailingBeforeItListens) {
