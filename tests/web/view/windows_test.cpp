@@ -128,7 +128,11 @@ TEST_F(Windows, TheAgentWindowKeepsItsNewsUntilThePageHasLoadedAndThenObeysIt) {
     test::saveSnapshot(*window, "agent-frame");
 
     evaluate(*browser, "call('system', 'expandWindow')");
-    ASSERT_EVENTUALLY(browser->geometry() == QRect(48, 70, 1824, 956));
+    const QRect expanded(48, 70, 1824, 956);
+    ASSERT_EVENTUALLY(browser->geometry() == expanded);
+    // As when the window manager answers an older move of the page after the last one.
+    browser->move(normal.topLeft());
+    ASSERT_EVENTUALLY(browser->geometry() == expanded);
     window->slotWebCommand("RESTOREWINDOW");
     ASSERT_EVENTUALLY(browser->geometry() == normal);
     EXPECT_FALSE(browser->close());

@@ -58,6 +58,7 @@ KVNAgentProcessWidget::KVNAgentProcessWidget(QWidget* parent, const QString& url
     const QString page = url.isEmpty() ? KVNGlobalConfig::instance()->getFullUrl(kDefaultPage) : url;
     browser_ = new KVNFloatWebBrowser(this, size().shrunkBy(kAroundPage), page);
     connect(browser_, &KVNFloatWebBrowser::sigWindowCommand, this, &KVNAgentProcessWidget::slotWebCommand);
+    browser_->installEventFilter(this);
 
     QTimer::singleShot(kFirstShowDelay, this, &KVNAgentProcessWidget::showFirst);
     QTimer::singleShot(kLoadTimeout, this, &KVNAgentProcessWidget::slotWebLoadEnd);
@@ -120,8 +121,22 @@ void KVNAgentProcessWidget::expand() {
 void KVNAgentProcessWidget::layOut() {
     dragStrip_->setGeometry(kStripInset, kStripInset, width() - 2 * kStripInset, kStripHeight);
     stripButton_->move(QPoint(dragStrip_->width(), 0) + kButtonOffset);
-    if (browser_)
-        browser_->setGeometry(geometry() - kAroundPage);
+    if (!browser_)
+        return;
+    if (std::exchange(pageGeometry_, geometry() - kAroundPage) != pageGeometry_)
+        pageSentBack_ = false;
+    browser_->setGeometry(pageGeometry_);
+}
+
+void KVNAgentProcessWidget::keepPageInPlace() {
+    // The window manager answers moves late. The frame's late answers take the page back through earlier places,
+    // and the answer to such a move can come after the page was sent to its right place, leaving it behind: Qt holds
+    // the page to be where it last heard and does not send that place again. Sent once more, the right place is
+    // answered last. Once until the page gets there, so that a window manager that keeps it elsewhere is not fought.
+    if (pageGeometry_.isNull() || browser_->geometry() == pageGeometry_)
+        pageSentBack_ = false;
+    else if (!std::exchange(pageSentBack_, true))
+        QTimer::singleShot(0, this, [this] { browser_->setGeometry(pageGeometry_); });
 }
 
 void KVNAgentProcessWidget::showEvent(QShowEvent*) {
@@ -144,6 +159,8 @@ void KVNAgentProcessWidget::closeEvent(QCloseEvent*) {
 }
 
 bool KVNAgentProcessWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == browser_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        keepPageInPlace();
     if (watched != stripButton_ || event->type() != QEvent::MouseButtonRelease)
         return cKVNFrameLessWnd::eventFilter(watched, event);
     close();

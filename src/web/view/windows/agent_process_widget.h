@@ -51,12 +51,16 @@ private:
     void expand();
     void place(const QRect& geometry);
     void layOut();
+    void keepPageInPlace();
     void deliver(const QString& message);
 
     QWidget* const dragStrip_;
     QWidget* const stripButton_;
     KVNFloatWebBrowser* browser_ = nullptr;
     QPoint homePosition_;
+    /// Where the page was last sent, and whether it has been sent there again since.
+    QRect pageGeometry_;
+    bool pageSentBack_ = false;
     QString agentId_;
     QStringList pendingMessages_;
     bool loaded_ = false;
