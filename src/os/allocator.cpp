@@ -22,7 +22,7 @@ void keepLargeBlocksMapped() {
 void shareArenas() {
     // Left to itself, the allocator gives up to eight arenas per processor to the program's fifty-odd threads, and
     // each keeps its own high-water mark: while the server connection kept breaking, the client grew by a third of a
-    // MiB a minute, spread over a dozen arenas. With two it stayed flat.
+    // MiB a minute, spread over a dozen arenas. With two it kept far less.
     ::mallopt(M_ARENA_MAX, kArenas);
 }
 
