@@ -74,6 +74,12 @@ bool KVNNodeServerMgr::isRunning() const {
 }
 
 void KVNNodeServerMgr::reconnectClient() {
+    // Before the service says that it listens, and after it has ended, its port may be any program's, which would be
+    // handed the texts that wait for the service. The client connects by itself once the service listens.
+    if (state_ != NodeServerState::Ready) {
+        LOG_WARN("[node svr] no connection to a service that does not listen: {}", static_cast<int>(state()));
+        return;
+    }
     KVNNodeClientThread::instance()->connectTo(kHost, port_, false);
 }
 

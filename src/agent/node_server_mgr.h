@@ -42,6 +42,7 @@ public:
 
     // For the GUI thread.
 
+    /// Only while the service listens.
     void reconnectClient();
     /// The last call, after the event loop has ended.
     void quitApp();

@@ -125,6 +125,23 @@ TEST_F(Supervisor, SearchesAgainWhenAnotherProgramTakesThePortBeforeTheAgentList
     EXPECT_FALSE(intruder.hasPendingConnections());
 }
 
+TEST_F(Supervisor, ConnectsAgainOnlyToAnAgentThatListens) {
+    installWaitingAgent();
+    supervisor.startNodeServer();
+    post("execute_command", R"({"command":"/version"})");
+    ASSERT_EVENTUALLY(launches().size() == 1);
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, launches()[0].toUShort()));
+    // What a page's "connect_agent" does while the agent has yet to listen.
+    supervisor.reconnectClient();
+    EXPECT_FALSE(other.waitForNewConnection(500));
+
+    other.close();
+    letListen();
+    ASSERT_EVENTUALLY(!messages.filter("dialogue_end").isEmpty());
+    EXPECT_THAT(launches(), ElementsAre(launches()[0]));
+}
+
 TEST_F(Supervisor, ReportsTheErrorWhenTheSearchAgainFindsNoPort) {
     installWaitingAgent();
     supervisor.startNodeServer();
