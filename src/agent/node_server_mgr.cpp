@@ -73,6 +73,10 @@ bool KVNNodeServerMgr::isRunning() const {
     return state == NodeServerState::ProcessStarted || state == NodeServerState::Ready;
 }
 
+bool KVNNodeServerMgr::isStartingOrRunning() const {
+    return isRunning() || state_ == NodeServerState::CheckingPort;
+}
+
 void KVNNodeServerMgr::reconnectClient() {
     // Before the service says that it listens, and after it has ended, its port may be any program's, which would be
     // handed the texts that wait for the service. The client connects by itself once the service listens.

@@ -39,6 +39,8 @@ public:
 
     NodeServerState state() const { return state_; }
     bool isRunning() const;
+    /// Also while the port is searched for, before the process has started.
+    bool isStartingOrRunning() const;
 
     // For the GUI thread.
 

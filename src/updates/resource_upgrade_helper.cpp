@@ -97,7 +97,9 @@ bool KVNJSResourceUpgradeHelper::replaceResources() {
         LOG_ERROR("[JS Upgrade] New JS resources directory does not exist: {}", stagingDistPath());
         return false;
     }
-    if (KVNNodeServerMgr::instance()->isRunning())
+    // The switch runs beside the GUI thread, which would launch a start that is still searching for its port in the
+    // middle of the move.
+    if (KVNNodeServerMgr::instance()->isStartingOrRunning())
         stopNodeServerForReplacement();
     const bool moved = moveStagedPackageIn();
     settleSwitch();

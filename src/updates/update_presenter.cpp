@@ -149,7 +149,7 @@ void UpdatePresenter::slotJSResourceUpdateFailed(const QString& error) {
 }
 
 void UpdatePresenter::slotJSResourceNodeServerStopRequested() {
-    if (KVNNodeServerMgr::instance()->isRunning())
+    if (KVNNodeServerMgr::instance()->isStartingOrRunning())
         KVNNodeServerMgr::instance()->stopNodeServer(false);
 }
 

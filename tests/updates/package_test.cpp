@@ -239,6 +239,16 @@ TEST_F(Packages, AFailedRenameKeepsTheOldPackageAndRestartsTheAgent) {
     EXPECT_EQ(activeVersion(), "1.5.0");
 }
 
+TEST_F(Packages, ASwitchEndsAStartThatIsStillSearchingForAPort) {
+    putPackage("staging/dist", "2.0.0");
+    KVNNodeServerMgr::instance()->startNodeServer();
+    ASSERT_EQ(KVNNodeServerMgr::instance()->state(), NodeServerState::CheckingPort);
+    // Else the search's answer would launch the agent while its files are moved.
+    EXPECT_TRUE(Helper::instance()->replaceResources());
+    EXPECT_EQ(KVNNodeServerMgr::instance()->state(), NodeServerState::Stopped);
+    EXPECT_EQ(activeVersion(), "2.0.0");
+}
+
 TEST_F(Packages, StartUpMendsWhateverAKilledSwitchLeft) {
     const struct {
         const char* active;
