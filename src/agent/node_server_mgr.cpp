@@ -29,6 +29,10 @@ void runOnGuiThread(QObject* context, Work work) {
     QMetaObject::invokeMethod(context, work, isMainThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
 }
 
+bool isRunningState(NodeServerState state) {
+    return state == NodeServerState::ProcessStarted || state == NodeServerState::Ready;
+}
+
 /// Whatever the object still has to report is not heard.
 template <class Object>
 void discard(Object*& object) {
@@ -69,12 +73,13 @@ void KVNNodeServerMgr::stopNodeServer(bool restart) {
 }
 
 bool KVNNodeServerMgr::isRunning() const {
-    const NodeServerState state = state_;
-    return state == NodeServerState::ProcessStarted || state == NodeServerState::Ready;
+    return isRunningState(state_);
 }
 
 bool KVNNodeServerMgr::isStartingOrRunning() const {
-    return isRunning() || state_ == NodeServerState::CheckingPort;
+    // Read once: other threads ask, and a start that left the search between two reads would pass for neither.
+    const NodeServerState state = state_;
+    return state == NodeServerState::CheckingPort || isRunningState(state);
 }
 
 void KVNNodeServerMgr::reconnectClient() {
