@@ -57,6 +57,7 @@ void KVNNodeClient::slotReconnect(const QString& host, ushort port, bool force_r
              force_reconnect);
     if (isConnected() && !force_reconnect)
         return;
+    serviceEnded_ = false;
     host_ = host;
     port_ = port;
     if (isConnected()) {
@@ -77,6 +78,15 @@ void KVNNodeClient::slotServerStopped() {
     if (isConnected())
         socket_->disconnectFromHost();
     else
+        socket_->abort();
+}
+
+void KVNNodeClient::slotServiceEnded() {
+    LOG_INFO("[node client] the service on port {} has ended", port_);
+    serviceEnded_ = true;
+    reconnectPending_ = false;
+    // A connect under way would reach the same port.
+    if (!isConnected())
         socket_->abort();
 }
 
@@ -151,6 +161,9 @@ void KVNNodeClient::onErrorOccurred(QAbstractSocket::SocketError error) {
 }
 
 void KVNNodeClient::slotOnCheckConnect() {
+    // Probes would only pile up for the next service, and a reconnect would hand them to whoever took the port.
+    if (serviceEnded_)
+        return;
     const int64_t silence = now_() - lastReceiveTime_;
     if (silence > kGiveUpAfterMs) {
         LOG_WARN("[node client] KVNNodeClient: node server did not send response for heartbeat.");

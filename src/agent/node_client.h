@@ -36,6 +36,9 @@ public slots:
     void slotOnCheckConnect();
     /// Closes the connection and forgets the texts that were waiting for one.
     void slotServerStopped();
+    /// The service has ended, and its port may now be any program's: the client dials it no more by itself, until it
+    /// is told where to connect. Texts go on waiting for that connection.
+    void slotServiceEnded();
 
 private:
     bool isConnected() const;
@@ -60,4 +63,5 @@ private:
     bool stopped_ = false;
     /// A forced reconnect is waiting for the old connection to close.
     bool reconnectPending_ = false;
+    bool serviceEnded_ = false;
 };

@@ -10,6 +10,7 @@ KVNNodeClientThread::KVNNodeClientThread() : client_(std::make_unique<KVNNodeCli
     connect(this, &Self::sigSendMsg, client, &KVNNodeClient::sendMessage);
     connect(this, &Self::sigReconnect, client, &KVNNodeClient::slotReconnect);
     connect(this, &Self::sigStopNodeServer, client, &KVNNodeClient::slotServerStopped);
+    connect(this, &Self::sigServiceEnded, client, &KVNNodeClient::slotServiceEnded);
 
     // Direct, so that a message makes one hop to its receiver's thread and not two.
     connect(client, &KVNNodeClient::messageReceived, this, &Self::sigReceivedNewMsg, Qt::DirectConnection);

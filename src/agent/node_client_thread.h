@@ -23,6 +23,8 @@ public:
     /// The text waits for a connection, but not beyond the next `stopClient`.
     void postMessage(const QString& message) { emit sigSendMsg(message); }
     void stopClient() { emit sigStopNodeServer(); }
+    /// After the service has ended by itself; until the next `connectTo` the client dials nobody of its own accord.
+    void serviceEnded() { emit sigServiceEnded(); }
 
 signals:
     void sigReceivedNewMsg(QString msg);
@@ -33,6 +35,7 @@ signals:
     void sigReconnect(QString host, ushort port, bool force_reconnect);
     void sigSendMsg(QString msg);
     void sigStopNodeServer();
+    void sigServiceEnded();
 
 private:
     void run() override;

@@ -165,6 +165,7 @@ void KVNNodeServerMgr::watchProcess() {
     connect(process_, &AgentProcess::sigServerError, this, &KVNNodeServerMgr::onServerError);
     connect(process_, &AgentProcess::sigFinished, this, [this] {
         state_ = NodeServerState::Stopped;
+        KVNNodeClientThread::instance()->serviceEnded();
         notifyWeb(kExitNotice, kOk);
     });
 }

@@ -143,6 +143,19 @@ TEST_F(NodeClient, ProbesASilentServiceAndThenReconnects) {
     EXPECT_EQ(complaints, 1);
 }
 
+TEST_F(NodeClient, DialsAnEndedServiceNoMoreButKeepsItsTextsForTheNext) {
+    peer->disconnectFromHost();
+    ASSERT_EVENTUALLY(disconnects == 1);
+    client.slotServiceEnded();
+    client.sendMessage("for the next service");
+    // The listener stands for a program that took the port; a silent service would be dialled again by now.
+    checkAfter(300'001);
+    EXPECT_FALSE(test::waitFor([&] { return server.hasPendingConnections(); }, std::chrono::milliseconds(300)));
+
+    connectTo(server);
+    expectSent(frame("for the next service"));
+}
+
 TEST_F(NodeClient, GivesUpAfterFourReconnects) {
     int failures = 0;
     QObject::connect(&client, &KVNNodeClient::errorOccurred, [&] { ++failures; });

@@ -74,8 +74,14 @@ TEST_F(Supervisor, NoticesTheEndOfAnAgentOnAnotherPortAndDoesNotRestartIt) {
     supervisor.reconnectClient();
     agentSays("on the launch port");
 
+    // The client must dial the ended agent's port no more by itself.
+    int ends = 0;
+    const QObject counter;
+    QObject::connect(KVNNodeClientThread::instance(), &KVNNodeClientThread::sigServiceEnded, &counter,
+                     [&ends] { ++ends; });
     os::killTree(test::agentPid());
     ASSERT_EVENTUALLY(notices.contains(kExited) && messages.contains(kAgentStopped));
+    EXPECT_EQ(ends, 1);
     EXPECT_FALSE(startsWithin(1500ms));
     EXPECT_THAT(notices, ElementsAre(kStarted, kExited));
     EXPECT_FALSE(busy.hasPendingConnections());
