@@ -75,10 +75,10 @@ void LorqMgr::reconnectWithLoginCheck() {
 }
 
 bool LorqMgr::onPackage(std::string frame) {
-    if (!dispatcher_.put(std::move(frame)))
-        return false;
+    // Before the hand-over: the caller whom the frame answers may otherwise act, and read the connection's health,
+    // before the frame has counted as a sign of life.
     ConnectHolder::instance()->markActive();
-    return true;
+    return dispatcher_.put(std::move(frame));
 }
 
 void LorqMgr::onHealthCheck() {
