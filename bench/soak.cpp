@@ -6,6 +6,7 @@
 #include "bench/support/process_figures.h"
 #include "os/processes.h"
 #include "sandbox/server/api/caller.h"
+#include "sandbox/server/world/generator.h"
 #include "tests/support/agent.h"
 #include "tests/support/client/client.h"
 #include "tests/support/files.h"
@@ -17,7 +18,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <condition_variable>
 #include <random>
 
 using nlohmann::json;
@@ -28,12 +28,15 @@ namespace {
 
 constexpr int kDefaultSeconds = 600;
 constexpr auto kLongestWarmUp = 60s;
+// A client in use has a history beyond its database's cache, which a new one fills only as its history grows. These
+// wait, unread, for both users' first login.
+constexpr int kEarlierMessages = 20000;
+// The browser's script engine keeps growing its pools for the first few tens of thousands of calls, with or without
+// any code of ours: the page reads a page of its chat that many times before the figures are first taken.
+constexpr int kWarmUpCalls = 30000;
 constexpr auto kSettling = 180s;
-constexpr auto kPollWait = 10s;
 constexpr char kHomePage[] = "/ai-agent-new/";
-constexpr auto kOrdersPath = "/soak/orders";
-constexpr auto kAnswerPath = "/soak/answer";
-constexpr auto kEventPath = "/soak/event";
+constexpr auto kChannelPath = "/soak/channel";
 constexpr char kSyncFinished[] = "chat.message.syncfinish";
 constexpr char kTransferFinished[] = "file.transfer.taskfinished";
 constexpr int kTextType = 1;
@@ -57,41 +60,46 @@ constexpr std::pair kDelayMs{50, 3000};
 constexpr double kRefusedUpload = 0.05;
 
 // The page that each client shows in place of the real one. It carries out the bridge calls that it is given and
-// reports their answers and the events that it hears. Calls run side by side, as a busy user's would.
+// reports their answers and the events that it hears. Calls run side by side, as a busy user's would. It speaks to
+// the soak over one websocket: a fetch for every order and answer would be several times the page's own work, and
+// the browser's memory for fetches keeps creeping for tens of thousands of them, which would hide the client's.
 constexpr char kPage[] = R"(<!DOCTYPE html>
 <meta charset="utf-8">
 <title>Tessaline</title>
 <script type="module">
 import { call, listen } from './js/bridge.js';
 
-const post = (path, body) => fetch(path, { method: 'POST', body: JSON.stringify(body) }).catch(() => {});
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+let socket;
+const outbox = [];
+const post = (body) => (socket?.readyState === WebSocket.OPEN ? socket.send(JSON.stringify(body)) : outbox.push(body));
 for (const eventId of ['chat.message.syncfinish', 'file.transfer.taskfinished'])
-  listen(eventId, (data) => post('/soak/event', { eventId, data }));
+  listen(eventId, (data) => post({ eventId, data }));
 
-async function carryOut({ id, module, method, parameters }) {
+async function carryOut({ id, module, method, parameters, times = 1 }) {
   try {
-    post('/soak/answer', { id, result: await call(module, method, parameters) });
+    let result;
+    for (let time = 0; time < times; ++time)
+      result = await call(module, method, parameters);
+    post({ id, result });
   } catch (error) {
-    post('/soak/answer', { id, error: error.message });
+    post({ id, error: error.message });
   }
 }
 
+function connect() {
+  socket = new WebSocket(location.origin.replace(/^http/, 'ws') + '/soak/channel');
+  socket.onopen = () => outbox.splice(0).forEach(post);
+  socket.onmessage = ({ data }) => carryOut(JSON.parse(data));
+  socket.onclose = () => setTimeout(connect, 500);
+}
+
 call('system', 'webLoaded');
-(async () => {
-  for (;;) {
-    try {
-      (await (await fetch('/soak/orders')).json()).forEach(carryOut);
-    } catch {
-      await pause(500);
-    }
-  }
-})();
+connect();
 </script>
 )";
 
 /// The far end of the pages: what each user's page is to call, and what it has answered and heard. The sandbox's
-/// threads reach it through its routes, which may outlive it, hence the shared state.
+/// threads reach it through its websocket, which may outlive it, hence the shared state.
 class Pages {
 public:
     explicit Pages(sandbox::Sandbox& platform) : state_(std::make_shared<State>()) {
@@ -99,28 +107,30 @@ public:
         const auto uidOf = [&platform](const sandbox::HttpRequest& request) {
             return sandbox::callerOf(*platform.world(), request);
         };
-        platform.http().route(kOrdersPath, [state = state_, uidOf](const sandbox::HttpRequest& request) {
-            return sandbox::HttpResponse::json(state->handOut(uidOf(request)));
-        });
-        platform.http().route(kAnswerPath, [state = state_](const sandbox::HttpRequest& request) {
-            const json answer = request.json();
-            state->record([&] { state->answers[answer.at("id").get<int64_t>()] = answer; });
-            return sandbox::HttpResponse::success();
-        });
-        platform.http().route(kEventPath, [state = state_, uidOf](const sandbox::HttpRequest& request) {
-            const std::string uid = uidOf(request);
-            state->record([&] { state->events[uid].push_back(request.json()); });
-            return sandbox::HttpResponse::success();
-        });
+        sandbox::WebSocketEndpoint endpoint;
+        endpoint.accepts = [uidOf](const sandbox::HttpRequest& request) { return !uidOf(request).empty(); };
+        endpoint.onOpen = [state = state_, uidOf](const Socket& socket) {
+            state->open(uidOf(socket->request()), socket);
+        };
+        endpoint.onMessage = [state = state_, uidOf](const Socket& socket, const std::string& message) {
+            state->receive(uidOf(socket->request()), json::parse(message));
+        };
+        endpoint.onClose = [state = state_](const Socket& socket) { state->close(socket); };
+        platform.http().routeWebSocket(kChannelPath, std::move(endpoint));
     }
 
-    /// Returns the call's id.
-    int64_t order(const std::string& uid, const std::string& module, const std::string& method, json parameters) {
+    /// Returns the call's id. The page makes the call that many times in a row, and answers the last.
+    int64_t order(const std::string& uid, const std::string& module, const std::string& method, json parameters,
+                  int times = 1) {
         const std::lock_guard lock(state_->mutex);
         const int64_t id = ++state_->lastId;
-        state_->queues[uid].push_back(
-            {{"id", id}, {"module", module}, {"method", method}, {"parameters", std::move(parameters)}});
-        state_->changed.notify_all();
+        json order{{"id", id}, {"module", module}, {"method", method}, {"parameters", std::move(parameters)}};
+        if (times > 1)
+            order["times"] = times;
+        if (const auto found = state_->sockets.find(uid); found != state_->sockets.end())
+            found->second->send(order.dump());
+        else
+            state_->queues[uid].push_back(std::move(order));
         return id;
     }
 
@@ -136,50 +146,53 @@ public:
         return state_->events[uid];
     }
 
-    /// When the user's page last asked for work.
-    Clock::time_point lastPoll(const std::string& uid) const {
+    /// When a page of the user last connected.
+    Clock::time_point lastConnected(const std::string& uid) const {
         const std::lock_guard lock(state_->mutex);
-        return state_->lastPolls[uid];
+        return state_->connectedAt[uid];
     }
 
     /// Drops the calls that no page has taken, since the page that was to take them has been killed.
     void discardOrders(const std::string& uid) {
         const std::lock_guard lock(state_->mutex);
         state_->queues[uid].clear();
-        ++state_->generations[uid];
-        state_->changed.notify_all();
+        state_->sockets.erase(uid);
     }
 
 private:
+    using Socket = sandbox::WebSocketEndpoint::Socket;
+
     struct State {
-        json handOut(const std::string& uid) {
-            std::unique_lock lock(mutex);
-            lastPolls[uid] = Clock::now();
-            // The poll of a page that has since been killed waits on here, and must not take the next page's calls.
-            const int generation = generations[uid];
-            changed.wait_for(lock, kPollWait, [&] { return generations[uid] != generation || !queues[uid].empty(); });
-            json orders = json::array();
-            if (generations[uid] != generation)
-                return orders;
-            for (json& order : queues[uid])
-                orders.push_back(std::move(order));
+        void open(const std::string& uid, const Socket& socket) {
+            const std::lock_guard lock(mutex);
+            sockets[uid] = socket;
+            connectedAt[uid] = Clock::now();
+            for (const json& order : queues[uid])
+                socket->send(order.dump());
             queues[uid].clear();
-            return orders;
         }
 
-        void record(const std::function<void()>& change) {
+        void receive(const std::string& uid, json message) {
             const std::lock_guard lock(mutex);
-            change();
+            if (message.contains("eventId"))
+                events[uid].push_back(std::move(message));
+            else
+                answers[message.at("id").get<int64_t>()] = message;
+        }
+
+        // A killed page's socket may close after its successor has opened.
+        void close(const Socket& socket) {
+            const std::lock_guard lock(mutex);
+            std::erase_if(sockets, [&](const auto& entry) { return entry.second == socket; });
         }
 
         mutable std::mutex mutex;
-        std::condition_variable changed;
         int64_t lastId = 0;
+        std::map<std::string, Socket> sockets;
         std::map<std::string, std::vector<json>> queues;
-        std::map<std::string, int> generations;
         std::map<int64_t, json> answers;
         mutable std::map<std::string, std::vector<json>> events;
-        mutable std::map<std::string, Clock::time_point> lastPolls;
+        mutable std::map<std::string, Clock::time_point> connectedAt;
     };
 
     const std::shared_ptr<State> state_;
@@ -235,6 +248,7 @@ public:
     int run();
 
 private:
+    void warmUp();
     void start(Side& side);
     void kill(Side& side);
     void sendText(Side& side);
@@ -271,12 +285,12 @@ void Soak::start(Side& side) {
     // A killed client may have to be signed in again, if it died before it kept the login.
     bench::require(
         test::waitFor(
-            [&] { return pages_.lastPoll(side.uid) > before || side.client.shows(test::Client::kLoginTitle); },
+            [&] { return pages_.lastConnected(side.uid) > before || side.client.shows(test::Client::kLoginTitle); },
             test::kPatience * 2),
         "the client shows neither page nor login");
-    if (pages_.lastPoll(side.uid) <= before) {
+    if (pages_.lastConnected(side.uid) <= before) {
         side.client.typeLogin(side.uid);
-        bench::require(test::waitFor([&] { return pages_.lastPoll(side.uid) > before; }, test::kPatience * 2),
+        bench::require(test::waitFor([&] { return pages_.lastConnected(side.uid) > before; }, test::kPatience * 2),
                        "the page does not start");
     }
     side.running = true;
@@ -514,14 +528,29 @@ void Soak::printFigures(const char* when) {
     std::fflush(stdout);
 }
 
-int Soak::run() {
+void Soak::warmUp() {
+    {
+        const auto world = platform_.world();
+        sandbox::generateHistory(*world, world->singleChat(sandbox::kEmployee, sandbox::kColleague), kEarlierMessages);
+    }
     for (Side& side : sides_) {
         side.client.start();
         side.client.signIn(side.uid);
-        bench::require(test::waitFor([&] { return pages_.lastPoll(side.uid) != Clock::time_point(); }),
+        bench::require(test::waitFor([&] { return pages_.lastConnected(side.uid) != Clock::time_point(); }),
                        "the page does not start");
         side.running = true;
     }
+    for (const Side& side : sides_)
+        bench::require(test::waitFor([&] { return synchronisations(side) > 0; }, kSettling), "the first login settles");
+    Side& measured = sides_[0];
+    const int64_t id =
+        pages_.order(measured.uid, "chat", "getMessageListByChatId",
+                     {{"chatId", measured.chatId()}, {"count", 20}, {"onlyLocalMsg", true}}, kWarmUpCalls);
+    bench::require(test::waitFor([&] { return pages_.answer(id).has_value(); }, kSettling), "the page warms up");
+}
+
+int Soak::run() {
+    warmUp();
     // Far from the clients' own counters, which start at random.
     nextSeqId_ = 1'000'000'000;
 

@@ -18,6 +18,9 @@ using boost::system::error_code;
 /// A text to send, or nothing for the closing handshake.
 using Outgoing = std::optional<std::string>;
 
+/// A page may answer with a long history at once. The library's own limit is 16 MiB.
+constexpr uint64_t kLargestMessage = 256ull << 20;
+
 /// The side that other threads hold, which may outlive the connection.
 class Handle : public WebSocket {
 public:
@@ -53,6 +56,7 @@ public:
     ~Session() { handle_->setOutlet(nullptr); }
 
     void run(const RequestHead& head) {
+        socket_.read_message_max(kLargestMessage);
         socket_.accept(head);
         handle_->setOutlet([this](Outgoing outgoing) {
             asio::post(loop_, [this, outgoing = std::move(outgoing)] { enqueue(outgoing); });
