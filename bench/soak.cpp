@@ -421,9 +421,45 @@ void Soak::signInUndisturbed() {
 json Soak::history(Side& side) {
     const int64_t id = pages_.order(side.uid, "chat", "getMessageListByChatId",
                                     {{"chatId", side.chatId()}, {"count", 1'000'000}, {"onlyLocalMsg", true}});
-    bench::require(test::waitFor([&] { return pages_.answer(id).has_value(); }), "no history");
+    // With the earlier messages, the whole history takes the client and the page many seconds to load and pass on.
+    bench::require(test::waitFor([&] { return pages_.answer(id).has_value(); }, kSettling), "no history");
     return pages_.answer(id)->at("result").at("data").value("msgList", json::array());
 }
+
+/// A client's history at the end, where each send looks itself up: with the earlier messages in it, scanning all of it
+/// for every send would make the judging of a long run slow.
+class History {
+public:
+    explicit History(json messages) : messages_(std::move(messages)) {
+        for (size_t index = 0; index < messages_.size(); ++index) {
+            const json& message = messages_[index];
+            byMsgId_.emplace(message.value("msgId", ""), index);
+            bySender_.emplace(std::pair(message.value("fromUserId", ""), message.at("message").value("seqId", "")),
+                              index);
+        }
+    }
+
+    /// The copies of a send, by the id that the server gave it if any, and by its sender and sequence number.
+    std::vector<json> copiesOf(const std::string& msgId, const std::string& from, const std::string& seqId) const {
+        std::set<size_t> found;
+        const auto collect = [&found](const auto& range) {
+            for (auto entry = range.first; entry != range.second; ++entry)
+                found.insert(entry->second);
+        };
+        if (!msgId.empty())
+            collect(byMsgId_.equal_range(msgId));
+        collect(bySender_.equal_range(std::pair(from, seqId)));
+        std::vector<json> copies;
+        for (const size_t index : found)
+            copies.push_back(messages_[index]);
+        return copies;
+    }
+
+private:
+    const json messages_;
+    std::multimap<std::string, size_t> byMsgId_;
+    std::multimap<std::pair<std::string, std::string>, size_t> bySender_;
+};
 
 /// What became of one send, as both clients show it after the last login.
 enum class Verdict { Delivered, DeliveredShownFailed, ShownFailed, Refused, CutOff, Lost, Doubled };
@@ -449,9 +485,9 @@ Verdict verdictOf(bool accepted, const std::vector<json>& own, const std::vector
 }
 
 void Soak::judge() {
-    std::map<std::string, json> histories;
+    std::map<std::string, History> histories;
     for (Side& side : sides_)
-        histories[side.uid] = history(side);
+        histories.emplace(side.uid, history(side));
     std::map<std::pair<std::string, int64_t>, int64_t> accepted;
     {
         const auto world = platform_.world();
@@ -464,14 +500,8 @@ void Soak::judge() {
         const auto found = accepted.find({send.from, send.seqId});
         const std::string msgId = found == accepted.end() ? std::string() : std::to_string(found->second);
         std::map<std::string, std::vector<json>> copies;
-        for (const auto& [uid, messages] : histories) {
-            for (const json& message : messages) {
-                if ((!msgId.empty() && message.value("msgId", "") == msgId) ||
-                    (message.value("fromUserId", "") == send.from &&
-                     message.at("message").value("seqId", "") == std::to_string(send.seqId)))
-                    copies[uid].push_back(message);
-            }
-        }
+        for (const auto& [uid, shown] : histories)
+            copies[uid] = shown.copiesOf(msgId, send.from, std::to_string(send.seqId));
         const std::string receiver = send.from == sandbox::kEmployee ? sandbox::kColleague : sandbox::kEmployee;
         const std::optional<json> answer = pages_.answer(send.orderId);
         const Verdict verdict =
