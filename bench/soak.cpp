@@ -572,6 +572,8 @@ void Soak::warmUp() {
     }
     for (const Side& side : sides_)
         bench::require(test::waitFor([&] { return synchronisations(side) > 0; }, kSettling), "the first login settles");
+    // Shows what the calls below take up, which a client that grew with every call would show too.
+    printFigures("before the warm-up calls");
     Side& measured = sides_[0];
     const int64_t id =
         pages_.order(measured.uid, "chat", "getMessageListByChatId",
