@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -26,6 +27,7 @@ namespace {
 
 constexpr char kDebugLogSwitch[] = "--open-debug-log";
 constexpr int kPoolThreads = 30;
+constexpr int kFreePagesMs = 30 * 1000;
 
 bool beginsWithSwitch(int argc, char** argv, const char* name) {
     return argc > 1 && qstricmp(argv[1], name) == 0;
@@ -78,6 +80,10 @@ void killCopiesStartedHere() {
     applyLook();
     os::keepAwake();
     startWindows();
+    // What bursts of work free stays resident otherwise. A pass took 0.2 to 1 ms in a busy client.
+    QTimer freePages;
+    QObject::connect(&freePages, &QTimer::timeout, &os::returnFreePages);
+    freePages.start(kFreePagesMs);
     const int status = QApplication::exec();
 
     qDebug() << "退出" << __func__ << "begin";

@@ -26,4 +26,8 @@ void shareArenas() {
     ::mallopt(M_ARENA_MAX, kArenas);
 }
 
+void returnFreePages() {
+    ::malloc_trim(0);
+}
+
 } // namespace os

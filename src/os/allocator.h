@@ -11,4 +11,9 @@ void keepLargeBlocksMapped();
 /// eight other threads have, the allocator has fixed a limit of its own and the call changes nothing.
 void shareArenas();
 
+/// Returns to the system the whole pages that lie free anywhere in the allocator's heaps. Left to itself, it gives
+/// back only what is free at the top of a heap: after a burst of work (a long catch-up, a page of history) the client
+/// kept several MiB resident that it no longer used.
+void returnFreePages();
+
 } // namespace os

@@ -68,4 +68,31 @@ TEST(Allocator, ThreadsShareTwoArenas) {
     EXPECT_LE(arenaCount(), 2);
 }
 
+/// The program's resident memory of its own making, in KiB.
+long anonymousKib() {
+    FILE* rollup = std::fopen("/proc/self/smaps_rollup", "r");
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, rollup) != nullptr)
+        std::sscanf(line, "Anonymous: %ld kB", &kib);
+    std::fclose(rollup);
+    return kib;
+}
+
+TEST(Allocator, GivesBackWhatIsFreeInTheMiddleOfAHeap) {
+    SKIP_WITHOUT_SYSTEM_ALLOCATOR();
+    constexpr size_t kBlock = 64 * 1024;
+    constexpr int kBlocks = 256;
+    std::vector<char*> blocks;
+    for (int block = 0; block < kBlocks; ++block)
+        blocks.push_back(allocateUsed(kBlock));
+    // The last one holds the rest below the top, where the allocator would give nothing back by itself.
+    for (int block = 0; block + 1 < kBlocks; ++block)
+        std::free(blocks[block]);
+    const long before = anonymousKib();
+    os::returnFreePages();
+    EXPECT_GT(before - anonymousKib(), long{kBlock * kBlocks / 1024 / 2});
+    std::free(blocks.back());
+}
+
 } // namespace
