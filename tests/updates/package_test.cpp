@@ -15,6 +15,8 @@
 #include <QTextEdit>
 #include <QThreadPool>
 
+#include <optional>
+
 namespace {
 
 using Helper = KVNJSResourceUpgradeHelper;
@@ -247,6 +249,24 @@ TEST_F(Packages, ASwitchEndsAStartThatIsStillSearchingForAPort) {
     EXPECT_TRUE(Helper::instance()->replaceResources());
     EXPECT_EQ(KVNNodeServerMgr::instance()->state(), NodeServerState::Stopped);
     EXPECT_EQ(activeVersion(), "2.0.0");
+}
+
+TEST_F(Packages, AStartAskedForDuringTheSwitchRunsTheNewPackageAfterIt) {
+    ASSERT_TRUE(makePath(Helper::stagingPath()));
+    ASSERT_EQ(QProcess::execute("cp", {"-rL", test::builtPath("sandbox/agent"), Helper::stagingDistPath()}), 0);
+    putPackage("staging/dist", "2.0.0");
+    KVNNodeServerMgr* const supervisor = KVNNodeServerMgr::instance();
+    supervisor->startNodeServer();
+    std::optional<NodeServerState> duringSwitch;
+    const QObject context;
+    // Between the stop and the move, as a page's "execute_command" or the push channel could ask.
+    QObject::connect(Helper::instance(), &Helper::sigNodeServerStopped, &context, [&] {
+        supervisor->startNodeServer();
+        duringSwitch = supervisor->state();
+    });
+    EXPECT_TRUE(Helper::instance()->replaceResources());
+    EXPECT_EQ(duringSwitch, NodeServerState::Stopped);
+    expectAgentVersion("2.0.0");
 }
 
 TEST_F(Packages, StartUpMendsWhateverAKilledSwitchLeft) {
