@@ -57,6 +57,17 @@ KVNNodeServerMgr::KVNNodeServerMgr() {
     connect(&restartTimer_, &QTimer::timeout, this, &KVNNodeServerMgr::startNodeServer);
 }
 
+KVNNodeServerMgr::StartHold::StartHold(KVNNodeServerMgr& supervisor) : supervisor_(supervisor) {
+    const std::lock_guard lock(supervisor_.holdMutex_);
+    ++supervisor_.holds_;
+}
+
+KVNNodeServerMgr::StartHold::~StartHold() {
+    const std::lock_guard lock(supervisor_.holdMutex_);
+    if (--supervisor_.holds_ == 0 && supervisor_.startHeld_)
+        QMetaObject::invokeMethod(&supervisor_, &KVNNodeServerMgr::startHeldServer, Qt::QueuedConnection);
+}
+
 void KVNNodeServerMgr::startNodeServer() {
     runOnGuiThread(this, [this] {
         if (state_ == NodeServerState::Stopped)
@@ -107,8 +118,27 @@ void KVNNodeServerMgr::startServer() {
         LOG_WARN("[node svr] node服务已启动或启动中....{}", static_cast<int>(state()));
         return;
     }
+    {
+        // A holder that takes its hold after this reads the search's state, and so stops the search.
+        const std::lock_guard lock(holdMutex_);
+        if (holds_ > 0) {
+            startHeld_ = true;
+            return LOG_INFO("[node svr] the start waits until the agent's files are in place");
+        }
+        state_ = NodeServerState::CheckingPort;
+    }
     retryCount_ = 0;
     searchPort();
+}
+
+void KVNNodeServerMgr::startHeldServer() {
+    {
+        // A stop or another hold may have come since the release.
+        const std::lock_guard lock(holdMutex_);
+        if (holds_ > 0 || !std::exchange(startHeld_, false))
+            return;
+    }
+    startServer();
 }
 
 void KVNNodeServerMgr::searchPort() {
@@ -190,7 +220,11 @@ void KVNNodeServerMgr::reportServerError() {
 }
 
 void KVNNodeServerMgr::stopServer(bool restart) {
-    const bool wasWanted = process_ || portChecker_ || restartTimer_.isActive();
+    bool wasWanted = process_ || portChecker_ || restartTimer_.isActive();
+    {
+        const std::lock_guard lock(holdMutex_);
+        wasWanted = std::exchange(startHeld_, false) || wasWanted;
+    }
     // Also without a process: a start may be under way, and commands may be waiting for it.
     restartTimer_.stop();
     discard(portChecker_);

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <mutex>
 
 class AgentProcess;
 class KVNListenPortChecker;
@@ -26,6 +27,20 @@ public:
     static constexpr int kFirstPort = 58888;
 
     KVNNodeServerMgr();
+
+    /// While one lives, on any thread, no start leaves the stopped or failed state: one that is asked for meanwhile is
+    /// carried out on the GUI thread when the last hold ends, once however often it was asked for, unless a stop came
+    /// after it. Taking and releasing never wait for the GUI thread.
+    class StartHold {
+    public:
+        explicit StartHold(KVNNodeServerMgr& supervisor);
+        ~StartHold();
+        StartHold(const StartHold&) = delete;
+        StartHold& operator=(const StartHold&) = delete;
+
+    private:
+        KVNNodeServerMgr& supervisor_;
+    };
 
     // For any thread. Another than the GUI thread waits until the GUI thread has done the work.
 
@@ -59,7 +74,9 @@ signals:
 
 private:
     // The life of the process: node_server_mgr.cpp
+    /// Every start comes here, so that a hold stops each of them.
     void startServer();
+    void startHeldServer();
     void searchPort();
     void onPortSuggested(bool succeed, int port);
     void launchNodeProcess(int port);
@@ -91,4 +108,9 @@ private:
     AgentProcess* process_ = nullptr;
     QTimer restartTimer_;
     QSet<QString> mobileSessions_;
+
+    /// Taken by a start while it leaves the stopped state, and by the holds, which other threads take.
+    std::mutex holdMutex_;
+    int holds_ = 0;
+    bool startHeld_ = false;
 };

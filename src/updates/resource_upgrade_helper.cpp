@@ -97,9 +97,11 @@ bool KVNJSResourceUpgradeHelper::replaceResources() {
         LOG_ERROR("[JS Upgrade] New JS resources directory does not exist: {}", stagingDistPath());
         return false;
     }
-    // The switch runs beside the GUI thread, which would launch a start that is still searching for its port in the
-    // middle of the move.
-    if (KVNNodeServerMgr::instance()->isStartingOrRunning())
+    // The switch runs beside the GUI thread, which would launch a start that is still searching for its port, or one
+    // that a page, the push channel or a restart asks for, in the middle of the move.
+    KVNNodeServerMgr* const supervisor = KVNNodeServerMgr::instance();
+    const KVNNodeServerMgr::StartHold hold(*supervisor);
+    if (supervisor->isStartingOrRunning())
         stopNodeServerForReplacement();
     const bool moved = moveStagedPackageIn();
     settleSwitch();

@@ -24,6 +24,7 @@ public:
     /// downloaded package when the client's own version has changed.
     bool cleanActivePathOnVersionChange();
     /// Stops the agent and makes the staged package the active one. After a failure the old one is still in use.
+    /// A start of the agent asked for meanwhile waits until the switch has settled.
     [[nodiscard]] bool replaceResources();
 
 signals:

@@ -235,6 +235,48 @@ TEST_F(Supervisor, RestartsUnlessStoppedAgainMeanwhile) {
     EXPECT_FALSE(startsWithin(1600ms));
 }
 
+TEST_F(Supervisor, StartsAskedForWhileHeldLaunchOnceOnRelease) {
+    {
+        const KVNNodeServerMgr::StartHold hold(supervisor);
+        // The ways in: the login, a page's "start_node", and the push channel's own thread.
+        supervisor.startNodeServer();
+        supervisor.tryStartNodeServer();
+        std::atomic<bool> asked = false;
+        QThreadPool::globalInstance()->start([&] {
+            supervisor.startNodeServer();
+            asked = true;
+        });
+        ASSERT_EVENTUALLY(asked);
+        EXPECT_FALSE(startsWithin(600ms));
+        EXPECT_EQ(supervisor.state(), NodeServerState::Stopped);
+    }
+    agentSays("after the release");
+    EXPECT_THAT(notices, ElementsAre(kStarted));
+    EXPECT_FALSE(test::logText().contains("node服务已启动或启动中"));
+}
+
+TEST_F(Supervisor, ARestartDueWhileHeldWaitsForTheRelease) {
+    startAgent();
+    const qint64 first = test::agentPid();
+    supervisor.stopNodeServer(true);
+    {
+        const KVNNodeServerMgr::StartHold hold(supervisor);
+        EXPECT_FALSE(startsWithin(1500ms));
+    }
+    agentSays("from the second");
+    EXPECT_NE(test::agentPid(), first);
+    EXPECT_THAT(notices, ElementsAre(kStarted, kExited, kStarted));
+
+    // A stop after the start that waits drops it, as it drops a restart still due.
+    {
+        const KVNNodeServerMgr::StartHold hold(supervisor);
+        supervisor.stopNodeServer(false);
+        supervisor.startNodeServer();
+        supervisor.stopNodeServer(false);
+    }
+    EXPECT_FALSE(startsWithin(600ms));
+}
+
 TEST_F(Supervisor, LogsNoSecretOfTheEnvironment) {
     platform.signIn();
     startAgent();

@@ -15,6 +15,8 @@
 #include <QTextEdit>
 #include <QThreadPool>
 
+#include <optional>
+
 namespace {
 
 using Helper = KVNJSResourceUpgradeHelper;
@@ -46,14 +48,23 @@ protected:
     static QString progressText() { return text(shown<KVNProgressDialog>(), "labe_text_"); }
     size_t checksMade() { return platform.http().requests(Releases::kPackageCheck).size(); }
 
-    void expectAgentVersion(const QString& version) {
+    static void askAgentVersion() {
+        KVNNodeClientThread::instance()->postMessage(agentMessage("execute_command", R"({"command":"/version"})"));
+    }
+
+    /// The answer reaches the GUI thread only once its event loop runs, so it may have been asked for before.
+    static void expectVersionAnswer(const QString& version) {
         QString answer;
         const QObject context;
         QObject::connect(KVNNodeClientThread::instance(), &KVNNodeClientThread::sigReceivedNewMsg, &context,
                          [&](const QString& message) { answer = message; });
-        KVNNodeClientThread::instance()->postMessage(agentMessage("execute_command", R"({"command":"/version"})"));
         ASSERT_EVENTUALLY(answer.contains("dialogue_end"));
         EXPECT_THAT(answer.toStdString(), testing::HasSubstr(version.toStdString()));
+    }
+
+    static void expectAgentVersion(const QString& version) {
+        askAgentVersion();
+        expectVersionAnswer(version);
     }
 
     void awaitOffer() {
@@ -247,6 +258,26 @@ TEST_F(Packages, ASwitchEndsAStartThatIsStillSearchingForAPort) {
     EXPECT_TRUE(Helper::instance()->replaceResources());
     EXPECT_EQ(KVNNodeServerMgr::instance()->state(), NodeServerState::Stopped);
     EXPECT_EQ(activeVersion(), "2.0.0");
+}
+
+TEST_F(Packages, AStartAskedForDuringTheSwitchRunsTheNewPackageAfterIt) {
+    ASSERT_TRUE(makePath(Helper::stagingPath()));
+    ASSERT_EQ(QProcess::execute("cp", {"-rL", test::builtPath("sandbox/agent"), Helper::stagingDistPath()}), 0);
+    putPackage("staging/dist", "2.0.0");
+    KVNNodeServerMgr* const supervisor = KVNNodeServerMgr::instance();
+    supervisor->startNodeServer();
+    std::optional<NodeServerState> duringSwitch;
+    const QObject context;
+    // Between the stop and the move, as a page's "execute_command" or the push channel could ask: its text waits for
+    // the agent that the held start launches.
+    QObject::connect(Helper::instance(), &Helper::sigNodeServerStopped, &context, [&] {
+        supervisor->startNodeServer();
+        askAgentVersion();
+        duringSwitch = supervisor->state();
+    });
+    EXPECT_TRUE(Helper::instance()->replaceResources());
+    EXPECT_EQ(duringSwitch, NodeServerState::Stopped);
+    expectVersionAnswer("2.0.0");
 }
 
 TEST_F(Packages, StartUpMendsWhateverAKilledSwitchLeft) {
