@@ -4,6 +4,7 @@
 #include "net/lorq/pack.h"
 
 #include <numeric>
+#include <optional>
 #include <zlib.h>
 
 namespace Lorq {
@@ -30,17 +31,67 @@ const Bytef* zlibBytes(std::string_view bytes) {
     return reinterpret_cast<const Bytef*>(bytes.data());
 }
 
+/// A zlib stream that each thread sets up once and resets for every body. Setting one up takes a quarter of a MiB for
+/// compressing and 40 KiB for inflating, which almost every frame would otherwise take from the heap and give back.
+template <int (*Reset)(z_streamp), int (*End)(z_streamp)>
+class ReusedStream {
+public:
+    template <class Init>
+    explicit ReusedStream(Init init) : ready_(init(&stream_) == Z_OK) {}
+    ~ReusedStream() {
+        if (ready_)
+            End(&stream_);
+    }
+    ReusedStream(const ReusedStream&) = delete;
+    ReusedStream& operator=(const ReusedStream&) = delete;
+
+    /// Null when the stream cannot be used.
+    z_streamp reset(std::string_view in, Bytef* out, size_t capacity) {
+        if (!ready_ || Reset(&stream_) != Z_OK)
+            return nullptr;
+        stream_.next_in = const_cast<Bytef*>(zlibBytes(in));
+        stream_.avail_in = static_cast<uInt>(in.size());
+        stream_.next_out = out;
+        stream_.avail_out = static_cast<uInt>(capacity);
+        return &stream_;
+    }
+
+private:
+    z_stream stream_{};
+    const bool ready_;
+};
+
+using Deflater = ReusedStream<deflateReset, deflateEnd>;
+using Inflater = ReusedStream<inflateReset, inflateEnd>;
+
+/// The size of the whole result, once the input has ended within the capacity.
+std::optional<size_t> finish(z_streamp stream, int (*step)(z_streamp, int)) {
+    if (stream == nullptr || step(stream, Z_FINISH) != Z_STREAM_END)
+        return std::nullopt;
+    return stream->total_out;
+}
+
+std::optional<size_t> deflateInto(std::string_view in, Bytef* out, size_t capacity) {
+    thread_local Deflater deflater([](z_streamp stream) { return deflateInit(stream, Z_DEFAULT_COMPRESSION); });
+    return finish(deflater.reset(in, out, capacity), deflate);
+}
+
+std::optional<size_t> inflateInto(std::string_view in, Bytef* out, size_t capacity) {
+    thread_local Inflater inflater([](z_streamp stream) { return inflateInit(stream); });
+    return finish(inflater.reset(in, out, capacity), inflate);
+}
+
 bool inflateBody(std::string& body) try {
     Unpacker in(body);
     const uint32_t declared = in.readCount();
     if (declared > kMaxFrameSize)
         return false;
     std::string inflated(declared + kInflateSlack, '\0');
-    uLongf size = inflated.size();
-    if (::uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size, zlibBytes(body) + in.position(),
-                     in.remaining()) != Z_OK)
+    const auto size = inflateInto(std::string_view(body).substr(in.position(), in.remaining()),
+                                  reinterpret_cast<Bytef*>(inflated.data()), inflated.size());
+    if (!size)
         return false;
-    inflated.resize(size);
+    inflated.resize(*size);
     body = std::move(inflated);
     return true;
 } catch (PACKRETCODE) {
@@ -76,11 +127,10 @@ std::optional<std::string> compressBody(std::string_view body) {
     std::string packed = varint(body.size());
     const size_t start = packed.size();
     packed.resize(start + body.size());
-    uLongf size = body.size();
-    if (::compress(reinterpret_cast<Bytef*>(&packed[start]), &size, zlibBytes(body), body.size()) != Z_OK ||
-        start + size >= body.size())
+    const auto size = deflateInto(body, reinterpret_cast<Bytef*>(&packed[start]), body.size());
+    if (!size || start + *size >= body.size())
         return std::nullopt;
-    packed.resize(start + size);
+    packed.resize(start + *size);
     return packed;
 }
 

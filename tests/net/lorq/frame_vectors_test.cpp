@@ -4,6 +4,8 @@
 #include "sandbox/server/rpc/server_crypto.h"
 #include "tests/support/wire_vectors.h"
 
+#include <random>
+
 using namespace Lorq;
 using namespace test;
 
@@ -51,6 +53,23 @@ TEST(WireVectors, RefusedFrames) {
     forEachVector("frames_refused", [&](const Json& vector) {
         EXPECT_THAT(unwrap(fromHex(vector["hex"]), cipherOf(vector["cipher"]).get()).error,
                     testing::HasSubstr(errors.at(vector["reason"])));
+    });
+}
+
+TEST(WireVectors, AFrameThatFailsLeavesTheNextWhole) {
+    // Each thread keeps its zlib streams from frame to frame.
+    const std::string plain(2000, 'x');
+    std::string noise(2000, '\0');
+    std::mt19937 random(7);
+    std::ranges::generate(noise, [&] { return static_cast<char>(random()); });
+    forEachVector("frames_refused", [&](const Json& vector) {
+        if (vector["reason"] != "uncompress")
+            return;
+        const auto cipher = cipherOf(vector["cipher"]);
+        EXPECT_NE(unwrap(fromHex(vector["hex"]), cipher.get()).error, "");
+        // Too random to shrink: its compression stops short of the end.
+        EXPECT_EQ(unwrap(buildFrame(noise, cipher.get()).value(), cipher.get()).body, noise);
+        EXPECT_EQ(unwrap(buildFrame(plain, cipher.get()).value(), cipher.get()).body, plain);
     });
 }
 
