@@ -3,6 +3,7 @@
 #include "net/lorq/cipher.h"
 #include "net/lorq/pack.h"
 
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <zlib.h>
@@ -33,11 +34,10 @@ const Bytef* zlibBytes(std::string_view bytes) {
 
 /// A zlib stream that each thread sets up once and resets for every body. Setting one up takes a quarter of a MiB for
 /// compressing and 40 KiB for inflating, which almost every frame would otherwise take from the heap and give back.
-template <int (*Reset)(z_streamp), int (*End)(z_streamp)>
+template <int (*Init)(z_streamp), int (*Reset)(z_streamp), int (*End)(z_streamp)>
 class ReusedStream {
 public:
-    template <class Init>
-    explicit ReusedStream(Init init) : ready_(init(&stream_) == Z_OK) {}
+    ReusedStream() = default;
     ~ReusedStream() {
         if (ready_)
             End(&stream_);
@@ -45,8 +45,14 @@ public:
     ReusedStream(const ReusedStream&) = delete;
     ReusedStream& operator=(const ReusedStream&) = delete;
 
-    /// Null when the stream cannot be used.
+    /// Null when the stream cannot be used. A set-up that failed, for want of memory, is tried again on the next body,
+    /// so that it costs one frame its compression and not the thread all of them.
     z_streamp reset(std::string_view in, Bytef* out, size_t capacity) {
+        // zlib counts in 32 bits: a larger body would be cut short, so it goes without.
+        if (in.size() > std::numeric_limits<uInt>::max() || capacity > std::numeric_limits<uInt>::max())
+            return nullptr;
+        if (!ready_)
+            ready_ = Init(&stream_) == Z_OK;
         if (!ready_ || Reset(&stream_) != Z_OK)
             return nullptr;
         stream_.next_in = const_cast<Bytef*>(zlibBytes(in));
@@ -58,11 +64,17 @@ public:
 
 private:
     z_stream stream_{};
-    const bool ready_;
+    bool ready_ = false;
 };
 
-using Deflater = ReusedStream<deflateReset, deflateEnd>;
-using Inflater = ReusedStream<inflateReset, inflateEnd>;
+// zlib's set-ups are macros that pass its version.
+int deflateSetUp(z_streamp stream) {
+    return deflateInit(stream, Z_DEFAULT_COMPRESSION);
+}
+
+int inflateSetUp(z_streamp stream) {
+    return inflateInit(stream);
+}
 
 /// The size of the whole result, once the input has ended within the capacity.
 std::optional<size_t> finish(z_streamp stream, int (*step)(z_streamp, int)) {
@@ -72,12 +84,12 @@ std::optional<size_t> finish(z_streamp stream, int (*step)(z_streamp, int)) {
 }
 
 std::optional<size_t> deflateInto(std::string_view in, Bytef* out, size_t capacity) {
-    thread_local Deflater deflater([](z_streamp stream) { return deflateInit(stream, Z_DEFAULT_COMPRESSION); });
+    thread_local ReusedStream<deflateSetUp, deflateReset, deflateEnd> deflater;
     return finish(deflater.reset(in, out, capacity), deflate);
 }
 
 std::optional<size_t> inflateInto(std::string_view in, Bytef* out, size_t capacity) {
-    thread_local Inflater inflater([](z_streamp stream) { return inflateInit(stream); });
+    thread_local ReusedStream<inflateSetUp, inflateReset, inflateEnd> inflater;
     return finish(inflater.reset(in, out, capacity), inflate);
 }
 
