@@ -5,6 +5,7 @@
 #include "tests/support/wire_vectors.h"
 
 #include <random>
+#include <zlib.h>
 
 using namespace Lorq;
 using namespace test;
@@ -71,6 +72,34 @@ TEST(WireVectors, AFrameThatFailsLeavesTheNextWhole) {
         EXPECT_EQ(unwrap(buildFrame(noise, cipher.get()).value(), cipher.get()).body, noise);
         EXPECT_EQ(unwrap(buildFrame(plain, cipher.get()).value(), cipher.get()).body, plain);
     });
+}
+
+TEST(WireVectors, BodiesCompressAsTheOneShotCallDoes) {
+    // The stream each thread keeps must not remember an earlier body: peers may compare our frames byte for byte.
+    const auto oneShot = [](const std::string& body) {
+        std::string out(body.size(), '\0');
+        uLongf size = out.size();
+        EXPECT_EQ(::compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(body.data()),
+                             body.size()),
+                  Z_OK);
+        return out.substr(0, size);
+    };
+    const auto text = [](size_t size, unsigned letters) {
+        std::string body(size, '\0');
+        std::mt19937 random(size);
+        std::ranges::generate(body, [&] { return static_cast<char>('a' + random() % letters); });
+        return body;
+    };
+    std::string noise = text(3000, 256);
+    // Small bodies after large ones find the window full of the earlier bytes; the largest slides the window.
+    for (const std::string& body : {std::string(200, 'x'), text(40000, 4), text(150, 3), text(300000, 12),
+                                    text(1000, 2), std::string(128, 'y')}) {
+        EXPECT_FALSE(compressBody(noise));
+        const std::string packed = compressBody(body).value();
+        Unpacker in(packed);
+        EXPECT_EQ(in.readVarint(), body.size());
+        EXPECT_EQ(packed.substr(in.position()), oneShot(body)) << body.size();
+    }
 }
 
 TEST(WireVectors, Streams) {
