@@ -9,6 +9,7 @@
 #include "business/message/removal.h"
 #include "net/services/group_chat.h"
 #include "net/services/single_chat.h"
+#include "os/allocator.h"
 #include "store/settings/config_biz.h"
 
 using namespace KVNS;
@@ -240,4 +241,7 @@ void synchroniseAfterLogin() {
         if (isSignedIn())
             step();
     }
+    // The unread messages alone arrive as megabytes, freed by now, which would otherwise stay resident until the next
+    // periodic return.
+    os::returnFreePages();
 }
