@@ -18,7 +18,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <random>
+#include <tuple>
 
 using nlohmann::json;
 using namespace std::chrono_literals;
@@ -35,6 +37,11 @@ constexpr int kEarlierMessages = 20000;
 // any code of ours: the page reads a page of its chat that many times before the figures are first taken.
 constexpr int kWarmUpCalls = 30000;
 constexpr auto kSettling = 180s;
+// The client's memory swings with its work, and with its return of free pages to the system every 30 s. Each figure
+// is the lowest of these samples, which span more than one return, so that two figures meet the client in the same
+// state; the highest is shown beside it.
+constexpr int kSamples = 17;
+constexpr auto kSampleEvery = 2s;
 constexpr char kHomePage[] = "/ai-agent-new/";
 constexpr auto kChannelPath = "/soak/channel";
 constexpr char kSyncFinished[] = "chat.message.syncfinish";
@@ -226,6 +233,15 @@ struct Send {
     bool mayBeCutOff = false;
 };
 
+/// The measured client's processes at one moment.
+struct Sample {
+    double memory = 0;
+    double own = 0;
+    int descriptors = 0;
+    /// Each process's name, proportional and own memory.
+    std::vector<std::tuple<std::string, double, double>> each;
+};
+
 /// One user's side: the real client and what it was told to send.
 struct Side {
     std::string uid;
@@ -264,6 +280,10 @@ private:
     void judge();
     /// Prints what the clients' logs say of it.
     void traceInLogs(const std::string& seqId) const;
+    void takeSample();
+    /// Takes the samples one after the other, while nothing else happens.
+    void sampleQuietly();
+    /// Prints the figures of the samples taken, and forgets them.
     void printFigures(const char* when);
 
     sandbox::Sandbox& platform_;
@@ -277,6 +297,7 @@ private:
     int kills_ = 0;
     int drops_ = 0;
     std::atomic<int> faults_ = 0;
+    std::vector<Sample> samples_;
 };
 
 void Soak::start(Side& side) {
@@ -536,20 +557,40 @@ void Soak::traceInLogs(const std::string& seqId) const {
     }
 }
 
-void Soak::printFigures(const char* when) {
+void Soak::takeSample() {
     // The page's collector runs when it sees fit, and the garbage it has yet to collect would make the renderer's
     // figure depend on when it last ran: only what is still alive afterwards can grow.
-    test::PageReader& page = sides_[0].client.page();
-    page.command("HeapProfiler.collectGarbage");
+    sides_[0].client.page().command("HeapProfiler.collectGarbage");
     const std::set<qint64> processes = sides_[0].client.processes();
-    std::string each;
+    Sample& sample = samples_.emplace_back(Sample{.memory = bench::proportionalMebibytes(processes),
+                                                  .own = bench::ownMebibytes(processes),
+                                                  .descriptors = bench::descriptorCount(processes)});
     for (const qint64 process : processes)
-        each += fmt::format(" {}={:.1f}/{:.1f}", os::executableName(process).toStdString(),
-                            bench::proportionalMebibytes({process}), bench::ownMebibytes({process}));
+        sample.each.emplace_back(os::executableName(process).toStdString(), bench::proportionalMebibytes({process}),
+                                 bench::ownMebibytes({process}));
+}
+
+void Soak::sampleQuietly() {
+    for (int taken = 0; taken < kSamples; ++taken) {
+        if (taken > 0)
+            QTest::qWait(std::chrono::milliseconds(kSampleEvery).count());
+        takeSample();
+    }
+}
+
+void Soak::printFigures(const char* when) {
+    const auto [lowest, highest] = std::ranges::minmax_element(samples_, {}, &Sample::own);
+    std::string each;
+    for (const auto& [name, memory, own] : lowest->each)
+        each += fmt::format(" {}={:.1f}/{:.1f}", name, memory, own);
     fmt::print("soak {}: memory={:.1f}MiB own={:.1f}MiB descriptors={} processes={}, in MiB, all/own:{}\n", when,
-               bench::proportionalMebibytes(processes), bench::ownMebibytes(processes),
-               bench::descriptorCount(processes), processes.size(), each);
+               lowest->memory, lowest->own, lowest->descriptors, lowest->each.size(), each);
+    fmt::print("soak {}: the lowest of {} samples over {} s; the highest own={:.1f}MiB descriptors={}\n", when,
+               samples_.size(), (samples_.size() - 1) * kSampleEvery.count(), highest->own,
+               std::ranges::max(samples_, {}, &Sample::descriptors).descriptors);
+    samples_.clear();
     // What the page itself holds, to tell its growth from the program's.
+    test::PageReader& page = sides_[0].client.page();
     const json heap = page.command("Runtime.getHeapUsage");
     const json counters = page.command("Memory.getDOMCounters");
     fmt::print("soak {}: page script heap={:.1f}MiB nodes={} listeners={}\n", when,
@@ -573,6 +614,7 @@ void Soak::warmUp() {
     for (const Side& side : sides_)
         bench::require(test::waitFor([&] { return synchronisations(side) > 0; }, kSettling), "the first login settles");
     // Shows what the calls below take up, which a client that grew with every call would show too.
+    sampleQuietly();
     printFigures("before the warm-up calls");
     Side& measured = sides_[0];
     const int64_t id =
@@ -590,6 +632,7 @@ int Soak::run() {
     const Clock::time_point end = Clock::now() + length_;
     const Clock::time_point warmedUp = Clock::now() + std::min<Clock::duration>(kLongestWarmUp, length_ / 4);
     bool measured = false;
+    Clock::time_point nextSample = warmedUp;
     std::map<std::string, Clock::time_point> nextText, nextFile;
     Clock::time_point nextDrop = Clock::now() + std::chrono::milliseconds(chance_.between(kDropPause));
     Clock::time_point nextKill = Clock::now() + std::chrono::milliseconds(chance_.between(kKillPause));
@@ -623,13 +666,18 @@ int Soak::run() {
             start(victim);
             nextKill = Clock::now() + std::chrono::milliseconds(chance_.between(kKillPause));
         }
-        if (!measured && now >= warmedUp) {
-            printFigures("after warm-up");
-            measured = true;
+        if (!measured && now >= nextSample) {
+            takeSample();
+            nextSample = now + kSampleEvery;
+            measured = samples_.size() == kSamples;
+            if (measured)
+                printFigures("after warm-up");
         }
         QTest::qWait(50);
     }
 
+    if (!measured && !samples_.empty())
+        printFigures("after warm-up");
     stopFaults();
     if (!sides_[1].running)
         start(sides_[1]);
@@ -648,6 +696,7 @@ int Soak::run() {
     }
     signInUndisturbed();
     // Before the histories are read, which takes memory of its own.
+    sampleQuietly();
     printFigures("at the end");
     judge();
     return EXIT_SUCCESS;
