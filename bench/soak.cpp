@@ -37,9 +37,10 @@ constexpr int kEarlierMessages = 20000;
 // any code of ours: the page reads a page of its chat that many times before the figures are first taken.
 constexpr int kWarmUpCalls = 30000;
 constexpr auto kSettling = 180s;
-// The client's memory swings with its work, and with its return of free pages to the system every 30 s. Each figure
-// is the lowest of these samples, which span more than one return, so that two figures meet the client in the same
-// state; the highest is shown beside it.
+// Even at rest, the client's memory swings with its return of free pages to the system every 30 s and after each
+// login's catch-up. The figures are those of the sample with the least own memory of these, which span more than
+// one return, so that each set of figures meets the client at the same point of that swing; the highest is shown
+// beside them.
 constexpr int kSamples = 17;
 constexpr auto kSampleEvery = 2s;
 constexpr char kHomePage[] = "/ai-agent-new/";
@@ -235,6 +236,7 @@ struct Send {
 
 /// The measured client's processes at one moment.
 struct Sample {
+    Clock::time_point at;
     double memory = 0;
     double own = 0;
     int descriptors = 0;
@@ -265,6 +267,10 @@ public:
 
 private:
     void warmUp();
+    /// Sends, drops connections and kills the second client for that long, over a connection with faults.
+    void load(Clock::duration length);
+    /// Stops the faults, lets both clients finish what they were told, and has them sign in again.
+    void quieten();
     void start(Side& side);
     void kill(Side& side);
     void sendText(Side& side);
@@ -280,10 +286,8 @@ private:
     void judge();
     /// Prints what the clients' logs say of it.
     void traceInLogs(const std::string& seqId) const;
-    void takeSample();
-    /// Takes the samples one after the other, while nothing else happens.
-    void sampleQuietly();
-    /// Prints the figures of the samples taken, and forgets them.
+    Sample takeSample();
+    /// Takes the samples one after the other, while nothing else happens, and prints their figures.
     void printFigures(const char* when);
 
     sandbox::Sandbox& platform_;
@@ -297,7 +301,6 @@ private:
     int kills_ = 0;
     int drops_ = 0;
     std::atomic<int> faults_ = 0;
-    std::vector<Sample> samples_;
 };
 
 void Soak::start(Side& side) {
@@ -435,7 +438,7 @@ void Soak::signInUndisturbed() {
     }
     for (const Side& side : sides_) {
         bench::require(test::waitFor([&] { return synchronisations(side) > before[side.uid]; }, kSettling),
-                       "no synchronisation after the last login");
+                       "no synchronisation after a login over a sound connection");
     }
 }
 
@@ -557,38 +560,38 @@ void Soak::traceInLogs(const std::string& seqId) const {
     }
 }
 
-void Soak::takeSample() {
+Sample Soak::takeSample() {
     // The page's collector runs when it sees fit, and the garbage it has yet to collect would make the renderer's
     // figure depend on when it last ran: only what is still alive afterwards can grow.
     sides_[0].client.page().command("HeapProfiler.collectGarbage");
     const std::set<qint64> processes = sides_[0].client.processes();
-    Sample& sample = samples_.emplace_back(Sample{.memory = bench::proportionalMebibytes(processes),
-                                                  .own = bench::ownMebibytes(processes),
-                                                  .descriptors = bench::descriptorCount(processes)});
+    Sample sample{.at = Clock::now(),
+                  .memory = bench::proportionalMebibytes(processes),
+                  .own = bench::ownMebibytes(processes),
+                  .descriptors = bench::descriptorCount(processes)};
     for (const qint64 process : processes)
         sample.each.emplace_back(os::executableName(process).toStdString(), bench::proportionalMebibytes({process}),
                                  bench::ownMebibytes({process}));
-}
-
-void Soak::sampleQuietly() {
-    for (int taken = 0; taken < kSamples; ++taken) {
-        if (taken > 0)
-            QTest::qWait(std::chrono::milliseconds(kSampleEvery).count());
-        takeSample();
-    }
+    return sample;
 }
 
 void Soak::printFigures(const char* when) {
-    const auto [lowest, highest] = std::ranges::minmax_element(samples_, {}, &Sample::own);
+    std::vector<Sample> samples;
+    for (int taken = 0; taken < kSamples; ++taken) {
+        if (taken > 0)
+            QTest::qWait(std::chrono::milliseconds(kSampleEvery).count());
+        samples.push_back(takeSample());
+    }
+    const auto [lowest, highest] = std::ranges::minmax_element(samples, {}, &Sample::own);
     std::string each;
     for (const auto& [name, memory, own] : lowest->each)
         each += fmt::format(" {}={:.1f}/{:.1f}", name, memory, own);
     fmt::print("soak {}: memory={:.1f}MiB own={:.1f}MiB descriptors={} processes={}, in MiB, all/own:{}\n", when,
                lowest->memory, lowest->own, lowest->descriptors, lowest->each.size(), each);
-    fmt::print("soak {}: the lowest of {} samples over {} s; the highest own={:.1f}MiB descriptors={}\n", when,
-               samples_.size(), (samples_.size() - 1) * kSampleEvery.count(), highest->own,
-               std::ranges::max(samples_, {}, &Sample::descriptors).descriptors);
-    samples_.clear();
+    fmt::print("soak {}: the sample of least own memory of {} over {} s; the highest own={:.1f}MiB descriptors={}\n",
+               when, samples.size(),
+               std::chrono::round<std::chrono::seconds>(samples.back().at - samples.front().at).count(), highest->own,
+               std::ranges::max(samples, {}, &Sample::descriptors).descriptors);
     // What the page itself holds, to tell its growth from the program's.
     test::PageReader& page = sides_[0].client.page();
     const json heap = page.command("Runtime.getHeapUsage");
@@ -614,7 +617,6 @@ void Soak::warmUp() {
     for (const Side& side : sides_)
         bench::require(test::waitFor([&] { return synchronisations(side) > 0; }, kSettling), "the first login settles");
     // Shows what the calls below take up, which a client that grew with every call would show too.
-    sampleQuietly();
     printFigures("before the warm-up calls");
     Side& measured = sides_[0];
     const int64_t id =
@@ -623,16 +625,9 @@ void Soak::warmUp() {
     bench::require(test::waitFor([&] { return pages_.answer(id).has_value(); }, kSettling), "the page warms up");
 }
 
-int Soak::run() {
-    warmUp();
-    // Far from the clients' own counters, which start at random.
-    nextSeqId_ = 1'000'000'000;
-
+void Soak::load(Clock::duration length) {
     injectFaults();
-    const Clock::time_point end = Clock::now() + length_;
-    const Clock::time_point warmedUp = Clock::now() + std::min<Clock::duration>(kLongestWarmUp, length_ / 4);
-    bool measured = false;
-    Clock::time_point nextSample = warmedUp;
+    const Clock::time_point end = Clock::now() + length;
     std::map<std::string, Clock::time_point> nextText, nextFile;
     Clock::time_point nextDrop = Clock::now() + std::chrono::milliseconds(chance_.between(kDropPause));
     Clock::time_point nextKill = Clock::now() + std::chrono::milliseconds(chance_.between(kKillPause));
@@ -666,18 +661,11 @@ int Soak::run() {
             start(victim);
             nextKill = Clock::now() + std::chrono::milliseconds(chance_.between(kKillPause));
         }
-        if (!measured && now >= nextSample) {
-            takeSample();
-            nextSample = now + kSampleEvery;
-            measured = samples_.size() == kSamples;
-            if (measured)
-                printFigures("after warm-up");
-        }
         QTest::qWait(50);
     }
+}
 
-    if (!measured && !samples_.empty())
-        printFigures("after warm-up");
+void Soak::quieten() {
     stopFaults();
     if (!sides_[1].running)
         start(sides_[1]);
@@ -695,8 +683,23 @@ int Soak::run() {
         }
     }
     signInUndisturbed();
+}
+
+int Soak::run() {
+    warmUp();
+    // Far from the clients' own counters, which start at random.
+    nextSeqId_ = 1'000'000'000;
+
+    // After warm-up the figures are taken as at the end, with the load stopped and settled. Taken under load, they
+    // would also hold what is on its way (sends, uploads, pages touched since the last return of free pages), and the
+    // quiet end would look smaller by that much, which would hide as much growth.
+    const Clock::duration warmedUp = std::min<Clock::duration>(kLongestWarmUp, length_ / 4);
+    load(warmedUp);
+    quieten();
+    printFigures("after warm-up");
+    load(length_ - warmedUp);
+    quieten();
     // Before the histories are read, which takes memory of its own.
-    sampleQuietly();
     printFigures("at the end");
     judge();
     return EXIT_SUCCESS;
