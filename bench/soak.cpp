@@ -1,6 +1,7 @@
 // Two real clients write to each other for a long while over a connection that breaks, lags and garbles, and one of
 // them is killed now and then. Afterwards every message that the platform accepted has to be stored exactly once on
-// both sides, and every other one has to be shown as failed by its sender. SOAK_SECONDS sets the length (600).
+// both sides, and every other one has to be shown as failed by its sender. SOAK_SECONDS sets the length of the load
+// after warm-up (600).
 
 #include "bench/support/comparison.h"
 #include "bench/support/process_figures.h"
@@ -29,7 +30,11 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kDefaultSeconds = 600;
-constexpr auto kLongestWarmUp = 60s;
+// The first minutes of load still take up memory that then stays in use, as the task pool's workers reach deeper into
+// their stacks and the allocator's arenas settle at their working size: about 1 MiB in the first six minutes, a third
+// of that in the twelve after. A client in use has that behind it too, so the load runs this long, or the whole
+// length of a shorter run, before the figures after warm-up.
+constexpr auto kLoadBeforeFigures = 5min;
 // A client in use has a history beyond its database's cache, which a new one fills only as its history grows. These
 // wait, unread, for both users' first login.
 constexpr int kEarlierMessages = 20000;
@@ -693,11 +698,10 @@ int Soak::run() {
     // After warm-up the figures are taken as at the end, with the load stopped and settled. Taken under load, they
     // would also hold what is on its way (sends, uploads, pages touched since the last return of free pages), and the
     // quiet end would look smaller by that much, which would hide as much growth.
-    const Clock::duration warmedUp = std::min<Clock::duration>(kLongestWarmUp, length_ / 4);
-    load(warmedUp);
+    load(std::min<Clock::duration>(kLoadBeforeFigures, length_));
     quieten();
     printFigures("after warm-up");
-    load(length_ - warmedUp);
+    load(length_);
     quieten();
     // Before the histories are read, which takes memory of its own.
     printFigures("at the end");
