@@ -1,7 +1,7 @@
 // Two real clients write to each other for a long while over a connection that breaks, lags and garbles, and one of
 // them is killed now and then. Afterwards every message that the platform accepted has to be stored exactly once on
 // both sides, and every other one has to be shown as failed by its sender. SOAK_SECONDS sets the length of the load
-// after warm-up (600).
+// after warm-up (600), and shortens the warm-up's load when it is shorter.
 
 #include "bench/support/comparison.h"
 #include "bench/support/process_figures.h"
@@ -30,10 +30,11 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kDefaultSeconds = 600;
-// The first minutes of load still take up memory that then stays in use, as the task pool's workers reach deeper into
-// their stacks and the allocator's arenas settle at their working size: about 1 MiB in the first six minutes, a third
-// of that in the twelve after. A client in use has that behind it too, so the load runs this long, or the whole
-// length of a shorter run, before the figures after warm-up.
+// In its first minutes the load still takes up memory that then stays in use: the threads reach deeper into their
+// stacks and the allocator's heaps grow, quickly at first and then slowly. Over half an hour that was about 1 MiB in
+// the first six minutes and a third of that in the twelve after, still rising. A client in use has the first minutes
+// behind it, so the load runs this long, or the whole length of a shorter run, before the figures after warm-up; the
+// slow rise is left for the figures at the end to show.
 constexpr auto kLoadBeforeFigures = 5min;
 // A client in use has a history beyond its database's cache, which a new one fills only as its history grows. These
 // wait, unread, for both users' first login.
