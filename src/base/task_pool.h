@@ -15,7 +15,7 @@ class TaskPool {
 public:
     /// Runs the function on the GUI thread, in posting order, and never before this call has returned there.
     bool postToMainThread(std::function<void()> function);
-    /// Runs the function on one of this pool's workers, which start with the first call.
+    /// Runs the function on one of this pool's workers, which start as tasks need them and end when long idle.
     bool runInThreadPool(std::function<void()> function);
 
 protected:

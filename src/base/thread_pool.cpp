@@ -1,13 +1,10 @@
 #include "base/thread_pool.h"
 
+#include <algorithm>
 #include <utility>
 
-ThreadPool::ThreadPool(int workerCount) {
-    for (int started = 0; started < workerCount; ++started) {
-        Worker& worker = *workers_.emplace_back(std::make_unique<Worker>());
-        worker.thread = std::jthread([this, &worker] { work(worker); });
-    }
-}
+ThreadPool::ThreadPool(int maxWorkers, std::chrono::milliseconds idleLimit)
+    : maxWorkers_(maxWorkers), idleLimit_(idleLimit) {}
 
 ThreadPool::~ThreadPool() {
     {
@@ -18,9 +15,11 @@ ThreadPool::~ThreadPool() {
             worker->wake.notify_one();
         }
     }
-    // All end before any is freed: a last task's enqueue may still be waking a worker that has just ended.
+    // No worker ends idle from here on, and no new one starts, so the list holds still. All end before any is freed: a
+    // last task's enqueue may still be waking a worker that has just ended.
     for (const std::unique_ptr<Worker>& worker : workers_)
         worker->thread.join();
+    ended_.reset();
 }
 
 void ThreadPool::enqueue(std::function<void()> task) {
@@ -32,26 +31,52 @@ void ThreadPool::enqueue(std::function<void()> task) {
             woken = idle_.back();
             idle_.pop_back();
             woken->woken = true;
+        } else if (workers_.size() < maxWorkers_ && !stopping_) {
+            // It takes the lock, and with it the task, once this returns.
+            Worker& worker = *workers_.emplace_back(std::make_unique<Worker>());
+            worker.thread = std::jthread([this, &worker] { work(worker); });
         }
     }
     if (woken)
         woken->wake.notify_one();
 }
 
+int ThreadPool::workers() const {
+    const std::lock_guard lock(mutex_);
+    return static_cast<int>(workers_.size());
+}
+
 void ThreadPool::work(Worker& self) {
+    std::unique_lock lock(mutex_);
     for (;;) {
-        std::unique_lock lock(mutex_);
         // Another worker may have taken the task for which this one was woken.
         while (tasks_.empty() && !stopping_) {
             idle_.push_back(&self);
-            self.wake.wait(lock, [&self] { return self.woken; });
+            if (!self.wake.wait_for(lock, idleLimit_, [&self] { return self.woken; })) {
+                // Nobody took it off the idle list, so nobody is about to wake it.
+                std::erase(idle_, &self);
+                end(self, lock);
+                return;
+            }
             self.woken = false;
         }
         if (tasks_.empty())
             return;
-        const std::function<void()> task = std::move(tasks_.front());
-        tasks_.pop_front();
-        lock.unlock();
-        task();
+        {
+            const std::function<void()> task = std::move(tasks_.front());
+            tasks_.pop_front();
+            lock.unlock();
+            task();
+        }
+        lock.lock();
     }
+}
+
+void ThreadPool::end(Worker& self, std::unique_lock<std::mutex>& lock) {
+    const auto mine = std::ranges::find(workers_, &self, &std::unique_ptr<Worker>::get);
+    std::unique_ptr<Worker> previous = std::exchange(ended_, std::move(*mine));
+    workers_.erase(mine);
+    lock.unlock();
+    // The one that ended before has nothing left to do but return.
+    previous.reset();
 }

@@ -19,13 +19,19 @@ TEST(TaskPool, PostsToTheMainThreadInOrderAndNeverInline) {
     EXPECT_THAT(order, ElementsAre(1, 2));
 }
 
-TEST(ThreadPool, RunsTasksSideBySideLosesNoWakeUpAndFinishesTheQueueBeforeItEnds) {
+class ThreadPoolUnderIdleLimit : public testing::TestWithParam<std::chrono::milliseconds> {};
+
+// With the shortest limit, workers keep ending and starting among the tasks.
+INSTANTIATE_TEST_SUITE_P(, ThreadPoolUnderIdleLimit,
+                         testing::Values(ThreadPool::kIdleLimit, std::chrono::milliseconds(1)));
+
+TEST_P(ThreadPoolUnderIdleLimit, RunsTasksSideBySideLosesNoWakeUpAndFinishesTheQueueBeforeItEnds) {
     constexpr int kWorkers = 4;
     constexpr int kProducers = 4;
     constexpr int kTasks = 2000;
     std::atomic<int> done = 0;
     {
-        ThreadPool pool(kWorkers);
+        ThreadPool pool(kWorkers, GetParam());
         // These finish only once every worker holds one of them.
         std::latch allBusy(kWorkers);
         for (int task = 0; task < kWorkers; ++task)
@@ -52,6 +58,34 @@ TEST(ThreadPool, RunsTasksSideBySideLosesNoWakeUpAndFinishesTheQueueBeforeItEnds
         release.count_down();
     }
     EXPECT_EQ(done, kWorkers + (kProducers + 1) * kTasks);
+}
+
+TEST(ThreadPool, IdleWorkersEndAndTasksStartThemAgain) {
+    constexpr int kWorkers = 3;
+    ThreadPool pool(kWorkers, std::chrono::milliseconds(50));
+    EXPECT_EQ(pool.workers(), 0);
+
+    std::atomic<int> started = 0;
+    std::latch release(1);
+    for (int task = 0; task < kWorkers + 1; ++task)
+        pool.enqueue([&] {
+            ++started;
+            release.wait();
+        });
+    ASSERT_EVENTUALLY(started == kWorkers);
+    EXPECT_EQ(pool.workers(), kWorkers);
+    release.count_down();
+    ASSERT_EVENTUALLY(started == kWorkers + 1);
+
+    ASSERT_EVENTUALLY(pool.workers() == 0);
+    std::latch again(1);
+    pool.enqueue([&] {
+        ++started;
+        again.wait();
+    });
+    ASSERT_EVENTUALLY(started == kWorkers + 2);
+    EXPECT_EQ(pool.workers(), 1);
+    again.count_down();
 }
 
 TEST(SerialQueue, KeepsEachProducersOrderWithoutOverlapAndSurvivesThrows) {
