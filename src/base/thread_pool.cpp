@@ -15,30 +15,27 @@ ThreadPool::~ThreadPool() {
             worker->wake.notify_one();
         }
     }
-    // No worker ends idle from here on, and no new one starts, so the list holds still. All end before any is freed: a
-    // last task's enqueue may still be waking a worker that has just ended.
+    // With the stop flag set no worker ends idle and none starts, so the list holds still without the lock.
     for (const std::unique_ptr<Worker>& worker : workers_)
         worker->thread.join();
     ended_.reset();
 }
 
 void ThreadPool::enqueue(std::function<void()> task) {
-    Worker* woken = nullptr;
-    {
-        const std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-        if (!idle_.empty()) {
-            woken = idle_.back();
-            idle_.pop_back();
-            woken->woken = true;
-        } else if (workers_.size() < maxWorkers_ && !stopping_) {
-            // It takes the lock, and with it the task, once this returns.
-            Worker& worker = *workers_.emplace_back(std::make_unique<Worker>());
-            worker.thread = std::jthread([this, &worker] { work(worker); });
-        }
+    const std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+    if (!idle_.empty()) {
+        Worker& woken = *idle_.back();
+        idle_.pop_back();
+        woken.woken = true;
+        // Under the lock: once woken, the worker may run this task, go idle, end and be freed by the next one to end,
+        // all before a wake-up sent after unlocking would reach it.
+        woken.wake.notify_one();
+    } else if (workers_.size() < maxWorkers_ && !stopping_) {
+        // It takes the lock, and with it the task, once this returns.
+        Worker& worker = *workers_.emplace_back(std::make_unique<Worker>());
+        worker.thread = std::jthread([this, &worker] { work(worker); });
     }
-    if (woken)
-        woken->wake.notify_one();
 }
 
 int ThreadPool::workers() const {
