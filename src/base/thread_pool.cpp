@@ -32,9 +32,21 @@ void ThreadPool::enqueue(std::function<void()> task) {
         // all before a wake-up sent after unlocking would reach it.
         woken.wake.notify_one();
     } else if (workers_.size() < maxWorkers_ && !stopping_) {
-        // It takes the lock, and with it the task, once this returns.
-        Worker& worker = *workers_.emplace_back(std::make_unique<Worker>());
+        start();
+    }
+}
+
+void ThreadPool::start() {
+    Worker& worker = *workers_.emplace_back(std::make_unique<Worker>());
+    try {
+        // It waits for the lock, and finds the task, once the caller lets go.
         worker.thread = std::jthread([this, &worker] { work(worker); });
+    } catch (...) {
+        // A record without a thread would count towards the limit for ever, and the destructor could not join it. The
+        // task goes too, so that the caller's error means it will not run.
+        workers_.pop_back();
+        tasks_.pop_back();
+        throw;
     }
 }
 

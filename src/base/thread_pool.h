@@ -38,6 +38,8 @@ private:
         std::jthread thread;
     };
 
+    /// With the lock held.
+    void start();
     void work(Worker& self);
     void end(Worker& self, std::unique_lock<std::mutex>& lock);
 
