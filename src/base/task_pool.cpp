@@ -26,7 +26,7 @@ bool isMainThread() {
     return qApp && QThread::currentThread() == qApp->thread();
 }
 
-TaskPool::TaskPool(int workerCount) : workerCount_(workerCount) {}
+TaskPool::TaskPool(int maxWorkers) : maxWorkers_(maxWorkers) {}
 
 TaskPool::~TaskPool() = default;
 
@@ -35,7 +35,7 @@ bool TaskPool::postToMainThread(std::function<void()> function) {
 }
 
 bool TaskPool::runInThreadPool(std::function<void()> function) {
-    std::call_once(started_, [this] { workers_ = std::make_unique<ThreadPool>(workerCount_); });
+    std::call_once(started_, [this] { workers_ = std::make_unique<ThreadPool>(maxWorkers_); });
     workers_->enqueue(guarded(std::move(function), logging::Level::Debug));
     return true;
 }

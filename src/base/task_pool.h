@@ -19,11 +19,11 @@ public:
     bool runInThreadPool(std::function<void()> function);
 
 protected:
-    explicit TaskPool(int workerCount);
+    explicit TaskPool(int maxWorkers);
     ~TaskPool();
 
 private:
-    const int workerCount_;
+    const int maxWorkers_;
     std::once_flag started_;
     std::unique_ptr<ThreadPool> workers_;
 };
@@ -33,8 +33,8 @@ namespace ZRPlatform {
 /// For the serial queues, login observers, the file cache and file transfers.
 class ZRTaskPool : public TaskPool, public KVNS::Singleton<ZRTaskPool> {
 public:
-    static constexpr int kWorkerCount = 20;
-    ZRTaskPool() : TaskPool(kWorkerCount) {}
+    static constexpr int kMaxWorkers = 20;
+    ZRTaskPool() : TaskPool(kMaxWorkers) {}
 };
 
 } // namespace ZRPlatform
@@ -44,8 +44,8 @@ namespace KVNPlatform {
 /// For bridge calls and the business work they start, downloads and avatars.
 class KVNTaskPool : public TaskPool, public KVNS::Singleton<KVNTaskPool> {
 public:
-    static constexpr int kWorkerCount = 15;
-    KVNTaskPool() : TaskPool(kWorkerCount) {}
+    static constexpr int kMaxWorkers = 15;
+    KVNTaskPool() : TaskPool(kMaxWorkers) {}
 };
 
 } // namespace KVNPlatform
