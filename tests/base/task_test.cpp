@@ -51,13 +51,17 @@ TEST_P(ThreadPoolUnderIdleLimit, RunsTasksSideBySideLosesNoWakeUpAndFinishesTheQ
         producers.clear();
         ASSERT_EVENTUALLY(done == kWorkers + kProducers * kTasks);
 
+        // The task that it queues comes while the pool may already be ending, when no new worker starts.
         std::latch release(1);
-        pool.enqueue([&] { release.wait(); });
+        pool.enqueue([&] {
+            release.wait();
+            pool.enqueue([&] { ++done; });
+        });
         for (int task = 0; task < kTasks; ++task)
             pool.enqueue([&] { ++done; });
         release.count_down();
     }
-    EXPECT_EQ(done, kWorkers + (kProducers + 1) * kTasks);
+    EXPECT_EQ(done, kWorkers + (kProducers + 1) * kTasks + 1);
 }
 
 TEST(ThreadPool, IdleWorkersEndAndTasksStartThemAgain) {
