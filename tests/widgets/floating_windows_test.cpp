@@ -77,6 +77,8 @@ TEST_F(AgentDock, AppearsWithItsFirstAgentAndTellsADragFromAClick) {
     dock.refreshAgents();
     ASSERT_EVENTUALLY(pendingRequests(dock) == 0);
     showAndWait(dock);
+    // The window manager may still be placing it, and a drag from where Qt believes it to be would then miss it.
+    ASSERT_EVENTUALLY(test::windowGeometry(QString::number(dock.winId())) == dock.geometry());
     QSignalSpy clicks(&dock, &KVNAgentDockWidget::sigAgentClicked);
     const QPoint start = dock.pos();
 
