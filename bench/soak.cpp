@@ -31,10 +31,10 @@ namespace {
 
 constexpr int kDefaultSeconds = 600;
 // In its first minutes the load still takes up memory that then stays in use: the threads reach deeper into their
-// stacks and the allocator's heaps grow, quickly at first and then slowly. Over half an hour that was about 1 MiB in
-// the first six minutes and a third of that in the twelve after, still rising. A client in use has the first minutes
-// behind it, so the load runs this long, or the whole length of a shorter run, before the figures after warm-up; the
-// slow rise is left for the figures at the end to show.
+// stacks, and the allocator's heaps and its per-thread caches of freed blocks fill. A client in use has the first
+// minutes behind it, so the load runs this long, or the whole length of a shorter run, before the figures after
+// warm-up. What still rises after that is the caches of the threads that are never idle for long, which keep the heap
+// pages under their blocks resident; each cache holds at most seven blocks of each small size.
 constexpr auto kLoadBeforeFigures = 5min;
 // A client in use has a history beyond its database's cache, which a new one fills only as its history grows. These
 // wait, unread, for both users' first login.
