@@ -167,14 +167,16 @@ QString ZRLocalFileCacheMgr::choosePath(const QString& entry, const QString& fil
     if (!savePath.isEmpty())
         return numberedPath(savePath, [this](const QString& path) { return taskAt(path) != nullptr; });
 
-    // A download also uses the name of its partial file, which a sender could give to another file.
+    // A download also uses the name of its partial file, which a sender could give to another file. Downloads are
+    // asked about before files: a download's file appears before it ends, so one that ended between the two answers
+    // would be missed by both the other way round.
     const auto isTaken = [this](const QString& path) {
         const QString partial = http::PartialFile::pathFor(path);
-        return fileExists(path) || fileExists(partial) || transfer::isDownloadTarget(path) ||
-               std::ranges::any_of(tasks_, [&](const auto& task) {
-                   const QString& reserved = task.second->localPath;
-                   return reserved == path || reserved == partial || http::PartialFile::pathFor(reserved) == path;
-               });
+        const bool inUse = std::ranges::any_of(tasks_, [&](const auto& task) {
+            const QString& reserved = task.second->localPath;
+            return reserved == path || reserved == partial || http::PartialFile::pathFor(reserved) == path;
+        });
+        return inUse || transfer::isDownloadTarget(path) || fileExists(path) || fileExists(partial);
     };
     return numberedPath(withTrailingSlash(monthFolder(type)) + safeFileName(fileName, defaultName(entry, type)),
                         isTaken);

@@ -28,8 +28,10 @@ void setTarget(transfer::Task& task, const QString& path) {
     task.taskName = htmlEscapeStd(QFileInfo(path).fileName().toStdString());
 }
 
+/// A download's file appears before its task is marked finished, so a path that is free of unfinished tasks and then
+/// of files is free. Asked the other way round, a download that ends between the two answers is missed by both.
 bool isTaken(const QString& path) {
-    return fileExists(path) || transfer::isDownloadTarget(path);
+    return transfer::isDownloadTarget(path) || fileExists(path);
 }
 
 /// Empty when every number is taken.
