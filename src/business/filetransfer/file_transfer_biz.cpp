@@ -139,12 +139,15 @@ bool CFileTransferMgrBiz::DeleteFileTransferItem(int64_t taskId) {
 bool CFileTransferMgrBiz::remove(int64_t taskId, bool isCancel) {
     const std::lock_guard lock(mutex_);
     const TaskRow task = bindUser() ? tasks().SelectByTaskId(taskId) : nullptr;
-    if (!task || !tasks().DeleteByTaskId(taskId))
+    if (!task)
         return false;
+    // Before the row goes, which frees the download's name: a job once stopped puts no file there.
     for (const JobPointer& job : jobs_) {
         if (job->taskId == taskId)
             job->stop();
     }
+    if (!tasks().DeleteByTaskId(taskId))
+        return false;
     subtasks().DeleteWhere({"mainTaskId=?", taskId});
     removeWorkFiles(*task);
     if (task->transStatus == kWaiting || task->transStatus == kRunning)

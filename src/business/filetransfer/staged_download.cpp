@@ -24,9 +24,10 @@ QString stagingPathBeside(const QString& target) {
 }
 
 bool downloadStaged(KVNPlatform::ZRHttpRequest& request, const http::Destination& from, const QString& staging,
-                    const QString& target) {
+                    const QString& target, const PlaceFile& place) {
+    const auto replace = [&] { return !request.IsCanceled() && replaceFile(staging, target); };
     const bool stored = request.SyncDownloadFile(from.url, from.cookies, staging, {}, {}, nullptr, from.csrfToken) &&
-                        !request.IsCanceled() && replaceFile(staging, target);
+                        (place ? place(replace) : replace());
     if (!stored)
         discardStaged(staging);
     return stored;

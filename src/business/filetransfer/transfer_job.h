@@ -15,7 +15,8 @@ public:
 
     /// Blocks for as long as the transfer takes.
     Error run();
-    /// From any thread. Once this returns the job writes no row and raises no event, and `run` ends soon after.
+    /// From any thread. Once this returns the job writes no row, raises no event and puts no file in place, and `run`
+    /// ends soon after.
     void stop();
     bool isStopped() const { return request_.IsCanceled(); }
 
