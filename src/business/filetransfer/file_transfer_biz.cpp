@@ -146,8 +146,14 @@ bool CFileTransferMgrBiz::remove(int64_t taskId, bool isCancel) {
         if (job->taskId == taskId)
             job->stop();
     }
-    if (!tasks().DeleteByTaskId(taskId))
+    if (!tasks().DeleteByTaskId(taskId)) {
+        // The job is stopped all the same: leave its task to be resumed, as a sign-out does.
+        if (task->transStatus == kRunning) {
+            setStatus(taskId, kInterrupted);
+            tellCache(*task, ZRLocalCacheStatus::Failed);
+        }
         return false;
+    }
     subtasks().DeleteWhere({"mainTaskId=?", taskId});
     removeWorkFiles(*task);
     if (task->transStatus == kWaiting || task->transStatus == kRunning)

@@ -91,7 +91,7 @@ Error Job::download(Task& file) {
     if (!makePath(QFileInfo(path).path()))
         return Error::TargetFolderMissing;
     const int64_t announcedSize = file.totalSize;
-    // Under the lock that stopping takes, so that a job once stopped puts no file in place.
+    // Under the lock that stopping takes.
     if (!downloadStaged(request_, from, stagingPathOf(task_), path,
                         [this](const auto& replace) { return store(replace); })) {
         // What was counted may have been an error page.
