@@ -1,7 +1,8 @@
 // Two real clients write to each other for a long while over a connection that breaks, lags and garbles, and one of
 // them is killed now and then. Afterwards every message that the platform accepted has to be stored exactly once on
 // both sides, and every other one has to be shown as failed by its sender. SOAK_SECONDS sets the length of the load
-// after warm-up (600), and shortens the warm-up's load when it is shorter.
+// after warm-up (600), and shortens the warm-up's load when it is shorter. SOAK_SEED repeats the choices of the run
+// that printed it.
 
 #include "bench/support/comparison.h"
 #include "bench/support/process_figures.h"
@@ -212,10 +213,12 @@ private:
     const std::shared_ptr<State> state_;
 };
 
-/// A number drawn from the range, for every choice of the run. Seeded, so that a run can be repeated as far as
-/// timing allows.
+/// A number drawn from the range, for every choice of the run. The seed is printed, so that a run can be repeated as
+/// far as timing allows.
 class Chance {
 public:
+    explicit Chance(uint64_t seed) : generator_(seed) {}
+
     int between(std::pair<int, int> range) {
         const std::lock_guard lock(mutex_);
         return std::uniform_int_distribution(range.first, range.second)(generator_);
@@ -228,7 +231,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::mt19937_64 generator_{std::random_device()()};
+    std::mt19937_64 generator_;
 };
 
 /// One message that a page was told to send.
@@ -264,10 +267,11 @@ struct Side {
 
 class Soak {
 public:
-    Soak(sandbox::Sandbox& platform, std::chrono::seconds length)
+    Soak(sandbox::Sandbox& platform, std::chrono::seconds length, uint64_t seed)
         : platform_(platform), length_(length), pages_(platform),
           sides_{{{.uid = sandbox::kEmployee, .peer = sandbox::kColleague, .client = test::Client(platform)},
-                  {.uid = sandbox::kColleague, .peer = sandbox::kEmployee, .client = test::Client(platform)}}} {}
+                  {.uid = sandbox::kColleague, .peer = sandbox::kEmployee, .client = test::Client(platform)}}},
+          chance_(seed) {}
 
     int run();
 
@@ -710,6 +714,12 @@ int Soak::run() {
     return EXIT_SUCCESS;
 }
 
+uint64_t soakSeed() {
+    bool valid = false;
+    const qulonglong seed = qEnvironmentVariable("SOAK_SEED").toULongLong(&valid);
+    return valid ? seed : std::random_device()();
+}
+
 std::chrono::seconds soakLength() {
     bool valid = false;
     const int seconds = qEnvironmentVariableIntValue("SOAK_SECONDS", &valid);
@@ -722,7 +732,9 @@ int main(int argc, char** argv) {
     return test::runIsolated(argc, argv, test::Screen::Desktop, [&] {
         const QCoreApplication application(argc, argv);
         sandbox::Sandbox platform;
-        Soak soak(platform, soakLength());
+        const uint64_t seed = soakSeed();
+        fmt::print("soak seed={}\n", seed);
+        Soak soak(platform, soakLength(), seed);
         return soak.run();
     });
 }

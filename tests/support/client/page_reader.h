@@ -15,7 +15,7 @@ namespace test {
 /// the X server, as a person's would.
 class PageReader {
 public:
-    /// The page is the first whose URL has that path.
+    /// The page is the last listed whose URL has that path.
     PageReader(quint16 port, QString path);
     ~PageReader();
 
