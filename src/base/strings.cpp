@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
 
 namespace {
+
+/// The table keeps each length in a byte.
+constexpr size_t kKmpLongestPattern = 127;
 
 QByteArray viewOf(std::string_view bytes) {
     return QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size()));
@@ -103,10 +107,50 @@ std::vector<std::string> splitString(std::string_view text, std::string_view sep
 }
 
 std::vector<std::string> kmpSplit(std::string_view text, std::string_view separator) {
-    std::vector<std::string> pieces = splitString(text, separator);
-    if (!pieces.empty() && pieces.back().empty())
-        pieces.pop_back();
+    if (text.empty() || separator.empty())
+        return splitString(text, separator);
+    if (separator.size() > kKmpLongestPattern) {
+        std::vector<std::string> pieces = splitString(text, separator);
+        if (pieces.back().empty())
+            pieces.pop_back();
+        return pieces;
+    }
+    const std::string table = kmpTable(separator);
+    std::vector<std::string> pieces;
+    size_t begin = 0;
+    for (int found; (found = kmpFind(text, separator, table, static_cast<int>(begin))) >= 0;) {
+        pieces.emplace_back(text.substr(begin, found - begin));
+        begin = found + separator.size();
+    }
+    if (begin < text.size())
+        pieces.emplace_back(text.substr(begin));
     return pieces;
+}
+
+std::string kmpTable(std::string_view pattern) {
+    if (pattern.size() > kKmpLongestPattern)
+        return {};
+    std::string table(pattern.size(), '\0');
+    for (size_t at = 1, border = 0; at < pattern.size(); ++at) {
+        while (border > 0 && pattern[at] != pattern[border])
+            border = static_cast<unsigned char>(table[border - 1]);
+        if (pattern[at] == pattern[border])
+            ++border;
+        table[at] = static_cast<char>(border);
+    }
+    return table;
+}
+
+int kmpFind(std::string_view text, std::string_view pattern, std::string_view table, int start) {
+    if (pattern.empty() || table.size() != pattern.size() || start < 0 || text.size() > INT_MAX)
+        return -1;
+    for (size_t at = start, matched = 0; at < text.size(); ++at) {
+        while (matched > 0 && text[at] != pattern[matched])
+            matched = static_cast<unsigned char>(table[matched - 1]);
+        if (text[at] == pattern[matched] && ++matched == pattern.size())
+            return static_cast<int>(at + 1 - pattern.size());
+    }
+    return -1;
 }
 
 NumberKind numberKind(std::string_view text) {

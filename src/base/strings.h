@@ -32,6 +32,13 @@ std::vector<std::string> splitString(std::string_view text, std::string_view sep
 /// As splitString, but without the empty piece after a final separator.
 std::vector<std::string> kmpSplit(std::string_view text, std::string_view separator);
 
+/// The longest proper border of each prefix of the pattern, a byte for each: empty for a pattern over 127 bytes, whose
+/// lengths would not fit.
+std::string kmpTable(std::string_view pattern);
+/// Where the pattern first occurs at or after `start`, or -1. `table` is the pattern's `kmpTable`; an empty pattern,
+/// or one that the table does not belong to, is never found.
+int kmpFind(std::string_view text, std::string_view pattern, std::string_view table, int start = 0);
+
 enum class NumberKind { None, Negative, Decimal, Octal, Hexadecimal, Fraction };
 
 /// What the first two characters promise.

@@ -34,6 +34,38 @@ TEST(Strings, SplitReplaceAndRead) {
     EXPECT_EQ(urlPercentDecode("100% done %zz%4x%-1%41%ff%4"), "100% done %zz%4x%-1A\uFFFD%4");
 }
 
+TEST(Strings, FindsWithTheFailureTable) {
+    const auto bytes = [](std::initializer_list<int> lengths) {
+        std::string table;
+        for (const int length : lengths)
+            table += static_cast<char>(length);
+        return table;
+    };
+    EXPECT_EQ(kmpTable("aabaaab"), bytes({0, 1, 0, 1, 2, 2, 3}));
+    EXPECT_EQ(kmpTable("abcd"), bytes({0, 0, 0, 0}));
+
+    const struct {
+        std::string_view text, pattern;
+        int start, found;
+    } cases[] = {
+        {"abababca", "ababc", 0, 2}, // the match restarts inside a partial one
+        {"aaaab", "aab", 0, 2},      {"a,b,c", ",", 2, 3}, {"a,b,c", ",", 4, -1},
+        {"abc", "", 0, -1},          {"ab", "abc", 0, -1}, {"abc", "c", 9, -1},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(kmpFind(each.text, each.pattern, kmpTable(each.pattern), each.start), each.found) << each.pattern;
+
+    const std::string longest(127, 'x');
+    EXPECT_EQ(kmpFind("y" + longest, longest, kmpTable(longest)), 1);
+    EXPECT_EQ(kmpTable(longest + 'x'), "");
+    EXPECT_EQ(kmpFind(longest + 'x', longest + 'x', kmpTable(longest + 'x')), -1);
+    EXPECT_EQ(kmpFind("abc", "b", ""), -1) << "without its table";
+
+    EXPECT_THAT(kmpSplit("xaaay", "aa"), ElementsAre("x", "ay"));
+    EXPECT_THAT(kmpSplit("abc", ""), ElementsAre("abc"));
+    EXPECT_THAT(kmpSplit(longest + ',' + longest, longest), ElementsAre("", ","));
+}
+
 TEST(Json, ReadsLeniently) {
     const nlohmann::json value = jsonParse(R"({"n":4294967296,"s":"12x","e":"","f":1.5})");
     EXPECT_FALSE(jsonToBool(jsonMember(value, "n"), true));
