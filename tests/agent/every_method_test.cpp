@@ -134,8 +134,16 @@ TEST(EveryBridgeMethod, IsKnownToARealPageAndSurvivesMalformedParameters) {
             .toStdString());
     std::map<std::pair<std::string, json>, std::string> firstAnswers;
     for (const json& call : calls) {
-        for (const json& answer : call[2].is_array() ? call[2] : json::array())
+        // Only the cloud download refuses a call without a URL or a name.
+        const bool isSystem =
+            call[0].get<std::string>().starts_with("system ") && call[0] != "system downloadCloudFile";
+        for (const json& answer : call[2].is_array() ? call[2] : json::array()) {
             EXPECT_THAT(answer.get<std::string>(), testing::Not(testing::StartsWith("error unknow m"))) << call[0];
+            // Whatever a page sends them, the others take their defaults.
+            if (isSystem) {
+                EXPECT_THAT(answer.get<std::string>(), testing::Not(testing::StartsWith("error"))) << call[0];
+            }
+        }
         if (call[2].is_array())
             firstAnswers.emplace(std::pair{call[0], call[1]}, call[2][0]);
     }

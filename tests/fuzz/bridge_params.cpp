@@ -64,6 +64,10 @@ void fuzz::run(std::string_view input) {
     } catch (const std::invalid_argument&) {
         require(!values.is_null() && !values.is_object(), "an object or null makes parameters");
     }
+    // The "system" methods read them this way, which never fails.
+    const bridge::Params lenient = bridge::Params::lenient(values);
+    require(lenient.has("chatId") == (values.is_object() && values.contains("chatId") && !values["chatId"].is_null()),
+            "lenient parameters keep what an object holds, and only that");
 }
 
 std::vector<std::string> fuzz::seeds() {

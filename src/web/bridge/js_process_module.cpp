@@ -39,9 +39,14 @@ void KVNJSProcessModule::addTextMethods(std::initializer_list<Method<std::string
                       [run = method.run](const Params& params, KVNWebJSData& call) { call.result = run(params); });
 }
 
+Params KVNJSProcessModule::paramsOf(const KVNWebJSData& call) const {
+    return Params(jsonParse(call.params));
+}
+
 void KVNJSProcessModule::addCallMethod(const char* name, CallMethod method) {
-    registerMethod(name, [method = std::move(method)](const KVNWebJSDataPtr& call) {
-        method(Params(jsonParse(call->params)), *call);
+    // Modules live as long as the dispatcher.
+    registerMethod(name, [this, method = std::move(method)](const KVNWebJSDataPtr& call) {
+        method(paramsOf(*call), *call);
         bridge::answer(call);
     });
 }

@@ -33,6 +33,9 @@ public:
     /// Runs the call's method. False, without an answer, when there is none of that name.
     [[nodiscard]] bool ProcessJSRequest(const KVNWebJSDataPtr& call) const;
 
+    /// The same for every module: the dispatcher knows a module only by the name it was registered under.
+    virtual std::string moduleName() const { return "base module"; }
+
     /// Replaces the handler of that name.
     void registerMethod(const std::string& name, Handler handler);
     /// For a handler that must run on the GUI thread as a whole.
@@ -48,6 +51,10 @@ public:
 
     /// Those in the table, in byte order.
     std::vector<std::string> methodNames() const;
+
+protected:
+    /// What `addCallMethod` and the other tables hand their methods.
+    virtual bridge::Params paramsOf(const KVNWebJSData& call) const;
 
 private:
     const std::string presetResult_;

@@ -16,6 +16,11 @@ public:
             throw std::invalid_argument("the parameters are not an object");
     }
 
+    /// For methods that never fail: what is not an object reads as no parameters at all.
+    static Params lenient(nlohmann::json values) {
+        return Params(values.is_object() ? std::move(values) : nlohmann::json());
+    }
+
     const nlohmann::json& operator[](const char* key) const { return jsonMember(values_, key); }
     bool has(const char* key) const { return !(*this)[key].is_null(); }
 

@@ -3,6 +3,7 @@
 #include "base/task_pool.h"
 #include "tests/support/bridge/test_page.h"
 #include "tests/support/test.h"
+#include "web/bridge/built_in_modules.h"
 #include "web/bridge/calls.h"
 #include "web/bridge/js_process_manager.h"
 #include "web/bridge/js_process_module.h"
@@ -32,6 +33,12 @@ TEST_F(Dispatcher, RefusesWhatItDoesNotKnow) {
     const test::Answer method = page.call("system", "CloseModal");
     EXPECT_EQ(method.errMsg, "unknow method");
     EXPECT_EQ(method.result, "{}");
+}
+
+TEST_F(Dispatcher, KnowsAModuleOnlyByTheNameItWasRegisteredUnder) {
+    for (const auto& [name, module] : createBuiltInModules())
+        EXPECT_EQ(module->moduleName(), "base module") << name;
+    EXPECT_EQ(probe->moduleName(), "base module");
 }
 
 TEST_F(Dispatcher, RunsCallsSideBySideAndDeliversEveryAnswerButThoseOfNativeCalls) {

@@ -68,6 +68,16 @@ private:
     mutable QWidget mainWindow_;
 };
 
+TEST_F(SystemMethods, TakeTheirDefaultsFromParametersThatAreNoObject) {
+    const std::string version = ask("getVersion")["version"];
+    for (const char* params : {"[1]", "\"text\"", "7", "null", "{\"path\":"}) {
+        const test::Answer answer = page->await(page->sendText("system", "getVersion", params));
+        EXPECT_EQ(answer.errMsg, "") << params;
+        EXPECT_EQ(answer.json(), json({{"version", version}})) << params;
+        EXPECT_EQ(page->await(page->sendText("system", "isFileExist", params)).json(), json({{"exist", false}}));
+    }
+}
+
 TEST_F(SystemMethods, HandsLinksAndFilesToTheDesktopUnmangled) {
     page->send("system", "openUrl", {{"url", "HTTPS%3A%2F%2Fa.example%2Fb"}});
     EXPECT_EVENTUALLY(opened == QUrl("https://a.example/b"));

@@ -80,7 +80,7 @@ json copyFile(const QFileInfo& source, const QString& target) {
 }
 
 void saveAIFileArtifact(const KVNWebJSDataPtr& call) {
-    const QFileInfo source(toQString(bridge::Params(jsonParse(call->params)).text("path")));
+    const QFileInfo source(toQString(systemParams(*call).text("path")));
     if (source.filePath().isEmpty())
         return bridge::answer(call, failure("path 为空"));
     if (!source.exists())

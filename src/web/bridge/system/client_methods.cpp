@@ -12,6 +12,7 @@
 #include "web/bridge/system/method_groups.h"
 #include "web/bridge/system/system_module.h"
 
+#include <QDebug>
 #include <QJsonDocument>
 
 using bridge::Params;
@@ -46,7 +47,10 @@ json h5Log(const Params& params) {
 }
 
 json postEvent(const Params& params) {
-    KVNJSProcessManager::instance()->onJSEventCall(params.text("eventId"), params.text("param"));
+    const std::string eventId = params.text("eventId");
+    qDebug() << "KVNJSProcSystemModule::postEvent"
+             << "eventId" << eventId.c_str();
+    KVNJSProcessManager::instance()->onJSEventCall(eventId, params.text("param"));
     return json::object();
 }
 

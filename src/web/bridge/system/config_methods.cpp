@@ -21,7 +21,7 @@ std::string storeKey(const std::string& pageKey) {
 }
 
 std::string parameter(const KVNWebJSDataPtr& call, const char* name) {
-    return bridge::Params(jsonParse(call->params)).text(name);
+    return systemParams(*call).text(name);
 }
 
 template <class Store>

@@ -34,7 +34,7 @@ bool askAndDownload(const KVNWebJSData& call, const bridge::Params& params) {
 /// The name is only what the dialog offers, so without one the user types it there, and the answer carries no error:
 /// a page would otherwise take a download that runs for one that failed.
 void downloadCloudFile(const KVNWebJSDataPtr& call) {
-    const bridge::Params params(jsonParse(call->params));
+    const bridge::Params params = systemParams(*call);
     const bool hasUrl = !params.text("url").empty();
     if (!hasUrl)
         call->errMsg = SDKLocalizationHelper::localize("ls_sdk_wrong_file_url");

@@ -93,7 +93,7 @@ void selectFolder(const KVNWebJSDataPtr& call, QWidget* parent) {
 void openSelectFile(bool& fileDialogIsOpen, const KVNWebJSDataPtr& call) {
     if (fileDialogIsOpen)
         return;
-    const Params params(jsonParse(call->params));
+    const Params params = systemParams(*call);
     QWidget* const parent = KVNJSProcessManager::instance()->GetWidgetByHandlerId(call->handlerKey);
     if (params.flag("isFolder"))
         return selectFolder(call, parent);

@@ -106,7 +106,7 @@ json uploadImageFile(const Params& params) {
 
 /// Whether there was a picture to copy is not reported.
 void CopyPictureMessage(const KVNWebJSDataPtr& call) {
-    const Params params(jsonParse(call->params));
+    const Params params = systemParams(*call);
     const qint64 msgId = params.int64("msgId");
     std::vector<QString> cacheKeys;
     for (const char* key : {"im_%1_origin_image", "im_%1_image", "im_%1_origin", "im_%1"})

@@ -4,6 +4,15 @@
 // that its handlers share, or in a child of the module.
 
 class KVNJSProcSystemModule;
+struct KVNWebJSData;
+
+namespace bridge {
+class Params;
+}
+
+/// A call's parameters as every "system" method reads them: no text fails a call, and what is no object gives the
+/// defaults.
+bridge::Params systemParams(const KVNWebJSData& call);
 
 void registerArtifactMethods(KVNJSProcSystemModule& module);
 void registerClientMethods(KVNJSProcSystemModule& module);

@@ -87,7 +87,7 @@ void innerOpenUrl(const QString& url, const Params& params) {
 
 /// Answered only when it shows a preloaded window.
 void openUrl(const KVNJSProcSystemModule& module, const KVNWebJSDataPtr& call) {
-    const Params params(jsonParse(call->params));
+    const Params params = systemParams(*call);
     const QByteArray html = QByteArray::fromStdString(params.text("htmlContent"));
     const QString url = html.isEmpty() ? decodeEncodedUrl(params.text("url")) : writeHtmlContentToAppTempFile(html);
     if (url.isEmpty() && !html.isEmpty())
@@ -107,7 +107,7 @@ void openUrl(const KVNJSProcSystemModule& module, const KVNWebJSDataPtr& call) {
 
 /// One window for each application and organisation, in which the application's own origin may use the bridge.
 void openApp(const KVNWebJSDataPtr& call) {
-    const Params params(jsonParse(call->params));
+    const Params params = systemParams(*call);
     bridge::answer(call);
     const QString url = decodeEncodedUrl(params.text("url"));
     const std::string appId = params.text("appId");
@@ -132,7 +132,7 @@ void openApp(const KVNWebJSDataPtr& call) {
 }
 
 void openChat(const KVNWebJSDataPtr& call) {
-    const Params params(jsonParse(call->params));
+    const Params params = systemParams(*call);
     const qint64 groupId = params["groupId"].is_number() ? params["groupId"].get<qint64>() : params.int64("groupId");
     const QString uid = params["uid"].is_string() ? toQString(params.text("uid")) : QString();
     KVNUIHelper::shellOpen(groupId > 0 ? "korvaneoa://openchat?groupid=" + QString::number(groupId)

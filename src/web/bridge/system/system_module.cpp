@@ -4,6 +4,7 @@
 #include "base/shell_actions.h"
 #include "base/strings.h"
 #include "web/bridge/calls.h"
+#include "web/bridge/params.h"
 #include "web/bridge/system/method_groups.h"
 #include "web/view/windows/web_browser.h"
 
@@ -28,6 +29,14 @@ void KVNJSProcSystemModule::registerMethods() {
     registerOpeningMethods(*this);
     registerScreenshotMethods(*this);
     registerWindowMethods(*this);
+}
+
+bridge::Params systemParams(const KVNWebJSData& call) {
+    return bridge::Params::lenient(jsonParse(call.params));
+}
+
+bridge::Params KVNJSProcSystemModule::paramsOf(const KVNWebJSData& call) const {
+    return systemParams(call);
 }
 
 void KVNJSProcSystemModule::registerShellRequest(const char* name, void (ShellActions::*request)()) {

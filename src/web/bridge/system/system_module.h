@@ -24,6 +24,9 @@ public:
     /// A method that is answered at once, and then done by the windows.
     void registerShellRequest(const char* name, void (ShellActions::*request)());
 
+protected:
+    bridge::Params paramsOf(const KVNWebJSData& call) const override;
+
 private:
     void registerMethods();
 
