@@ -43,12 +43,13 @@ QJsonObject sideBarOwner() {
             {"belongType", personal || login.isSiteRole() ? "SITE" : "TENANT"}};
 }
 
+/// The pages are handed the desk of the tenant or site, the first of the answer's "data", which holds "menuConfig".
 void keepSideBar(const QJsonObject& answer) {
+    const QJsonObject desk = answer["data"][0].toObject();
     if (!answer.isEmpty())
-        KVNGlobalConfig::instance()->setMenuConfig(answer);
+        KVNGlobalConfig::instance()->setMenuConfig(desk);
     qDebug() << "===menu config obj: " << answer;
-    LOG_DEBUG("menu config arr: {}",
-              QJsonDocument::fromJson(answer["data"][0]["menuConfig"].toString().toUtf8()).toJson());
+    LOG_DEBUG("menu config arr: {}", QJsonDocument::fromJson(desk["menuConfig"].toString().toUtf8()).toJson());
 }
 
 } // namespace

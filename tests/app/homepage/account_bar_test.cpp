@@ -13,6 +13,7 @@
 #include "store/tables/message_box_table.h"
 #include "tests/support/app_file.h"
 #include "tests/support/bridge/browser.h"
+#include "tests/support/bridge/test_page.h"
 #include "tests/support/desktop.h"
 #include "tests/support/test.h"
 #include "web/view/web_view_adapter.h"
@@ -51,6 +52,11 @@ void pointAt(const QWidget* widget, const QStringList& then = {}) {
 
 void click(const QWidget* widget) {
     pointAt(widget, {"click", "1"});
+}
+
+/// What the pages are told of the side bar.
+nlohmann::json desktopConfig() {
+    return test::TestPage().call("system", "getDesktopConfig").json();
 }
 
 bool shows(const QWidget* widget, const QString& text) {
@@ -153,6 +159,9 @@ TEST_F(AccountBarTest, PopUpsFollowTheCursor) {
 
 TEST_F(AccountBarTest, ASwitchOfIdentityChangesQuotaSideBarAndSettings) {
     signIn(sandbox::kAdministrator);
+    ASSERT_EVENTUALLY(desktopConfig().value("belongType", "") == "TENANT");
+    const nlohmann::json menu = nlohmann::json::parse(desktopConfig()["menuConfig"].get<std::string>());
+    EXPECT_EQ(menu.at(0)["code"], "chats");
     auto* settings = hover<KVNSettingsForm>(bar->avatarArea());
     EXPECT_TRUE(shows(settings, "后台管理"));
     test::saveSnapshot(*settings, "settings_administrator");
@@ -165,6 +174,7 @@ TEST_F(AccountBarTest, ASwitchOfIdentityChangesQuotaSideBarAndSettings) {
     EXPECT_EQ(KVNGlobalConfig::instance()->lastTenantValue(sandbox::kAdministrator), sandbox::SignIn::kPersonalOrg);
     ASSERT_EVENTUALLY(platform.http().requests(sandbox::Desk::kSideBar).size() == 1);
     EXPECT_EQ(platform.http().requests(sandbox::Desk::kSideBar)[0].json()["belongType"], "SITE");
+    ASSERT_EVENTUALLY(desktopConfig().value("belongType", "") == "SITE");
 
     settings = hover<KVNSettingsForm>(bar->avatarArea());
     EXPECT_EVENTUALLY(shows(settings, "1500.50"));
