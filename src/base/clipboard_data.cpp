@@ -20,6 +20,11 @@ void KVNClipboardData::setText(MimeType type, const QString& text) {
     contents_[static_cast<size_t>(type)].text = text;
 }
 
+void KVNClipboardData::setImage(MimeType type, const QByteArray& png) {
+    const std::lock_guard lock(mutex_);
+    contents_[static_cast<size_t>(type)].image = png;
+}
+
 void KVNClipboardData::setUrls(MimeType type, const QList<QUrl>& urls) {
     const std::lock_guard lock(mutex_);
     contents_[static_cast<size_t>(type)].urls = urls;

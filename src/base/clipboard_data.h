@@ -17,6 +17,8 @@ public:
         QString html;
         QString text;
         QList<QUrl> urls;
+        /// A pasted picture, encoded as PNG.
+        QByteArray image;
     };
 
     Content content(MimeType type) const;
@@ -25,6 +27,7 @@ public:
     void setHtml(MimeType type, const QString& html);
     void setText(MimeType type, const QString& text);
     void setUrls(MimeType type, const QList<QUrl>& urls);
+    void setImage(MimeType type, const QByteArray& png);
 
 private:
     mutable std::mutex mutex_;

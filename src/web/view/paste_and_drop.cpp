@@ -3,6 +3,8 @@
 #include "base/clipboard_data.h"
 #include "base/files.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QMimeData>
 
 namespace {
@@ -21,12 +23,17 @@ QStringList filesOf(const QMimeData& data) {
     return paths;
 }
 
-/// Empty when there is none, or when it cannot be saved.
-QStringList savedPicture(const QMimeData& data) {
+/// Keeps the picture, and gives the file it is saved in: none when there is no picture, or it cannot be saved.
+QStringList keepPicture(const QMimeData& data) {
     if (!data.hasImage())
         return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!data.imageData().value<QImage>().save(&buffer, "PNG"))
+        return {};
+    KVNClipboardData::instance()->setImage(MimeType::Paste, png);
     const QString path = makeTempFilePath() + ".png";
-    return data.imageData().value<QImage>().save(path, "PNG") ? QStringList(path) : QStringList();
+    return writeWholeFile(path, png) ? QStringList(path) : QStringList();
 }
 
 std::vector<std::string> keepFiles(MimeType type, const QStringList& files) {
@@ -50,7 +57,7 @@ std::vector<std::string> keepPastedContent(const QMimeData& clipboard) {
         return keepFiles(MimeType::Paste, files);
     holder->setText(MimeType::Paste, clipboard.text());
     holder->setHtml(MimeType::Paste, clipboard.html());
-    return keepFiles(MimeType::Paste, savedPicture(clipboard));
+    return keepFiles(MimeType::Paste, keepPicture(clipboard));
 }
 
 std::vector<std::string> keepDraggedFiles(const QMimeData& drag) {

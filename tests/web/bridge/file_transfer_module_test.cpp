@@ -12,6 +12,7 @@
 #include "web/view/paste_and_drop.h"
 
 #include <QDir>
+#include <QImage>
 #include <QMimeData>
 
 using namespace testing;
@@ -260,6 +261,35 @@ TEST_F(FileTransferModule, APagesFailedDownloadKeepsTheOldFile) {
         EXPECT_EQ(readFile(choice), "old");
         EXPECT_THAT(savedNames(), ElementsAre("chosen"));
     }
+}
+
+TEST_F(FileTransferModule, HandsOverAPastedPictureOrText) {
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QMimeData clipboard;
+    clipboard.setImageData(picture);
+    const std::vector<std::string> saved = keepPastedContent(clipboard);
+    ASSERT_EQ(saved.size(), 1u);
+    json content = ask("getClipboardContent");
+    EXPECT_EQ(content["hasImage"], true);
+    const QImage handed = QImage::fromData(QByteArray::fromBase64(content["image"].get<std::string>().c_str()), "PNG");
+    EXPECT_EQ(handed.convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_EQ(content["hasUrls"], true);
+    EXPECT_EQ(content["urls"], json::array({saved[0]}));
+    EXPECT_EQ(content["hasText"], false);
+
+    QMimeData text;
+    text.setText("甲乙");
+    keepPastedContent(text);
+    content = ask("getClipboardContent");
+    EXPECT_EQ(content, (json{{"hasImage", false},
+                             {"image", ""},
+                             {"hasText", true},
+                             {"text", "甲乙"},
+                             {"hasHtml", false},
+                             {"html", ""},
+                             {"hasUrls", false},
+                             {"urls", json::array()}}));
 }
 
 TEST_F(FileTransferModule, DescribesWhatWasPasted) {

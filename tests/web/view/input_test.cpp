@@ -79,6 +79,7 @@ TEST_F(Input, PastingIntoTheMessagingPageAnnouncesFilesAndPictures) {
     paste(*view, picture);
     ASSERT_EQ(announced(false).size(), 1);
     EXPECT_EQ(QImage(announced(false)[0].c_str()).size(), QSize(30, 20));
+    EXPECT_EQ(QImage::fromData(KVNClipboardData::instance()->content(MimeType::Paste).image).size(), QSize(30, 20));
     EXPECT_EQ(KVNClipboardData::instance()->content(MimeType::Paste).text, "caption");
 
     QGuiApplication::clipboard()->setMimeData(withUrls({QUrl::fromLocalFile(file)}));

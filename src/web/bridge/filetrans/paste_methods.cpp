@@ -55,9 +55,9 @@ Json urlsOf(const KVNClipboardData::Content& content) {
 Json getClipboardContent(const Params&) {
     const KVNClipboardData::Content content = KVNClipboardData::instance()->content(MimeType::Paste);
     Json result = urlsOf(content);
-    // A pasted picture has been saved as a file, and so is among the URLs.
-    result.update({{"hasImage", false},
-                   {"image", ""},
+    // A pasted picture is also among the URLs, as the file that it has been saved in.
+    result.update({{"hasImage", !content.image.isEmpty()},
+                   {"image", content.image.toBase64().toStdString()},
                    {"hasText", !content.text.isEmpty()},
                    {"text", content.text.toStdString()},
                    {"hasHtml", !content.html.isEmpty()},
