@@ -1,9 +1,13 @@
 #include "app/homepage/splash_screen.h"
 
 #include "app/login/login_manager.h"
+#include "base/global_config.h"
 #include "widgets/builders.h"
 #include "widgets/placement.h"
 
+#include <QFileInfo>
+#include <QLabel>
+#include <QMovie>
 #include <QSvgRenderer>
 #include <QSvgWidget>
 
@@ -34,6 +38,8 @@ constexpr char kPercentColor[] = "#9F1FFF";
 constexpr char kBackgroundColor[] = "#F4F5FF";
 constexpr int kCornerRadius = 8;
 
+constexpr char kInstalledAnimations[] = "static-images/splash/";
+
 // Every frame takes time from the page that is loading underneath.
 constexpr int kFramesPerSecond = 15;
 
@@ -52,13 +58,29 @@ QWidget* picture(const QString& name) {
     return widget;
 }
 
+/// The animation installed beside the program, or the built-in one when there is none.
+QWidget* animation(const QString& name) {
+    const QString installed = KVNGlobalConfig::appDirPath() + kInstalledAnimations + name + ".gif";
+    if (!QFileInfo(installed).isFile())
+        return picture(name);
+    auto* label = new QLabel;
+    label->setScaledContents(true);
+    auto* movie = new QMovie(installed, {}, label);
+    QObject::connect(movie, &QMovie::frameChanged, label, [label, movie] {
+        label->setPixmap(movie->currentPixmap().scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    });
+    movie->start();
+    return label;
+}
+
 } // namespace
 
 KVNSplashScreen::KVNSplashScreen(QWidget* parent)
     : QWidget(parent), background_(ui::named("widget_bg_", new QWidget(this))),
       bottomBand_(placed(this, kBottomBandSize, picture("bottom_bg"))),
-      globeGlow_(placed(this, kGlobeGlowSize, picture("globe_bg"))), globe_(placed(this, kGlobeSize, picture("globe"))),
-      fullWindow_(placed(this, kInitialSize, picture("full_screen"))),
+      globeGlow_(placed(this, kGlobeGlowSize, picture("globe_bg"))),
+      globe_(placed(this, kGlobeSize, animation("globe"))),
+      fullWindow_(placed(this, kInitialSize, animation("full_screen"))),
       brand_(placed(this, kBrandSize, picture("yours"))),
       tip_(placed(this, kTipSize, ui::label(tr("您的数据正在生成中"), {kTextSize, ui::color::kText, ui::kMedium}))),
       percent_(placed(this, kPercentSize, ui::label("1%", {kTextSize, kPercentColor, ui::kMedium}))) {

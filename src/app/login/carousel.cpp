@@ -1,5 +1,6 @@
 #include "app/login/carousel.h"
 
+#include "base/global_config.h"
 #include "widgets/builders.h"
 
 #include <QPainter>
@@ -19,6 +20,8 @@ constexpr Slide kSlides[] = {{"内容创作", "激发创意灵感·高效产出�
                              {"研究学习", "深度整合知识·加速学术科研探索"}};
 constexpr int kSlideCount = std::size(kSlides);
 constexpr char kPicturePath[] = ":/resource/images/login/carousel/login_loop_%1.svg";
+/// Pictures installed beside the program take the place of the built-in ones.
+constexpr char kInstalledPicturePath[] = "static-images/login/carousel/login_loop_%1.png";
 
 constexpr QSize kSize(340, 492);
 constexpr QSize kDotSize(8, 8);
@@ -32,6 +35,8 @@ KVNLoginCarouselWidget::KVNLoginCarouselWidget(QWidget* parent)
     : QWidget(parent), title_(ui::label({}, {24, ui::color::kWhite, ui::kMedium})),
       subtitle_(ui::label({}, {16, ui::color::kWhite})) {
     setFixedSize(kSize);
+    for (int index = 0; index < kSlideCount; ++index)
+        installed_.append(QPixmap(KVNGlobalConfig::appDirPath() + QString(kInstalledPicturePath).arg(index + 1)));
     QWidget* caption = ui::card("widget_caption_", "rgba(0, 0, 0, 77)", 8,
                                 ui::column({.margins = {16, 12, 16, 12}, .spacing = 4},
                                            {{title_, 0, Qt::AlignHCenter}, {subtitle_, 0, Qt::AlignHCenter}}));
@@ -76,5 +81,10 @@ void KVNLoginCarouselWidget::slotIndexClicked(int index) {
 void KVNLoginCarouselWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QSvgRenderer(QString(kPicturePath).arg(current_ + 1)).render(&painter, rect());
+    if (const QPixmap& installed = installed_.at(current_); !installed.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(rect(), installed);
+    } else {
+        QSvgRenderer(QString(kPicturePath).arg(current_ + 1)).render(&painter, rect());
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -27,6 +28,8 @@ private:
     QLabel* const title_;
     QLabel* const subtitle_;
     QList<QPushButton*> indicators_;
+    /// Null for a slide that has none.
+    QList<QPixmap> installed_;
     QTimer timer_{this};
     int current_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "app/homepage/main_window.h"
 
 #include "app/homepage/splash_screen.h"
+#include "base/global_config.h"
 #include "tests/support/bridge/browser.h"
 #include "tests/support/desktop.h"
 #include "tests/support/platform/platform.h"
@@ -10,6 +11,7 @@
 #include "widgets/ui_helper.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -62,6 +64,34 @@ TEST(SplashScreen, CountsFastAndThenCreeps) {
                                                                {6s, 98}, {7999ms, 99}, {8s, 100}, {1h, 100}};
     for (const auto& [elapsed, percent] : cases)
         EXPECT_EQ(KVNSplashScreen::percentAfter(elapsed), percent) << elapsed.count();
+}
+
+TEST(SplashScreen, PlaysTheAnimationsInstalledBesideTheProgram) {
+    // One red pixel, the first of two colours.
+    const QByteArray redGif = QByteArray::fromHex("474946383961010001008000"
+                                                  "00ff0000000000"
+                                                  "21f90400"
+                                                  "0a000000"
+                                                  "2c000000000100010000"
+                                                  "0202440100"
+                                                  "3b");
+    const QString folder = KVNGlobalConfig::appDirPath() + "static-images/splash/";
+    const auto shownColours = [](const KVNSplashScreen& splash) {
+        QList<QColor> colours;
+        for (const QLabel* label : splash.findChildren<QLabel*>()) {
+            if (!label->pixmap(Qt::ReturnByValue).isNull())
+                colours += label->pixmap(Qt::ReturnByValue).toImage().pixelColor(0, 0);
+        }
+        return colours;
+    };
+
+    test::writeFile(folder + "globe.gif", redGif);
+    const std::optional<KVNSplashScreen> installed(std::in_place, nullptr);
+    EXPECT_EQ(shownColours(*installed), QList<QColor>{Qt::red});
+
+    QDir(folder).removeRecursively();
+    const std::optional<KVNSplashScreen> builtIn(std::in_place, nullptr);
+    EXPECT_THAT(shownColours(*builtIn), testing::IsEmpty());
 }
 
 TEST_F(MainWindow, TheSplashEndsByItselfWhenThePageStaysSilent) {

@@ -1,14 +1,18 @@
+#include "app/login/carousel.h"
 #include "app/login/countdown.h"
 #include "app/login/env_list_view.h"
 #include "app/login/password_dialogs.h"
 #include "app/login/password_page.h"
 #include "app/login/six_digit_code_input.h"
 #include "app/login/slider_captcha.h"
+#include "base/global_config.h"
 #include "tests/app/login/login_fixture.h"
+#include "tests/support/desktop.h"
 #include "widgets/extern_lab.h"
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -65,6 +69,25 @@ protected:
 
     const QString phone = mobileOf(kEmployee);
 };
+
+TEST(Carousel, ShowsThePicturesInstalledBesideTheProgramAndTheBuiltInOnesForTheRest) {
+    const QString folder = KVNGlobalConfig::appDirPath() + "static-images/login/carousel/";
+    QImage installed(34, 49, QImage::Format_RGB32);
+    installed.fill(QColor("#123456"));
+    ASSERT_TRUE(QDir().mkpath(folder) && installed.save(folder + "login_loop_2.png"));
+    KVNLoginCarouselWidget carousel;
+    const auto middle = [&] {
+        return carousel.grab().toImage().pixelColor(carousel.width() / 2, carousel.height() / 2);
+    };
+    const QColor first = middle();
+    EXPECT_NE(first, QColor("#123456"));
+    carousel.selectSlide(1);
+    EXPECT_EQ(middle(), QColor("#123456"));
+    test::saveSnapshot(carousel, "carousel-installed");
+    carousel.selectSlide(2);
+    EXPECT_NE(middle(), QColor("#123456"));
+    QDir(folder).removeRecursively();
+}
 
 TEST_F(Pages, AWrongPasswordShowsItsTipAndThenAPictureCodeIsAsked) {
     QWidget* window = openPasswordPage();
