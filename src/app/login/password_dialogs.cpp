@@ -22,6 +22,19 @@ const QWidget* rootOf(const QWidget* widget) {
     return widget;
 }
 
+// The settings form lies above this folder, and so is known by its class name.
+constexpr char kSettingsForm[] = "KVNSettingsForm";
+/// Over the settings form, the dialog leaves this much of it on every side.
+constexpr int kSettingsFormMargin = 20;
+
+bool isInSettingsForm(const QWidget* widget) {
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget->inherits(kSettingsForm))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 PasswordDialog::PasswordDialog(const QString& title, QPushButton* submit, QWidget* parent)
@@ -113,15 +126,20 @@ KVNForgetPwdDialog::KVNForgetPwdDialog(QWidget* parent)
 
 void KVNForgetPwdDialog::showModal(QWidget* parent, const QString& phone, bool resetMode) {
     auto* dialog = new KVNForgetPwdDialog(parent);
-    if (resetMode)
+    if (resetMode || isInSettingsForm(parent))
         dialog->setTitle("重置密码");
     if (!phone.isEmpty()) {
         dialog->phone_->setText(phone);
         dialog->phone_->setEnabled(false);
         dialog->phone_->hideClearButton();
     }
-    if (parent)
+    if (parent && parent->inherits(kSettingsForm)) {
+        const QPoint margin(kSettingsFormMargin, kSettingsFormMargin);
+        dialog->setFixedSize(parent->size() - QSize(margin.x(), margin.y()) * 2);
+        dialog->move(parent->mapToGlobal(margin));
+    } else if (parent) {
         dialog->move(ui::centeredIn(parent->geometry(), dialog->size()));
+    }
     dialog->exec();
 }
 

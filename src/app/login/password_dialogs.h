@@ -62,7 +62,8 @@ class KVNForgetPwdDialog : public PasswordDialog {
 public:
     explicit KVNForgetPwdDialog(QWidget* parent = nullptr);
 
-    /// Runs one over the parent. A phone number that is given cannot be edited.
+    /// Runs one over the parent. A phone number that is given cannot be edited. Within the settings form it resets;
+    /// over the form itself it covers all but a margin of it.
     static void showModal(QWidget* parent, const QString& phone, bool resetMode);
 
 private:

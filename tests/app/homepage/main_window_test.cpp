@@ -1,6 +1,8 @@
 #include "app/homepage/main_window.h"
 
+#include "app/homepage/settings_form.h"
 #include "app/homepage/splash_screen.h"
+#include "app/login/password_dialogs.h"
 #include "base/global_config.h"
 #include "tests/support/bridge/browser.h"
 #include "tests/support/desktop.h"
@@ -92,6 +94,47 @@ TEST(SplashScreen, PlaysTheAnimationsInstalledBesideTheProgram) {
     QDir(folder).removeRecursively();
     const std::optional<KVNSplashScreen> builtIn(std::in_place, nullptr);
     EXPECT_THAT(shownColours(*builtIn), testing::IsEmpty());
+}
+
+TEST(ForgottenPasswordDialog, ResetsWithinTheSettingsFormAndCoversAllButItsMargin) {
+    KVNUIHelper::instance()->loadIconFont();
+    // It deletes itself when it closes. As the pop-up that it is in use, it would close as the dialog comes up.
+    const QPointer<KVNSettingsForm> form = new KVNSettingsForm;
+    form->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    form->move(300, 120);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QWidget* const inside = form->findChild<QWidget*>("widget_change_password_");
+    ASSERT_TRUE(inside);
+
+    const auto inspect = [](const std::function<void(KVNForgetPwdDialog&)>& check) {
+        QTimer::singleShot(0, [check] {
+            auto* dialog = qobject_cast<KVNForgetPwdDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            check(*dialog);
+            dialog->close();
+        });
+    };
+    inspect([&](KVNForgetPwdDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "重置密码");
+        EXPECT_EQ(dialog.findChild<QLabel*>("label_main_title_")->text(), "重置密码");
+        EXPECT_EQ(dialog.size(), QSize(400, 540));
+        ASSERT_TRUE(form);
+        EXPECT_EQ(dialog.pos(), form->mapToGlobal(QPoint(20, 20)));
+        test::saveSnapshot(dialog, "reset-dialog-over-settings");
+    });
+    KVNForgetPwdDialog::showModal(form, "13800000000", false);
+
+    inspect([&](KVNForgetPwdDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "重置密码");
+        EXPECT_EQ(dialog.size(), QSize(440, 615));
+    });
+    KVNForgetPwdDialog::showModal(inside, {}, false);
+
+    inspect([](KVNForgetPwdDialog& dialog) { EXPECT_EQ(dialog.windowTitle(), "忘记密码"); });
+    KVNForgetPwdDialog::showModal(nullptr, {}, false);
+    ASSERT_TRUE(form);
+    form->close();
 }
 
 TEST_F(MainWindow, TheSplashEndsByItselfWhenThePageStaysSilent) {
