@@ -68,6 +68,18 @@ TEST_F(Windows, APreloadedWindowOnlyHidesUntilItIsClosedForGood) {
     ASSERT_EVENTUALLY(!module.preloadedWindow(url));
 }
 
+TEST_F(Windows, AUrlGivenWhileAnotherPageLoadsIsLoadedInItsPlace) {
+    Response slow = page("<title>slow</title>");
+    slow.stallAfter = 0;
+    home.route("/slow", slow);
+    const auto view = open(at(home, "one"));
+    view->load(at(home, "slow"));
+    ASSERT_EVENTUALLY(view->isLoading());
+    view->load(at(home, "two"));
+    ASSERT_IN_PAGE(*view, "document.title === 'two'");
+    home.resumeStalled();
+}
+
 TEST_F(Windows, TwoQuickPreviewsShowTheSecondAndClosingOnlyEmptiesTheWindow) {
     KVNWebPreviewView* const window = KVNWebPreviewView::instance();
     const qint64 sent = QDateTime({2026, 3, 3}, {14, 5}).toMSecsSinceEpoch();
