@@ -52,7 +52,7 @@ TableBase::Query TableBase::select(std::string_view columnList, const Where& whe
     Query query{GetDatabase()};
     if (!query.database)
         return query;
-    if (!schema_.readsWithoutMutex())
+    if (!schema_.readsWithoutMutex() && !Transaction::isHeldHere(*query.database))
         query.lock = std::unique_lock(query.database->GetMutex());
     const std::string sql = fmt::format("SELECT {} FROM {}{}", columnList, schema_.name(), where.clause());
     query.cursor = query.database->ExecQuery(sql, where.values());

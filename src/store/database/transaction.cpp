@@ -1,18 +1,51 @@
 #include "store/database/transaction.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace KVNPlatform {
+namespace {
+
+constexpr char kSavepoint[] = "nested";
+
+/// The databases whose outer transaction this thread holds.
+thread_local std::vector<const KVNDatabase*> held;
+
+} // namespace
+
+bool Transaction::isHeldHere(const KVNDatabase& database) {
+    return std::ranges::count(held, &database) > 0;
+}
 
 Transaction::Transaction(std::shared_ptr<KVNDatabase> database) : database_(std::move(database)) {
     if (!database_)
         return;
+    if (isHeldHere(*database_)) {
+        nested_ = database_->Exec(std::string("savepoint ") + kSavepoint).succeeded();
+        return;
+    }
     lock_ = std::unique_lock(database_->GetMutex());
-    if (!database_->BeginTransaction())
+    if (database_->BeginTransaction())
+        held.push_back(database_.get());
+    else
         lock_.unlock();
 }
 
 Transaction::~Transaction() {
-    if (isOpen())
+    if (nested_) {
+        database_->Exec(std::string("rollback to ") + kSavepoint);
+        database_->Exec(std::string("release ") + kSavepoint);
+    } else if (isOpen()) {
         database_->RollbackTransaction();
+        close();
+    }
+}
+
+void Transaction::close() {
+    if (std::exchange(nested_, false))
+        return;
+    std::erase(held, database_.get());
+    lock_.unlock();
 }
 
 KVNDBExecResult Transaction::run(std::string_view sql, const SqlValues& values) {
@@ -23,7 +56,7 @@ KVNDBExecResult Transaction::run(std::string_view sql, const SqlValues& values) 
         allSucceeded_ = false;
         // On a full disk SQLite rolls back by itself. The rest of the batch must not then be stored row by row.
         if (!database_->isInTransaction())
-            lock_.unlock();
+            close();
     }
     return result;
 }
@@ -31,8 +64,9 @@ KVNDBExecResult Transaction::run(std::string_view sql, const SqlValues& values) 
 bool Transaction::commit() {
     if (!isOpen())
         return false;
-    const bool committed = database_->CommitTransaction();
-    lock_.unlock();
+    const bool committed =
+        nested_ ? database_->Exec(std::string("release ") + kSavepoint).succeeded() : database_->CommitTransaction();
+    close();
     return committed && allSucceeded_;
 }
 

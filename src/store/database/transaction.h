@@ -4,15 +4,20 @@
 
 namespace KVNPlatform {
 
-/// A transaction that holds its file's mutex until it ends, so no table operation on that file may be called
-/// meanwhile. A statement that fails does not undo the others. Without commit() it is rolled back.
+/// A transaction that holds its file's mutex until it ends, so that no other thread writes meanwhile. A statement
+/// that fails does not undo the others. Without commit() it is rolled back.
+///
+/// On the thread that holds it, the table operations on that file, and the transactions begun there, join it as
+/// nested ones: they are undone alone when they fail, but stored only with the outer one, in its one commit.
 class Transaction {
 public:
     /// With no database, or one that cannot begin, every statement and the commit fail.
     explicit Transaction(std::shared_ptr<KVNDatabase> database);
     ~Transaction();
 
-    bool isOpen() const { return lock_.owns_lock(); }
+    bool isOpen() const { return nested_ || lock_.owns_lock(); }
+    /// Whether this thread holds a transaction of the database, which its statements then join.
+    static bool isHeldHere(const KVNDatabase& database);
 
     template <SqlBindable... Values>
     KVNDBExecResult run(SqlLiteral<sizeof...(Values)> sql, const Values&... values) {
@@ -24,7 +29,10 @@ public:
     bool commit();
 
 private:
+    void close();
+
     std::shared_ptr<KVNDatabase> database_;
+    bool nested_ = false;
     std::unique_lock<std::mutex> lock_;
     bool allSucceeded_ = true;
 };

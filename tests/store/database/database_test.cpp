@@ -102,6 +102,32 @@ TEST_F(Database, StoresNothingOfAnAbandonedOrAbortedTransaction) {
     EXPECT_EQ(noteCount(), 0);
 }
 
+TEST_F(Database, ATransactionBegunInsideAnotherOnItsThreadJoinsIt) {
+    Transaction outer(database);
+    outer.run("INSERT INTO notes VALUES (1, '')");
+    EXPECT_TRUE(Transaction::isHeldHere(*database));
+    {
+        Transaction kept(database);
+        kept.run("INSERT INTO notes VALUES (2, '')");
+        EXPECT_TRUE(kept.commit());
+        Transaction abandoned(database);
+        abandoned.run("INSERT INTO notes VALUES (3, '')");
+    }
+    // Another thread waits for the outer one, and then sees what it and the nested one that ended well stored.
+    auto reader = std::async(std::launch::async, [&] {
+        EXPECT_FALSE(Transaction::isHeldHere(*database));
+        Transaction(database).commit();
+        return noteCount();
+    });
+    EXPECT_EQ(reader.wait_for(50ms), std::future_status::timeout);
+    EXPECT_TRUE(outer.commit());
+    EXPECT_EQ(reader.get(), 2);
+    EXPECT_FALSE(Transaction::isHeldHere(*database));
+
+    Transaction(database).run("INSERT INTO notes VALUES (4, '')");
+    EXPECT_EQ(noteCount(), 2);
+}
+
 TEST_F(Database, DeletingWaitsForTheWriterAndLeavesNoFile) {
     ASSERT_EQ(manager().GetDatabase("1001", "notes.db"), database);
     // An open cursor keeps SQLite from removing the journal files itself.
