@@ -1,5 +1,6 @@
 // DirectorySync: the members of the departments that are marked.
 
+#include "base/in_flight.h"
 #include "base/log.h"
 #include "business/contacts/directory_sync.h"
 #include "net/services/directory.h"
@@ -135,25 +136,40 @@ void DirectorySync::syncOrganisationMembers(int64_t orgId, const std::vector<int
     SearchIndexes::Items items;
     Rows<DepartmentVersion> finished;
 
-    for (const int64_t deptId : deptIds) {
+    struct Fetched {
         Row<DepartmentVersion> department;
-        if (!user_->whileSignedIn(
-                [&] { department = TqDepartmentDao::instance()->SelectVersionsByDeptIdAndOrgId(deptId, orgId); }))
-            return;
-        auto members = department ? fetchMembers(orgId, deptId) : std::nullopt;
-        if (!members)
-            continue;
-        user_->whileSignedIn([&] {
-            MemberChanges changes = MergeDepartmentUsers(orgId, deptId, std::move(*members));
-            if (SaveOrgUsers(changes))
-                finished.push_back(department);
-            std::ranges::move(changes.reworded, std::back_inserter(items));
-            for (const TqOrgUser& row : changes.inserts) {
-                if (row.id != 0)
-                    items.push_back({row.id, SearchIndexes::GetOrgUserSearchText(row)});
+        std::optional<std::vector<KVNS::OrgUserInfo>> members;
+    };
+    bool userLeft = false;
+    fetchInOrder(
+        deptIds.size(),
+        [&](size_t i) {
+            Fetched fetched;
+            user_->whileSignedIn([&] {
+                fetched.department = TqDepartmentDao::instance()->SelectVersionsByDeptIdAndOrgId(deptIds[i], orgId);
+            });
+            if (fetched.department)
+                fetched.members = fetchMembers(orgId, deptIds[i]);
+            return fetched;
+        },
+        [&](size_t i, Fetched& fetched) {
+            if (fetched.members) {
+                user_->whileSignedIn([&] {
+                    MemberChanges changes = MergeDepartmentUsers(orgId, deptIds[i], std::move(*fetched.members));
+                    if (SaveOrgUsers(changes))
+                        finished.push_back(fetched.department);
+                    std::ranges::move(changes.reworded, std::back_inserter(items));
+                    for (const TqOrgUser& row : changes.inserts) {
+                        if (row.id != 0)
+                            items.push_back({row.id, SearchIndexes::GetOrgUserSearchText(row)});
+                    }
+                });
             }
+            userLeft = !user_->isSignedIn();
+            return !userLeft;
         });
-    }
+    if (userLeft)
+        return;
     if (!user_->whileSignedIn([&] { UpdateDepartmentVersions(finished); }))
         return;
 

@@ -1,3 +1,4 @@
+#include "base/in_flight.h"
 #include "tests/business/contacts/directory.h"
 #include "tests/support/earlier_run.h"
 
@@ -128,26 +129,27 @@ TEST(DirectorySync, LeavesNothingOfOneUserInTheNextOnesDatabase) {
 }
 
 TEST(DirectorySync, MakesNoFurtherCallOnceItsUserHasLeft) {
-    // Once logged out, the next page would not even be sent, yet would hold the queue for its whole time-out.
+    // Once logged out, the next page would not even be sent, yet would hold the queue for its whole time-out. Pages
+    // never end here, so a fetch that went on would show. Only the departments already asked about come in after.
     Directory directory(1, 3);
     std::atomic<bool> left = false;
     std::atomic<int> callsAfterLeaving = 0;
+    std::atomic<int64_t> pages = 0;
     directory.rpc().intercept([&](const sandbox::RpcCall& call) {
         if (call.method != "getUsersSegment" || call.uid != sandbox::kEmployee)
             return RpcFault();
-        if (left.exchange(true)) {
+        if (left.exchange(true))
             ++callsAfterLeaving;
-            return RpcFault();
-        }
-        directory.contacts.OnLogout(sandbox::kEmployee);
-        const std::vector<KVNS::OrgUserInfo> firstPage{{.uid = 1, .name = "first"}};
-        return RpcFault{.answer = sandbox::packAnswer(0, firstPage, false)};
+        else
+            directory.contacts.OnLogout(sandbox::kEmployee);
+        const std::vector<KVNS::OrgUserInfo> page{{.uid = ++pages, .name = "someone"}};
+        return RpcFault{.answer = sandbox::packAnswer(0, page, false)};
     });
     directory.signIn();
     ASSERT_EVENTUALLY(left);
 
     directory.synchronise(sandbox::kColleague);
-    EXPECT_EQ(callsAfterLeaving, 0);
+    EXPECT_LT(callsAfterLeaving, static_cast<int>(kCallsInFlight));
     EXPECT_EQ(directory.finishes, 1);
 }
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "base/task_pool.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <type_traits>
+
+/// As many remote calls as a synchronisation keeps waiting at once.
+inline constexpr size_t kCallsInFlight = 8;
+
+/// Runs `fetch(i)` for i from 0 to count - 1 on the task pool, up to `inFlight` at a time, and hands each result to
+/// `take(i, result)` on the calling thread in the order of i, as soon as it and those before it are in: the calls
+/// overlap, while what is written from them stays in order. Once `take` answers false no further fetch starts.
+/// Returns when every fetch that started has ended, so both may use the caller's locals. A fetch that throws gives a
+/// default result.
+template <class Fetch, class Take>
+void fetchInOrder(size_t count, Fetch fetch, Take take, size_t inFlight = kCallsInFlight) {
+    using Result = std::invoke_result_t<Fetch&, size_t>;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    // The started fetches from the oldest one not yet taken on. A deque keeps its elements in place as it grows.
+    std::deque<std::optional<Result>> window;
+    size_t running = 0;
+    size_t started = 0;
+
+    const auto start = [&](std::unique_lock<std::mutex>& lock) {
+        std::optional<Result>* slot = &window.emplace_back();
+        const size_t index = started++;
+        ++running;
+        lock.unlock();
+        auto job = [&, slot, index] {
+            Result result{};
+            try {
+                result = fetch(index);
+            } catch (...) {
+            }
+            const std::lock_guard done(mutex);
+            *slot = std::move(result);
+            --running;
+            arrived.notify_all();
+        };
+        if (!ZRPlatform::ZRTaskPool::instance()->runInThreadPool(job))
+            job();
+        lock.lock();
+    };
+
+    std::unique_lock lock(mutex);
+    bool taking = true;
+    for (size_t taken = 0; taking && taken < count; ++taken) {
+        while (started < count && started - taken < inFlight)
+            start(lock);
+        arrived.wait(lock, [&] { return window.front().has_value(); });
+        Result result = std::move(*window.front());
+        window.pop_front();
+        lock.unlock();
+        taking = take(taken, result);
+        lock.lock();
+    }
+    arrived.wait(lock, [&] { return running == 0; });
+}
