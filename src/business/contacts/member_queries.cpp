@@ -7,6 +7,9 @@
 
 #include <QRegularExpression>
 
+#include <unordered_map>
+#include <unordered_set>
+
 using namespace KVNDB;
 
 namespace {
@@ -53,16 +56,52 @@ void appendUnseen(const Where& where, std::set<std::string>& seen, Members& foun
     }
 }
 
-/// `seen` and `ancestors` are copies, which hold what lies on the way down to this department.
-void GetUsersOfDeptTree(int64_t orgId, int64_t deptId, Members& found, std::set<std::string> seen,
-                        std::set<int64_t> ancestors) {
-    if (!ancestors.insert(deptId).second)
-        return;
-    appendUnseen({"orgId=? and deptId=?", orgId, deptId}, seen, found);
-    for (const auto& child :
-         TqDepartmentDao::instance()->SelectDepartmentIdOnlyWhere({"orgId=? and parentDeptId=?", orgId, deptId}))
-        GetUsersOfDeptTree(orgId, child->deptId, found, seen, ancestors);
-}
+/// A subtree of the departments, with the members of each, read in two queries whatever its size.
+class DepartmentTree {
+public:
+    DepartmentTree(int64_t orgId, const std::vector<int64_t>& roots) {
+        for (const auto& department : TqDepartmentDao::instance()->SelectDepartmentBaseWhere({"orgId=?", orgId}))
+            children_[department->parentDeptId].push_back(department->deptId);
+        std::set<int64_t> subtree;
+        for (const int64_t root : roots)
+            collect(root, subtree);
+        for (const auto& row : members().SelectWhere({"orgId=? and deptId in (?)", orgId, InList(subtree)}))
+            members_[row->deptId].push_back(row);
+    }
+
+    /// Depth first, a department's own members before those of its sub-departments, children in database order.
+    /// A member is listed once on each way down: under the highest department of it on that way.
+    void list(int64_t deptId, Members& found) {
+        if (!onPath_.insert(deptId).second)
+            return;
+        std::vector<std::string> added;
+        for (const auto& row : members_[deptId]) {
+            if (listedAbove_.insert(row->uid).second) {
+                found.emplace_back(row);
+                added.push_back(row->uid);
+            }
+        }
+        for (const int64_t child : children_[deptId])
+            list(child, found);
+        for (const std::string& uid : added)
+            listedAbove_.erase(uid);
+        onPath_.erase(deptId);
+    }
+
+private:
+    void collect(int64_t deptId, std::set<int64_t>& subtree) {
+        if (!subtree.insert(deptId).second)
+            return;
+        for (const int64_t child : children_[deptId])
+            collect(child, subtree);
+    }
+
+    std::unordered_map<int64_t, std::vector<int64_t>> children_;
+    std::unordered_map<int64_t, Rows<TqOrgUser>> members_;
+    /// A department that is its own ancestor is not entered again.
+    std::unordered_set<int64_t> onPath_;
+    std::unordered_set<std::string> listedAbove_;
+};
 
 } // namespace
 
@@ -102,8 +141,9 @@ Members CContactsBiz::GetUsersByDepartmentIds(int64_t orgId, const std::vector<i
     if (orgId < 0)
         return found;
     if (isRecursive) {
+        DepartmentTree tree(orgId, deptIds);
         for (const int64_t deptId : deptIds)
-            GetUsersOfDeptTree(orgId, deptId, found, {}, {});
+            tree.list(deptId, found);
     } else {
         std::set<std::string> seen;
         appendUnseen({"orgId=? and deptId in (?)", orgId, InList(deptIds)}, seen, found);
