@@ -1,5 +1,6 @@
 #include "business/message/groups/group_sync.h"
 
+#include "base/in_flight.h"
 #include "base/log.h"
 #include "business/message/groups/group_basics.h"
 #include "business/message/groups/group_index.h"
@@ -35,24 +36,21 @@ std::optional<GroupInfo> askWithRetries(int64_t groupId) {
     return std::nullopt;
 }
 
-/// The row that was stored; null when the server failed.
-GroupRow renewGroup(const KVNS::GroupBaseInfo& record) {
-    const std::optional<GroupInfo> info = askWithRetries(record.groupId);
-    if (!info)
-        return nullptr;
+/// Stores the group as the server has described it, with its members and what its chat shows of it.
+GroupRow storeRenewed(const KVNS::GroupBaseInfo& record, const GroupInfo& info) {
     const auto row = std::make_shared<TqGroup>(GroupBaseInfoToDbGroup(record));
-    if (row->creatorId.empty() && !info->members.empty())
-        row->creatorId = info->members.front().userId;
-    row->orgId = info->settings.orgId;
-    row->type = info->settings.type;
+    if (row->creatorId.empty() && !info.members.empty())
+        row->creatorId = info.members.front().userId;
+    row->orgId = info.settings.orgId;
+    row->type = info.settings.type;
     markAsCurrent(*row);
     storeGroup(*row);
-    const std::optional<bool> gagged = UpdateGroupMembers(record.groupId, info->members);
+    const std::optional<bool> gagged = UpdateGroupMembers(record.groupId, info.members);
 
     CIMMessageBiz::editChat(groupChatId(record.groupId), [&](KVNDB::TqChatInfo& chat) {
         // A group stays out of the chat list until it has a message.
         chat.isHidden |= !chatTable().SelectChatDisabled(chat.chatId);
-        chat.memberVersion = info->settings.memberVersion;
+        chat.memberVersion = info.settings.memberVersion;
         chat.hasGag = gagged.value_or(chat.hasGag);
         chat.avatarMembers = row->groupAvatar;
         chat.disabled = false;
@@ -101,13 +99,25 @@ bool RenewGroupInfos() {
     }
 
     KVNDB::Rows<TqGroup> renewed;
-    for (const KVNS::GroupBaseInfo& record : joined) {
-        if (!MessageUser::current()->isSignedIn())
+    const auto user = MessageUser::current();
+    bool userLeft = false;
+    fetchInOrder(
+        joined.size(),
+        [&](size_t i) {
+            const MessageUser::Pin pin(user);
+            return askWithRetries(joined[i].groupId);
+        },
+        [&](size_t i, const std::optional<GroupInfo>& info) {
+            if ((userLeft = !user->isSignedIn()))
+                return false;
+            std::erase_if(lost, [&](const auto& group) { return group->groupId == joined[i].groupId; });
+            // A group that the server would not describe keeps what is stored of it.
+            if (info)
+                renewed.push_back(storeRenewed(joined[i], *info));
             return true;
-        std::erase_if(lost, [&](const auto& group) { return group->groupId == record.groupId; });
-        if (const GroupRow row = renewGroup(record))
-            renewed.push_back(row);
-    }
+        });
+    if (userLeft)
+        return true;
     for (const auto& group : lost)
         loseGroup(*group);
     indexGroups(renewed);
