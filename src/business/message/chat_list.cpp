@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "business/message/group_keeper.h"
 #include "business/message/message_biz.h"
+#include "business/message/message_events.h"
 #include "business/message/message_tables.h"
 #include "business/message/server_messages.h"
 #include "business/records/chat.h"
@@ -86,6 +87,17 @@ void clearUnreadOnServer(const TqChatInfo& row) {
     }
 }
 
+/// Those that the server describes fill in as the list is read again.
+void fetchUnknownGroups(const std::vector<int64_t>& groupIds) {
+    bool found = false;
+    for (const int64_t groupId : groupIds) {
+        GroupKeeper::current().EnsureGroupInfo(groupId);
+        found |= groupTable().SelectByGroupId(groupId) != nullptr;
+    }
+    if (found)
+        MessageEvent::raise(MessageEvent::kOptionChanged, nlohmann::json::object());
+}
+
 template <class Item, class Write>
 bool writeBatch(const std::vector<Item>& items, Write write) {
     return items.empty() || writeRows([&] {
@@ -101,15 +113,26 @@ bool writeBatch(const std::vector<Item>& items, Write write) {
 std::vector<TQChat> CIMMessageBiz::GetSessionList() {
     const auto rows =
         chatTable().SelectWhere({"isHidden=0 order by isTop desc, modifyTopTime desc, lastUpdateTime desc"});
+    // One query for all groups, and none of the server: the list is what the page waits for.
+    std::map<int64_t, KVNDB::Row<KVNDB::TqGroup>> groups;
+    for (auto& group : groupTable().SelectWhere({}))
+        groups.emplace(group->groupId, std::move(group));
+    std::vector<int64_t> unknownGroups;
     std::vector<TQChat> chats;
     chats.reserve(rows.size());
     for (const ChatRow& row : rows) {
         if (std::ranges::count(kUnlistedChats, row->chatId) > 0 || !isKnownFromId(row->chatId))
             continue;
-        chats.push_back(DBChatInfoToTQChat(*row));
+        const int64_t groupId = row->isGroupChat ? ChatAddress(row->chatId).groupId : 0;
+        const auto group = groups.find(groupId);
+        if (row->isGroupChat && group == groups.end())
+            unknownGroups.push_back(groupId);
+        chats.push_back(DBChatInfoToTQChat(*row, group != groups.end() ? group->second.get() : nullptr));
         if (row->isGroupChat)
             chats.back().uid.clear();
     }
+    if (!unknownGroups.empty())
+        post([unknownGroups] { fetchUnknownGroups(unknownGroups); });
     return chats;
 }
 

@@ -17,15 +17,6 @@ namespace {
 
 constexpr int kGroupTypesOfAnOrganisation[] = {2, 4, 5, 7, 8};
 
-bool isMutedOnServer(const std::string& peerId) {
-    bool muted = false;
-    bool unused = false;
-    const int code = IosTokenClient::get()->isUserMuteByMe(peerId, muted, unused);
-    if (code != 0)
-        LOG_ERROR("GetDbChatInfo - get ({}) isUserMuteByMe wrong code = {}", peerId, code);
-    return code == 0 && muted;
-}
-
 void describeGroup(TqChatInfo& row) {
     row.chatWithId = kNoticeSender;
     row.avatarMembers = CIMMessageBiz::BuildGroupAvatarMembers(row.groupId);
@@ -36,17 +27,27 @@ void describeGroup(TqChatInfo& row) {
     }
 }
 
-void describePeer(TqChatInfo& row, const std::string& peerId) {
-    row.isMute = peerId != row.chatId && isMutedOnServer(peerId);
+/// Without the server, a new chat counts as not muted and takes the name given, or else the one that the tables know.
+void describePeer(TqChatInfo& row, const std::string& peerId, const std::string& name, bool askServer) {
+    row.isMute = askServer && CIMMessageBiz::IsMutedOnServer(row.chatId);
     row.isAssistantChat = CIMMessageBiz::IsServiceNumberId(row.chatId);
     row.officialChat = CIMMessageBiz::IsOsnChatId(row.chatId);
     row.chatWithId = peerId;
-    row.chatName = row.chatWithName = CIMMessageBiz::GetSingleChatName(peerId);
+    row.chatName = row.chatWithName =
+        askServer || !name.empty() ? CIMMessageBiz::GetSingleChatName(peerId, name) : localUserName(peerId);
     if (const auto account = row.officialChat ? CIMMessageBiz::GetOfficialAccountOfChat(row.chatId) : nullptr) {
         row.chatAvatar = account->logoUrl;
         row.chatName = row.chatWithName = account->name;
         row.isMute = account->isMute != 0;
         row.isTop = account->isTop != 0;
+    }
+}
+
+template <class Group>
+void takeOrganisation(TQChat& chat, const TqChatInfo& row, const Group& group) {
+    if (std::ranges::count(kGroupTypesOfAnOrganisation, row.groupType) > 0) {
+        chat.orgId = group.orgId;
+        chat.deptId = group.departmentId;
     }
 }
 
@@ -60,37 +61,24 @@ CIMMessageBiz::ChatRow storedRow(const std::string& chatId) {
     return keepSecretChatOnTop(chatTable().SelectByChatId(chatId));
 }
 
-CIMMessageBiz::ChatRow newRow(const std::string& chatId) {
+CIMMessageBiz::ChatRow newRow(const std::string& chatId, const std::string& name = {}, bool askServer = true) {
     const ChatAddress address(chatId);
     const auto row = std::make_shared<TqChatInfo>(
         TqChatInfo{.chatId = chatId, .isGroupChat = address.isGroup, .groupId = address.groupId});
-    address.isGroup ? describeGroup(*row) : describePeer(*row, address.peerId);
+    address.isGroup ? describeGroup(*row) : describePeer(*row, address.peerId, name, askServer);
     return keepSecretChatOnTop(row);
 }
 
-void addGroupFields(TQChat& chat, const TqChatInfo& row) {
+/// Without the group's row, the chat goes without its remark, avatar and organisation.
+void addGroupFields(TQChat& chat, const TqChatInfo& row, const KVNDB::TqGroup* group) {
     chat.avatarUser = CIMMessageBiz::ParseAvatarMembers(row.avatarMembers);
     if (chat.avatarUser.empty() && !row.disabled)
         chat.avatarUser = CIMMessageBiz::GetOtherMemberNames(row.groupId);
-
-    const auto takeOrganisation = [&](const auto& group) {
-        if (std::ranges::count(kGroupTypesOfAnOrganisation, row.groupType) > 0) {
-            chat.orgId = group.orgId;
-            chat.deptId = group.departmentId;
-        }
-    };
-    const int64_t groupId = ChatAddress(row.chatId).groupId;
-    if (const auto group = groupTable().SelectByGroupId(groupId)) {
-        chat.groupRemark = group->groupRemark;
-        chat.groupAvatarUrl = group->groupAvatarUrl;
-        return takeOrganisation(*group);
-    }
-    KVNS::GroupBaseInfo group;
-    const int code = GroupChatClient::get()->getGroupBaseInfo(groupId, {}, {}, -1, group);
-    if (code == 0)
-        return takeOrganisation(group);
-    LOG_ERROR("DBChatInfoToTQChat - GroupChatClient::get()->getGroupBaseInfo error. ret = {}, groupId: {}", code,
-              groupId);
+    if (!group)
+        return;
+    chat.groupRemark = group->groupRemark;
+    chat.groupAvatarUrl = group->groupAvatarUrl;
+    takeOrganisation(chat, row, *group);
 }
 
 void takeGroupSender(TqChatInfo& row, const TQMessage& message, bool isNewest) {
@@ -129,6 +117,22 @@ CIMMessageBiz::ChatRow CIMMessageBiz::GetDbChatInfo(const std::string& chatId, b
     return row ? row : newRow(chatId);
 }
 
+CIMMessageBiz::ChatRow CIMMessageBiz::MakeChatRowLocally(const std::string& chatId, const std::string& name) {
+    return newRow(chatId, name, false);
+}
+
+bool CIMMessageBiz::IsMutedOnServer(const std::string& chatId) {
+    const ChatAddress address(chatId);
+    if (address.isGroup || address.peerId == chatId)
+        return false;
+    bool muted = false;
+    bool unused = false;
+    const int code = IosTokenClient::get()->isUserMuteByMe(address.peerId, muted, unused);
+    if (code != 0)
+        LOG_ERROR("GetDbChatInfo - get ({}) isUserMuteByMe wrong code = {}", address.peerId, code);
+    return code == 0 && muted;
+}
+
 CIMMessageBiz::ChatRow CIMMessageBiz::editChat(const std::string& chatId,
                                                const std::function<bool(TqChatInfo&)>& edit) {
     const MessageUser::Pin pin;
@@ -136,9 +140,12 @@ CIMMessageBiz::ChatRow CIMMessageBiz::editChat(const std::string& chatId,
     bool written = false;
     const auto editStoredOr = [&](const ChatRow& fresh) {
         return withRows([&] {
+            // What the edit writes, a message as a rule, goes into the file with the row, in one commit.
+            KVNPlatform::Transaction together(chatTable().GetDatabase());
             const ChatRow stored = storedRow(chatId);
             row = stored ? stored : fresh;
             written = row && (!edit(*row) || (stored ? chatTable().Update(chatId, row) : chatTable().Insert(row)));
+            written &= together.commit();
         });
     };
     // A new row needs the server, so it is made between two holds of the lock.
@@ -147,7 +154,7 @@ CIMMessageBiz::ChatRow CIMMessageBiz::editChat(const std::string& chatId,
     return written ? row : nullptr;
 }
 
-TQChat CIMMessageBiz::DBChatInfoToTQChat(const TqChatInfo& row) {
+TQChat CIMMessageBiz::DBChatInfoToTQChat(const TqChatInfo& row, const KVNDB::TqGroup* group) {
     TQChat chat;
     chat.chatId = row.chatId;
     chat.chatName = row.chatName;
@@ -182,7 +189,24 @@ TQChat CIMMessageBiz::DBChatInfoToTQChat(const TqChatInfo& row) {
     chat.hasReply = row.haveReply;
     chat.hasRecall = row.haveRecall;
     if (row.isGroupChat)
-        addGroupFields(chat, row);
+        addGroupFields(chat, row, group);
+    chat.deriveShownFields();
+    return chat;
+}
+
+TQChat CIMMessageBiz::DBChatInfoToTQChat(const TqChatInfo& row) {
+    const int64_t groupId = row.isGroupChat ? ChatAddress(row.chatId).groupId : 0;
+    const auto group = groupId != 0 ? groupTable().SelectByGroupId(groupId) : nullptr;
+    TQChat chat = DBChatInfoToTQChat(row, group.get());
+    if (!row.isGroupChat || group)
+        return chat;
+    KVNS::GroupBaseInfo base;
+    if (const int code = GroupChatClient::get()->getGroupBaseInfo(groupId, {}, {}, -1, base); code != 0) {
+        LOG_ERROR("DBChatInfoToTQChat - GroupChatClient::get()->getGroupBaseInfo error. ret = {}, groupId: {}", code,
+                  groupId);
+        return chat;
+    }
+    takeOrganisation(chat, row, base);
     chat.deriveShownFields();
     return chat;
 }

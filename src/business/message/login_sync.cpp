@@ -1,5 +1,6 @@
 #include "business/message/login_sync.h"
 
+#include "base/in_flight.h"
 #include "base/log.h"
 #include "business/message/group_keeper.h"
 #include "business/message/inbox.h"
@@ -71,23 +72,105 @@ bool setAside(const ChatRecord& record) {
     return true;
 }
 
-bool mergeSettings(const ChatRecord& record) {
+/// The chat list as the server gave it, before any of it is written.
+struct ListedChats {
+    std::vector<ChatRecord> records;
+    int64_t version = 0;
+    /// The chats that the list brought in, whose rows were made without the server.
+    std::set<std::string> made;
+};
+
+void takeSettings(TqChatInfo& chat, const ChatAddress& address, const ChatRecord& record) {
+    if (address.isGroup)
+        chat.groupType = record.groupType;
+    else if (chat.chatName.empty())
+        chat.chatName = chat.chatWithName = record.peerName;
+    chat.isHidden = record.hidden != 0;
+    chat.isTop = !chat.isHidden && (record.topState == ChatRecord::kPinned || isSecretGroupType(chat.groupType));
+    // Only this client knows of a mark set by hand.
+    if (record.unreadCount > 0 || !chat.forceMarkUnread) {
+        chat.unreadCount = chat.isHidden ? 0 : record.unreadCount;
+        chat.forceMarkUnread = false;
+    }
+}
+
+/// Writes what the list itself says of a chat, asking the server nothing more. Gives whether the row is new.
+bool listChat(const ChatRecord& record) {
+    const ChatAddress address = addressOf(record);
+    bool made = false;
+    withRows([&] {
+        CIMMessageBiz::ChatRow row = chatTable().SelectByChatId(address.chatId);
+        made = !row;
+        if (made)
+            row = CIMMessageBiz::MakeChatRowLocally(address.chatId, record.peerName);
+        takeSettings(*row, address, record);
+        if (!(made ? chatTable().Insert(row) : chatTable().Update(address.chatId, row)))
+            made = false;
+    });
+    return made;
+}
+
+/// So that the page shows the chats while their calls and the directory go on.
+std::optional<ListedChats> fetchChatList() {
+    ListedChats listed;
+    const int code = OfflineMsgClient::get()->getChatList(storedVersion(TQ_USER_KEY_LAST_CHAT_VERSION), kChatsAskedFor,
+                                                          listed.records, listed.version);
+    if (code != 0) {
+        LOG_ERROR("OfflineMsgClient::get()->getChatList error. ret = {}", code);
+        return std::nullopt;
+    }
+    return listed;
+}
+
+void showListedChats(ListedChats& listed, CountedUpTo& counted) {
+    for (const ChatRecord& record : listed.records)
+        counted[addressOf(record).chatId] = record.lastMsgId;
+    std::erase_if(listed.records, setAside);
+    for (const ChatRecord& record : listed.records) {
+        if (listChat(record))
+            listed.made.insert(addressOf(record).chatId);
+    }
+    MessageEvent::raise(MessageEvent::kOptionChanged, nlohmann::json::object());
+}
+
+/// Asks about the mutes that the listed rows were made without, several at once.
+void askMutes(const ListedChats& listed) {
+    std::vector<std::string> chatIds;
+    std::ranges::copy_if(listed.made, std::back_inserter(chatIds), [](const auto& id) { return !id.starts_with('g'); });
+    const auto user = MessageUser::current();
+    fetchInOrder(
+        chatIds.size(),
+        [&](size_t i) {
+            const MessageUser::Pin pin(user);
+            return user->isSignedIn() && CIMMessageBiz::IsMutedOnServer(chatIds[i]);
+        },
+        [&](size_t i, bool muted) {
+            withRows([&] {
+                if (const CIMMessageBiz::ChatRow row = muted ? chatTable().SelectByChatId(chatIds[i]) : nullptr) {
+                    row->isMute = true;
+                    chatTable().Update(chatIds[i], row);
+                }
+            });
+            return user->isSignedIn();
+        });
+}
+
+bool mergeSettings(const ChatRecord& record, const ListedChats& listed) {
     const ChatAddress address = addressOf(record);
     if (address.isGroup)
         GroupKeeper::current().EnsureGroupInfo(address.groupId);
+    // A group's row made by the list may have come before the group itself.
+    const CIMMessageBiz::ChatRow described = address.isGroup && listed.made.contains(address.chatId)
+                                                 ? CIMMessageBiz::MakeChatRowLocally(address.chatId, {})
+                                                 : nullptr;
     return CIMMessageBiz::editChat(address.chatId, [&](TqChatInfo& chat) {
-               if (address.isGroup)
-                   chat.groupType = record.groupType;
-               else if (chat.chatName.empty())
-                   chat.chatName = chat.chatWithName = record.peerName;
-               chat.isHidden = record.hidden != 0;
-               chat.isTop =
-                   !chat.isHidden && (record.topState == ChatRecord::kPinned || isSecretGroupType(chat.groupType));
-               // Only this client knows of a mark set by hand.
-               if (record.unreadCount > 0 || !chat.forceMarkUnread) {
-                   chat.unreadCount = chat.isHidden ? 0 : record.unreadCount;
-                   chat.forceMarkUnread = false;
+               if (described && chat.chatName.empty()) {
+                   chat.chatName = described->chatName;
+                   chat.showWatermark = described->showWatermark;
+                   chat.groupType = described->groupType;
+                   chat.avatarMembers = described->avatarMembers;
                }
+               takeSettings(chat, address, record);
                return true;
            }) != nullptr;
 }
@@ -150,24 +233,15 @@ bool mergeMessages(const ChatRecord& record) {
            }) != nullptr;
 }
 
-bool syncChatList(CountedUpTo& counted) {
-    std::vector<ChatRecord> records;
-    int64_t version = 0;
-    const int code = OfflineMsgClient::get()->getChatList(storedVersion(TQ_USER_KEY_LAST_CHAT_VERSION), kChatsAskedFor,
-                                                          records, version);
-    if (code != 0) {
-        LOG_ERROR("OfflineMsgClient::get()->getChatList error. ret = {}", code);
-        return false;
-    }
-    for (const ChatRecord& record : records)
-        counted[addressOf(record).chatId] = record.lastMsgId;
-    std::erase_if(records, setAside);
-
+bool syncChatList(ListedChats& listed) {
+    askMutes(listed);
     // All counts come first, before the slow part gives the user time to read a chat.
-    bool complete = std::ranges::all_of(records, mergeSettings);
-    for (const ChatRecord& record : records)
+    bool complete =
+        std::ranges::all_of(listed.records, [&](const auto& record) { return mergeSettings(record, listed); });
+    MessageEvent::raise(MessageEvent::kOptionChanged, nlohmann::json::object());
+    for (const ChatRecord& record : listed.records)
         complete &= mergeMessages(record);
-    return complete && storeVersion(TQ_USER_KEY_LAST_CHAT_VERSION, version);
+    return complete && storeVersion(TQ_USER_KEY_LAST_CHAT_VERSION, listed.version);
 }
 
 bool syncUnreadSingleMessages(CountedUpTo& counted) {
@@ -226,11 +300,18 @@ void synchroniseAfterLogin() {
     bool groupsChanged = false;
     bool complete = true;
     CountedUpTo counted;
+    std::optional<ListedChats> listed;
     const std::function<void()> steps[] = {
+        // The list goes first and is shown at once, from what it says alone. Its rows are written in full in their
+        // turn, after the groups and the deletions, as if it had only then arrived.
+        [&] {
+            if ((listed = fetchChatList()))
+                showListedChats(*listed, counted);
+        },
         [&] { groupsChanged = groups.RenewGroupInfos(); },
         // Before the chat list, whose unread counts then have the last word.
         [&] { complete &= syncDeletions(); },
-        [&] { complete &= syncChatList(counted) && syncUnreadSingleMessages(counted); },
+        [&] { complete &= listed && syncChatList(*listed) && syncUnreadSingleMessages(counted); },
         [&] { complete &= syncMutes(); }, [&] { groups.GetUserOfflineUnreadData(); },
         [&] { groups.FetchGroupApplyMessageNotify(); },
         [&] { groupsChanged ? groups.DropDisabledGroupChats() : void(); },

@@ -13,6 +13,7 @@
 
 namespace KVNDB {
 struct TqChatInfo;
+struct TqGroup;
 struct TqImMessage;
 struct TqOfficialAccount;
 } // namespace KVNDB
@@ -91,11 +92,19 @@ public:
 
     /// The stored row, or one made in memory, which may ask the server.
     static ChatRow GetDbChatInfo(const std::string& chatId, bool* created = nullptr);
+    /// A new row as GetDbChatInfo makes it, but from the tables alone: a single chat takes the name given, if any, and
+    /// counts as not muted until IsMutedOnServer() has been asked.
+    static ChatRow MakeChatRowLocally(const std::string& chatId, const std::string& name);
+    /// Whether the user has muted the peer of a single chat, as the server says. False when it fails, and for a chat
+    /// that has no peer to ask about.
+    static bool IsMutedOnServer(const std::string& chatId);
     /// Loads the row as above, and then, inside withRows(), reads it again, edits it and stores it unless the edit
     /// answers false. Gives the edited row; null when the user has left or the row could not be written.
     static ChatRow editChat(const std::string& chatId, const std::function<bool(KVNDB::TqChatInfo&)>& edit);
     /// May ask the server about a group that is not stored.
     static TQChat DBChatInfoToTQChat(const KVNDB::TqChatInfo& row);
+    /// The same with the group's row, if any, read by the caller; it never asks the server.
+    static TQChat DBChatInfoToTQChat(const KVNDB::TqChatInfo& row, const KVNDB::TqGroup* group);
     /// In memory only, and without the server.
     static void UpdateChatLastMessage(KVNDB::TqChatInfo& row, const TQMessage& message, bool force);
 

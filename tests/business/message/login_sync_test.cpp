@@ -1,0 +1,75 @@
+// What a login brings, and when the page can show it.
+
+#include "business/message/message_tables.h"
+#include "tests/business/message/messaging_fixture.h"
+
+using sandbox::RpcFault;
+using testing::UnorderedElementsAre;
+using namespace std::chrono_literals;
+
+namespace {
+
+Texts idsOf(const std::vector<TQChat>& chats) {
+    Texts ids;
+    for (const TQChat& chat : chats)
+        ids.push_back(chat.chatId);
+    return ids;
+}
+
+TEST_F(Messaging, TheChatListShowsBeforeItsChatsAndTheDirectoryAreDone) {
+    arriveUnseen(single, "one");
+    arriveUnseen(single, "two");
+    arriveUnseen(group, "three");
+    platform.rpc().intercept([](const sandbox::RpcCall& call) {
+        RpcFault fault;
+        if (call.method == "isUserMuteByMe" || call.method == "getGroupInfo" || call.method == "getUsersSegment")
+            fault.delay = 1s;
+        return fault;
+    });
+    platform.signIn();
+    ASSERT_EVENTUALLY(idsOf(biz.GetSessionList()).size() == 2);
+    EXPECT_EQ(events.count(MessageEvent::kSyncFinished), 0u);
+    EXPECT_EQ(events.count("contact.user.syncfinish"), 0u);
+    EXPECT_GE(events.count(MessageEvent::kOptionChanged), 1u);
+    for (const TQChat& shown : biz.GetSessionList())
+        EXPECT_EQ(shown.unreadMsgCount, shown.chatId == single ? 2 : 1) << shown.chatId;
+
+    // The second comes with the user's first directory.
+    EXPECT_EVENTUALLY(events.count(MessageEvent::kSyncFinished) >= 2);
+    EXPECT_EQ(events.last(MessageEvent::kSyncFinished)["success"], true);
+    EXPECT_EQ(chat(group).chatName, "Team");
+    EXPECT_THAT(history(single), testing::ElementsAre("one", "two"));
+    platform.rpc().intercept(nullptr);
+    drain();
+}
+
+TEST_F(Messaging, AFailedCallAboutOneChatHoldsNoneOfTheList) {
+    arriveUnseen(single, "one");
+    arriveUnseen(group, "two");
+    {
+        const auto world = platform.world();
+        onServer(single).seats[kEmployee] = {.muted = true, .changedAt = world->tick()};
+    }
+    std::atomic<bool> refusing = true;
+    platform.rpc().intercept([&](const sandbox::RpcCall& call) {
+        const bool refused = call.method == "isUserMuteByMe" || call.method == "getGroupInfo";
+        return refusing && refused ? RpcFault::refusal(500) : RpcFault();
+    });
+    signIn();
+    EXPECT_EQ(events.last(MessageEvent::kSyncFinished)["success"], true);
+    EXPECT_THAT(idsOf(biz.GetSessionList()), UnorderedElementsAre(single, group));
+    // The list of mutes says what the one call could not.
+    EXPECT_TRUE(chat(single).isMute);
+    EXPECT_FALSE(groupTable().SelectByGroupId(groupId));
+    EXPECT_THAT(platform.rpc().calls("getGroupBaseInfo"), testing::IsEmpty());
+
+    // Reading the list asks for the group that it lacks, without waiting for it.
+    refusing = false;
+    const size_t before = events.count(MessageEvent::kOptionChanged);
+    biz.GetSessionList();
+    EXPECT_EVENTUALLY(groupTable().SelectByGroupId(groupId) != nullptr);
+    EXPECT_EVENTUALLY(events.count(MessageEvent::kOptionChanged) > before);
+    platform.rpc().intercept(nullptr);
+}
+
+} // namespace
