@@ -175,14 +175,23 @@ bool mergeSettings(const ChatRecord& record, const ListedChats& listed) {
            }) != nullptr;
 }
 
+/// The pages of a chat's new messages, newest first, before any of them is stored.
+struct NewMessages {
+    bool fetched = false;
+    std::vector<Envelopes> pages;
+    /// From this id on, the table will have all of the chat's messages; 0 when that is not known.
+    int64_t unbrokenFrom = 0;
+};
+
 /// What is stored is no reason to stop: a push or an own message says nothing about the messages before it.
-bool fetchNewMessages(const ChatAddress& chat, const ChatRecord& record) {
+NewMessages fetchNewMessages(const ChatAddress& chat, const ChatRecord& record) {
+    NewMessages fetched;
     int64_t before = 0;
     for (int received = 0; received < record.newMsgCount;) {
         std::optional<ServerPage> page =
             isSignedIn() ? fetchPage(chat, before, std::min(kPageSize, record.newMsgCount)) : std::nullopt;
         if (!page)
-            return false;
+            return fetched;
         Envelopes& records = page->records;
         if (before != 0)
             records.erase(records.lower_bound(before), records.end());
@@ -193,15 +202,23 @@ bool fetchNewMessages(const ChatAddress& chat, const ChatRecord& record) {
         // The unread count does not hold the newer ones. They come as pushes, or with the next version.
         records.erase(records.upper_bound(record.lastMsgId), records.end());
         received += static_cast<int>(records.size());
-        if (!storeFetched(chat, records))
-            return false;
+        fetched.pages.push_back(std::move(records));
         if (page->end) {
             before = 1;
             break;
         }
     }
-    if (before != 0)
-        markUnbrokenFrom(chat.chatId, before);
+    fetched.fetched = true;
+    fetched.unbrokenFrom = before;
+    return fetched;
+}
+
+bool storeNewMessages(const ChatAddress& chat, const NewMessages& fetched) {
+    if (!fetched.fetched ||
+        !std::ranges::all_of(fetched.pages, [&](const Envelopes& page) { return storeFetched(chat, page); }))
+        return false;
+    if (fetched.unbrokenFrom != 0)
+        markUnbrokenFrom(chat.chatId, fetched.unbrokenFrom);
     return true;
 }
 
@@ -217,9 +234,9 @@ void markUnreadMessages(TqChatInfo& chat) {
         messageTable().UpdateAtMeUnreadWhere(unread().append(" and atMe=1"), KVNDB::AtMeUnread{true});
 }
 
-bool mergeMessages(const ChatRecord& record) {
+bool mergeMessages(const ChatRecord& record, const NewMessages& fetched) {
     const ChatAddress address = addressOf(record);
-    if (!fetchNewMessages(address, record))
+    if (!storeNewMessages(address, fetched))
         return false;
     if (const auto last = record.newMsgCount > 0 ? std::nullopt : Lorq::unpack<SingleMsgRecord>(record.lastMsg)) {
         if (!storeFetched(address, HandleSingleMessageToMap({*last})))
@@ -239,8 +256,17 @@ bool syncChatList(ListedChats& listed) {
     bool complete =
         std::ranges::all_of(listed.records, [&](const auto& record) { return mergeSettings(record, listed); });
     MessageEvent::raise(MessageEvent::kOptionChanged, nlohmann::json::object());
-    for (const ChatRecord& record : listed.records)
-        complete &= mergeMessages(record);
+    const auto user = MessageUser::current();
+    fetchInOrder(
+        listed.records.size(),
+        [&](size_t i) {
+            const MessageUser::Pin pin(user);
+            return fetchNewMessages(addressOf(listed.records[i]), listed.records[i]);
+        },
+        [&](size_t i, const NewMessages& fetched) {
+            complete &= mergeMessages(listed.records[i], fetched);
+            return user->isSignedIn();
+        });
     return complete && storeVersion(TQ_USER_KEY_LAST_CHAT_VERSION, listed.version);
 }
 
