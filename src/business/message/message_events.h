@@ -28,7 +28,7 @@ inline constexpr char kReaction[] = "chat.message.replyemoji";
 inline constexpr char kDeleted[] = "chat.message.deleted";
 /// "chatId".
 inline constexpr char kUnreadCleared[] = "chat.chat.unreadcleared";
-/// "chatId", "type" and "value".
+/// "chatId", "type" and "value". Without them, many chats have changed at once, as after a login.
 inline constexpr char kOptionChanged[] = "chat.chat.optchanted";
 
 inline void raise(const char* event, const nlohmann::json& data) {
