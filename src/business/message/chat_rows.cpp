@@ -17,9 +17,11 @@ namespace {
 
 constexpr int kGroupTypesOfAnOrganisation[] = {2, 4, 5, 7, 8};
 
-void describeGroup(TqChatInfo& row) {
+/// The members' names may need the server.
+void describeGroup(TqChatInfo& row, bool askServer) {
     row.chatWithId = kNoticeSender;
-    row.avatarMembers = CIMMessageBiz::BuildGroupAvatarMembers(row.groupId);
+    if (askServer)
+        row.avatarMembers = CIMMessageBiz::BuildGroupAvatarMembers(row.groupId);
     if (const auto group = groupTable().SelectByGroupId(row.groupId)) {
         row.showWatermark = group->showWatermark;
         row.chatName = group->groupName;
@@ -65,7 +67,7 @@ CIMMessageBiz::ChatRow newRow(const std::string& chatId, const std::string& name
     const ChatAddress address(chatId);
     const auto row = std::make_shared<TqChatInfo>(
         TqChatInfo{.chatId = chatId, .isGroupChat = address.isGroup, .groupId = address.groupId});
-    address.isGroup ? describeGroup(*row) : describePeer(*row, address.peerId, name, askServer);
+    address.isGroup ? describeGroup(*row, askServer) : describePeer(*row, address.peerId, name, askServer);
     return keepSecretChatOnTop(row);
 }
 

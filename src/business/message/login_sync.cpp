@@ -163,6 +163,8 @@ bool mergeSettings(const ChatRecord& record, const ListedChats& listed) {
     const CIMMessageBiz::ChatRow described = address.isGroup && listed.made.contains(address.chatId)
                                                  ? CIMMessageBiz::MakeChatRowLocally(address.chatId, {})
                                                  : nullptr;
+    if (described)
+        described->avatarMembers = CIMMessageBiz::BuildGroupAvatarMembers(address.groupId);
     return CIMMessageBiz::editChat(address.chatId, [&](TqChatInfo& chat) {
                if (described && chat.chatName.empty()) {
                    chat.chatName = described->chatName;

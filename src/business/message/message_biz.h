@@ -93,7 +93,7 @@ public:
     /// The stored row, or one made in memory, which may ask the server.
     static ChatRow GetDbChatInfo(const std::string& chatId, bool* created = nullptr);
     /// A new row as GetDbChatInfo makes it, but from the tables alone: a single chat takes the name given, if any, and
-    /// counts as not muted until IsMutedOnServer() has been asked.
+    /// counts as not muted until IsMutedOnServer() has been asked; a group chat has no avatar members yet.
     static ChatRow MakeChatRowLocally(const std::string& chatId, const std::string& name);
     /// Whether the user has muted the peer of a single chat, as the server says. False when it fails, and for a chat
     /// that has no peer to ask about.
