@@ -1,5 +1,7 @@
 #include "store/database/connection.h"
 
+#include "base/log.h"
+
 #include <sqlite3.h>
 
 namespace KVNPlatform {
@@ -35,6 +37,13 @@ Connection::~Connection() {
     sqlite3_close_v2(handle_);
 }
 
+int Connection::check(int code) {
+    const int primary = code & 0xff;
+    if ((primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) && !damaged_.exchange(true))
+        LOG_ERROR("[Database] the file is damaged: code({}), {}", code, sqlite3_db_filename(handle_, "main"));
+    return code;
+}
+
 Connection::Prepared Connection::takeIdle(std::string_view sql) {
     const std::lock_guard lock(mutex_);
     auto entry = idle_.extract(sql);
@@ -60,8 +69,8 @@ Statement::Statement(std::shared_ptr<Connection> connection, std::string_view sq
     if (prepared_)
         return;
     sqlite3_stmt* statement = nullptr;
-    prepareCode_ =
-        sqlite3_prepare_v2(connection_->handle(), sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
+    prepareCode_ = connection_->check(
+        sqlite3_prepare_v2(connection_->handle(), sql.data(), static_cast<int>(sql.size()), &statement, nullptr));
     prepared_.reset(statement);
     // SQLite accepts a text that holds no statement, and gives none.
     if (!prepared_ && prepareCode_ == SQLITE_OK)
@@ -71,6 +80,10 @@ Statement::Statement(std::shared_ptr<Connection> connection, std::string_view sq
 Statement::~Statement() {
     if (prepared_)
         connection_->keepIdle(std::move(prepared_));
+}
+
+int Statement::step() {
+    return connection_->check(sqlite3_step(handle()));
 }
 
 bool Statement::bind(const SqlValues& values) {

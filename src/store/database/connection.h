@@ -2,6 +2,7 @@
 
 #include "store/database/sql_value.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -31,8 +32,14 @@ public:
     Prepared takeIdle(std::string_view sql);
     void keepIdle(Prepared statement);
 
+    /// Gives the code back, and remembers it when it says that the file is damaged. Any thread.
+    int check(int code);
+    /// The file has shown damage; nothing more should be read from it or written to it.
+    bool isDamaged() const { return damaged_; }
+
 private:
     sqlite3* const handle_;
+    std::atomic<bool> damaged_ = false;
     std::mutex mutex_;
     /// The keys are the statements' own copies of their texts.
     std::unordered_map<std::string_view, Prepared> idle_;
@@ -48,6 +55,8 @@ public:
     /// Null when the text could not be prepared; prepareCode() then says why.
     sqlite3_stmt* handle() const { return prepared_.get(); }
     int prepareCode() const { return prepareCode_; }
+    /// sqlite3_step, with its code checked by the connection.
+    int step();
 
     /// False unless each placeholder got one value. Texts are not copied: the values must outlive the last step.
     [[nodiscard]] bool bind(const SqlValues& values);

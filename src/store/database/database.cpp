@@ -2,14 +2,20 @@
 
 #include "base/log.h"
 #include "base/strings.h"
+#include "store/database/storage_notice.h"
 
 #include <sqlite3.h>
+
+#include <thread>
 
 namespace KVNPlatform {
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 30000;
+/// How long a file that is being closed waits for the cursors that other threads still read.
+constexpr auto kCloseWait = std::chrono::seconds(5);
+constexpr auto kCloseWaitStep = std::chrono::milliseconds(10);
 
 // Part of the file format: a file written with one page size cannot be read with another.
 constexpr char kPageSizePragma[] = "PRAGMA cipher_page_size=4096";
@@ -25,8 +31,8 @@ constexpr Setting kSettings[] = {
     {"SYNCHRONOUS", "PRAGMA SYNCHRONOUS=NORMAL;"},
 };
 
-int execute(const Connection& connection, const char* sql) {
-    return sqlite3_exec(connection.handle(), sql, nullptr, nullptr, nullptr);
+int execute(Connection& connection, const char* sql) {
+    return connection.check(sqlite3_exec(connection.handle(), sql, nullptr, nullptr, nullptr));
 }
 
 std::shared_ptr<Connection> connectTo(const char* path, int& code) {
@@ -45,7 +51,7 @@ std::shared_ptr<Connection> openFile(const std::string& path) {
     return connectTo(toQString(path).toLocal8Bit().constData(), code);
 }
 
-bool applyKey(const Connection& connection, const std::string& key, const std::string& path) {
+bool applyKey(Connection& connection, const std::string& key, const std::string& path) {
     if (key.empty())
         return true;
     int code = sqlite3_key(connection.handle(), key.data(), static_cast<int>(key.size()));
@@ -57,15 +63,30 @@ bool applyKey(const Connection& connection, const std::string& key, const std::s
 }
 
 /// The first of these is also the first read of the file, and so the test of the key.
-bool applySettings(const Connection& connection, const std::string& path) {
+bool applySettings(Connection& connection, const std::string& path) {
     for (const Setting& setting : kSettings) {
         const int code = execute(connection, setting.pragma);
         if (code != SQLITE_OK)
             LOG_ERROR("Set {} failed. code({}), path= {}", setting.name, code, path);
-        if (code == SQLITE_NOTADB)
+        if (connection.isDamaged())
             return false;
     }
     return true;
+}
+
+/// Reads every page, so that damage shows now rather than as rows that are silently missing later.
+bool passesQuickCheck(const std::shared_ptr<Connection>& connection, const std::string& path) {
+    Statement check(connection, "PRAGMA quick_check");
+    const int code = check.handle() ? check.step() : check.prepareCode();
+    const auto* verdict = code == SQLITE_ROW ? sqlite3_column_text(check.handle(), 0) : nullptr;
+    const std::string_view finding = verdict ? reinterpret_cast<const char*>(verdict) : "";
+    if (code != SQLITE_ROW)
+        LOG_ERROR("[Database] the quick check failed. code({}), path= {}", code, path);
+    else if (finding != "ok")
+        connection->check(SQLITE_CORRUPT);
+    if (code == SQLITE_ROW && finding != "ok")
+        LOG_ERROR("[Database] the quick check finds: {}", finding);
+    return code == SQLITE_ROW && !connection->isDamaged();
 }
 
 int codeOfUpdate(int stepCode, std::string_view sql) {
@@ -74,7 +95,7 @@ int codeOfUpdate(int stepCode, std::string_view sql) {
     // Callers provoke these on purpose, to learn that a row exists.
     if (stepCode == SQLITE_CONSTRAINT || stepCode == SQLITE_ERROR)
         return SQLITE_ERROR;
-    LOG_DEBUG("ExecUpdate sql failed. code({}), sql= {}", stepCode, sql);
+    LOG_ERROR("ExecUpdate sql failed. code({}), sql= {}", stepCode, sql);
     return stepCode == SQLITE_BUSY || stepCode == SQLITE_ROW ? stepCode : SQLITE_ERROR;
 }
 
@@ -88,11 +109,15 @@ bool KVNDatabase::Open(const std::string& path, const std::string& key) {
     if (path.empty())
         return false;
     Close();
+    damagedAtOpen_ = false;
     auto connection = openFile(path);
     if (!connection)
         return false;
     sqlite3_busy_timeout(connection->handle(), kBusyTimeoutMs);
-    if (!applyKey(*connection, key, path) || !applySettings(*connection, path))
+    const bool usable =
+        applyKey(*connection, key, path) && applySettings(*connection, path) && passesQuickCheck(connection, path);
+    damagedAtOpen_ = connection->isDamaged();
+    if (!usable)
         return false;
 
     const std::lock_guard lock(connectionMutex_);
@@ -108,6 +133,24 @@ void KVNDatabase::Close() {
     connection_.reset();
 }
 
+void KVNDatabase::CloseAndWait() {
+    std::weak_ptr<Connection> closing;
+    {
+        const std::lock_guard lock(connectionMutex_);
+        closing = std::exchange(connection_, nullptr);
+    }
+    for (auto waited = std::chrono::milliseconds(0); !closing.expired() && waited < kCloseWait;
+         waited += kCloseWaitStep)
+        std::this_thread::sleep_for(kCloseWaitStep);
+    if (!closing.expired())
+        LOG_ERROR("[Database] a cursor still reads {}", path_);
+}
+
+bool KVNDatabase::isDamaged() const {
+    const auto open = connection();
+    return damagedAtOpen_ || (open && open->isDamaged());
+}
+
 std::shared_ptr<Connection> KVNDatabase::connection() const {
     const std::lock_guard lock(connectionMutex_);
     return connection_;
@@ -118,8 +161,10 @@ bool KVNDatabase::BeginTransaction() {
 }
 
 bool KVNDatabase::CommitTransaction() {
-    if (ExecUpdate("commit transaction \"\"").succeeded())
+    if (ExecUpdate("commit transaction \"\"").succeeded()) {
+        noteWriteOutcome(SQLITE_OK, path_);
         return true;
+    }
     if (isInTransaction())
         RollbackTransaction();
     return false;
@@ -143,7 +188,10 @@ KVNDBExecResult KVNDatabase::ExecUpdate(std::string_view sql, const SqlValues& v
         return {statement.prepareCode()};
     if (!statement.bind(values))
         return {};
-    return resultOf(*open, codeOfUpdate(sqlite3_step(statement.handle()), sql));
+    const int code = statement.step();
+    if (code != SQLITE_DONE)
+        noteWriteOutcome(code, path_);
+    return resultOf(*open, codeOfUpdate(code, sql));
 }
 
 std::shared_ptr<KVNDBResultSet> KVNDatabase::ExecQuery(std::string_view sql, SqlValues values) {
@@ -166,6 +214,8 @@ KVNDBExecResult KVNDatabase::Exec(const std::string& sql) {
     if (!open)
         return {};
     const int code = execute(*open, sql.c_str());
+    if (code != SQLITE_OK)
+        noteWriteOutcome(code, path_);
     return code == SQLITE_OK ? resultOf(*open, code) : KVNDBExecResult{code};
 }
 

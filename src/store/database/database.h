@@ -24,10 +24,15 @@ public:
     ~KVNDatabase() { Close(); }
 
     /// Creates the file if need be; an empty key leaves it unencrypted. False, leaving the file as it is, when it
-    /// is damaged or has another key.
+    /// is damaged or has another key; isDamaged() then tells so.
     [[nodiscard]] bool Open(const std::string& path, const std::string& key);
     /// Later statements fail. A cursor that is still open may be read to its end.
     void Close();
+    /// Closes, and waits a while for the cursors that other threads still read, so that the file is no longer open
+    /// when this returns.
+    void CloseAndWait();
+    /// The file failed its check at Open, or a statement has found it damaged since.
+    bool isDamaged() const;
 
     std::mutex& GetMutex() { return mutex_; }
 
@@ -63,6 +68,7 @@ private:
     mutable std::mutex connectionMutex_;
     std::shared_ptr<Connection> connection_;
     std::string path_;
+    std::atomic<bool> damagedAtOpen_ = false;
 };
 
 } // namespace KVNPlatform

@@ -7,6 +7,9 @@
 #include "base/strings.h"
 #include "base/user_paths.h"
 #include "store/database/database.h"
+#include "store/database/storage_notice.h"
+
+#include <QDateTime>
 
 #include <sqlite3.h>
 
@@ -27,6 +30,20 @@ std::string passphraseOf(const std::string& userKey) {
     return salt.empty() ? std::string() : md5HexStd(userKey + salt);
 }
 
+constexpr const char* kJournalSuffixes[] = {"", "-wal", "-shm"};
+
+/// Moves the file with its journal files to a name of its own beside it, where the user or support can still look.
+std::string keepAside(const std::string& path) {
+    const std::string keptAs =
+        path + ".damaged-" + QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss-zzz").toStdString();
+    for (const char* suffix : kJournalSuffixes) {
+        if (fileExistsStd(path + suffix) && !renameFile(toQString(path + suffix), toQString(keptAs + suffix)))
+            LOG_ERROR("[Database] {}{} cannot be moved aside", path, suffix);
+    }
+    LOG_ERROR("[Database] {} is damaged, and is kept as {}; a new one takes its place", path, keptAs);
+    return keptAs;
+}
+
 } // namespace
 
 KVNDatabaseManager::KVNDatabaseManager() {
@@ -39,16 +56,51 @@ std::shared_ptr<KVNDatabase> KVNDatabaseManager::GetDatabase(const std::string& 
         return nullptr;
     // Every table operation comes through here, so the registry goes before all checks: it holds only checked paths.
     const std::string uncheckedPath = UserPathHelper::instance()->rootDir() + userKey + '/' + fileName;
-    const std::lock_guard lock(mutex_);
-    if (const auto found = openDatabases_.find(uncheckedPath); found != openDatabases_.end())
-        return found->second;
+    std::unique_lock lock(mutex_);
+    if (const auto found = openDatabases_.find(uncheckedPath); found != openDatabases_.end()) {
+        if (!found->second->isDamaged())
+            return found->second;
+        // Nothing more goes to a damaged file: whoever comes next gets a fresh one.
+        const auto damaged = openDatabases_.extract(found).mapped();
+        lock.unlock();
+        replace(*damaged, uncheckedPath);
+        lock.lock();
+        if (const auto again = openDatabases_.find(uncheckedPath); again != openDatabases_.end())
+            return again->second;
+    }
 
     const std::string passphrase = passphraseOf(userKey);
     if (passphrase.empty())
         return nullptr;
     const std::string path = DatabasePath(userKey, fileName);
-    const auto database = std::make_shared<KVNDatabase>();
-    return database->Open(path, passphrase) ? openDatabases_.emplace(path, database).first->second : nullptr;
+    auto database = std::make_shared<KVNDatabase>();
+    bool opened = database->Open(path, passphrase);
+    if (!opened && database->isDamaged()) {
+        replace(*database, path);
+        database = std::make_shared<KVNDatabase>();
+        opened = database->Open(path, passphrase);
+    }
+    return opened ? openDatabases_.emplace(path, database).first->second : nullptr;
+}
+
+void KVNDatabaseManager::replace(KVNDatabase& damaged, const std::string& path) {
+    {
+        // A transaction that has begun ends first; its commit fails if the damage is in its way.
+        const std::lock_guard lock(damaged.GetMutex());
+        damaged.CloseAndWait();
+    }
+    const std::string keptAs = keepAside(path);
+    {
+        const std::lock_guard lock(replacedMutex_);
+        replaced_.insert(path);
+    }
+    tellStorageListeners({StorageNotice::Damaged, path, keptAs});
+}
+
+bool KVNDatabaseManager::takeReplaced(const std::string& userKey, const std::string& fileName) {
+    const std::string folder = UserDatabaseDir(userKey);
+    const std::lock_guard lock(replacedMutex_);
+    return !folder.empty() && replaced_.erase(folder + fileName) > 0;
 }
 
 void KVNDatabaseManager::DeleteDatabase(const std::string& userKey, const std::string& fileName) {
@@ -59,7 +111,7 @@ void KVNDatabaseManager::DeleteDatabase(const std::string& userKey, const std::s
         const std::lock_guard lock(database->GetMutex());
         database->Close();
     }
-    for (const char* suffix : {"", "-wal", "-shm"})
+    for (const char* suffix : kJournalSuffixes)
         removePathStd(path + suffix);
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace KVNPlatform {
@@ -19,8 +20,12 @@ public:
 
     static KVNDatabaseManager& GetInstance() { return *instance(); }
 
-    /// Null when the file cannot be opened; the next call tries again.
+    /// Null when the file cannot be opened; the next call tries again. A file that is damaged, whether found so now
+    /// or by a statement since, is moved aside for a fresh one, and the storage listeners hear of it.
     std::shared_ptr<KVNDatabase> GetDatabase(const std::string& userKey, const std::string& fileName);
+    /// Whether the file has been replaced for damage since the last call that asked, so that what it held can be
+    /// fetched again.
+    bool takeReplaced(const std::string& userKey, const std::string& fileName);
     /// Waits for a running transaction, then closes the file for all who hold it and deletes it.
     void DeleteDatabase(const std::string& userKey, const std::string& fileName);
 
@@ -31,9 +36,14 @@ public:
 
 private:
     std::shared_ptr<KVNDatabase> forget(const std::string& path);
+    /// Without the registry's lock, since it waits for the file's own.
+    void replace(KVNDatabase& damaged, const std::string& path);
 
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<KVNDatabase>> openDatabases_;
+
+    std::mutex replacedMutex_;
+    std::set<std::string> replaced_;
 };
 
 } // namespace KVNPlatform

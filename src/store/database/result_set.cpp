@@ -15,7 +15,7 @@ bool KVNDBResultSet::next() {
         return false;
     }
     sqlite3_stmt* handle = statement_->handle();
-    const int code = sqlite3_step(handle);
+    const int code = statement_->step();
     columnCount_ = code == SQLITE_ROW ? sqlite3_column_count(handle) : 0;
     if (code != SQLITE_ROW && code != SQLITE_DONE) {
         LOG_ERROR("KVNDBResultSet::next() error occured ! code = {}, sql = {}", code, sqlite3_sql(handle));

@@ -17,10 +17,13 @@ bool TableBase::SetUser(const std::string& userKey, const std::string& dbFile) {
 }
 
 void TableBase::InitTable() {
+    GetDatabase();
+}
+
+void TableBase::installIn(const std::shared_ptr<KVNPlatform::KVNDatabase>& database) const {
     const std::lock_guard lock(installMutex_);
-    // The file decides, not the user key: the same key names another file in another environment, and a file that
-    // could not be opened at the last login deserves a second try.
-    const auto database = GetDatabase();
+    // The file decides, not the user key: the same key names another file in another environment, a file that could
+    // not be opened at the last login deserves a second try, and a damaged file gives way to a fresh one.
     if (database != installedIn_.lock() && schema_.install(database))
         installedIn_ = database;
 }
@@ -32,7 +35,10 @@ TableBase::Binding TableBase::binding() const {
 
 std::shared_ptr<KVNPlatform::KVNDatabase> TableBase::GetDatabase() const {
     const auto [userKey, dbFile] = binding();
-    return KVNPlatform::KVNDatabaseManager::GetInstance().GetDatabase(userKey, dbFile);
+    auto database = KVNPlatform::KVNDatabaseManager::GetInstance().GetDatabase(userKey, dbFile);
+    if (database)
+        installIn(database);
+    return database;
 }
 
 int TableBase::CountWhere(const Where& where) const {

@@ -17,7 +17,8 @@ public:
     bool SetUser(const std::string& userKey, const std::string& dbFile);
     void InitTable();
 
-    /// For a Transaction with statements of the caller's own. Null when there is no database.
+    /// For a Transaction with statements of the caller's own, with the table created in it. Null when there is no
+    /// database.
     std::shared_ptr<KVNPlatform::KVNDatabase> GetDatabase() const;
 
 protected:
@@ -52,12 +53,14 @@ private:
     };
 
     Binding binding() const;
+    /// Creates or upgrades the table, unless that has been done in this database.
+    void installIn(const std::shared_ptr<KVNPlatform::KVNDatabase>& database) const;
 
     const Schema schema_;
 
     /// Held while the table is created or upgraded.
-    std::mutex installMutex_;
-    std::weak_ptr<KVNPlatform::KVNDatabase> installedIn_;
+    mutable std::mutex installMutex_;
+    mutable std::weak_ptr<KVNPlatform::KVNDatabase> installedIn_;
 
     /// Tasks of the last user may still be running while the next one is set.
     mutable std::mutex bindingMutex_;

@@ -1,5 +1,6 @@
 #include "base/user_paths.h"
 #include "store/database/database_manager.h"
+#include "store/database/storage_notice.h"
 #include "store/database/transaction.h"
 #include "tests/support/child_process.h"
 #include "tests/support/earlier_run.h"
@@ -19,6 +20,45 @@ KVNDatabaseManager& manager() {
 
 QString pathOf(const std::string& fileName) {
     return QString::fromStdString(KVNDatabaseManager::DatabasePath("1001", fileName));
+}
+
+/// The passphrase that the manager derives for the user key 1001.
+constexpr char kKeyOf1001[] = "EBE9719A1F64951C8956F9C20137D7BA";
+constexpr int kPageSize = 4096;
+
+/// A file of some hundred pages, closed again.
+void writeManyNotes(const QString& path) {
+    KVNDatabase database;
+    ASSERT_TRUE(database.Open(path.toStdString(), kKeyOf1001));
+    ASSERT_TRUE(database.Exec("CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT)").succeeded());
+    Transaction transaction(std::shared_ptr<KVNDatabase>(&database, [](KVNDatabase*) {}));
+    for (int id = 1; id <= 400; ++id)
+        transaction.run("INSERT INTO notes VALUES (?, ?)", id, std::string(1000, 'a' + id % 26));
+    ASSERT_TRUE(transaction.commit());
+}
+
+/// Overwrites a page in the middle of the file, as a failing disk would.
+void damageMiddle(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_GT(file.size(), 20 * kPageSize);
+    file.seek(file.size() / 2 / kPageSize * kPageSize);
+    file.write(test::randomBytes(kPageSize));
+}
+
+/// The names beside the file that a damaged one of that name was moved to.
+QStringList keptBeside(const QString& path) {
+    const QFileInfo file(path);
+    return file.dir().entryList({file.fileName() + ".damaged-*"}, QDir::Files, QDir::Name);
+}
+
+std::vector<StorageNotice>& heard() {
+    static auto* const notices = [] {
+        auto* const notices = new std::vector<StorageNotice>;
+        addStorageListener([notices](const StorageNotice& notice) { notices->push_back(notice); });
+        return notices;
+    }();
+    return *notices;
 }
 
 std::shared_ptr<KVNDatabase> openNotes() {
@@ -168,7 +208,7 @@ TEST(DatabaseFile, IsEncryptedUnderTheDerivedKey) {
     EXPECT_EQ(shell.nextLine().trimmed(), "top secret");
 }
 
-TEST(DatabaseFile, SurvivesAWrongKeyAndIsTriedAgain) {
+TEST(DatabaseFile, UnderAnotherKeyIsKeptAsideForAFreshOne) {
     test::startPlatformServices();
     const QString path = pathOf("notes.db");
     {
@@ -177,11 +217,59 @@ TEST(DatabaseFile, SurvivesAWrongKeyAndIsTriedAgain) {
         foreign.Exec("CREATE TABLE theirs(id)");
     }
     const QByteArray before = test::readFile(path);
-    EXPECT_FALSE(manager().GetDatabase("1001", "notes.db"));
-    EXPECT_EQ(test::readFile(path), before);
+    const auto database = manager().GetDatabase("1001", "notes.db");
+    ASSERT_TRUE(database);
+    EXPECT_TRUE(database->ExecUpdate("CREATE TABLE theirs(id)").succeeded());
+    ASSERT_EQ(keptBeside(path).size(), 1);
+    EXPECT_EQ(test::readFile(QFileInfo(path).dir().filePath(keptBeside(path)[0])), before);
+}
 
-    QFile::remove(path);
-    EXPECT_TRUE(manager().GetDatabase("1001", "notes.db"));
+TEST(DatabaseFile, DamagedBeforeTheOpenIsKeptAsideAndReplaced) {
+    test::startPlatformServices();
+    const QString path = pathOf("notes.db");
+    writeManyNotes(path);
+    damageMiddle(path);
+    const QByteArray damaged = test::readFile(path);
+    heard().clear();
+
+    const auto database = manager().GetDatabase("1001", "notes.db");
+    ASSERT_TRUE(database);
+    EXPECT_FALSE(database->isDamaged());
+    EXPECT_FALSE(database->ExecQuery("SELECT * FROM notes")) << "the fresh file has no tables yet";
+    ASSERT_EQ(keptBeside(path).size(), 1);
+    const QString keptAs = QFileInfo(path).dir().filePath(keptBeside(path)[0]);
+    EXPECT_EQ(test::readFile(keptAs), damaged);
+    ASSERT_EQ(heard().size(), 1);
+    EXPECT_EQ(heard()[0].kind, StorageNotice::Damaged);
+    EXPECT_EQ(heard()[0].keptAs, keptAs.toStdString());
+    EXPECT_TRUE(manager().takeReplaced("1001", "notes.db"));
+    EXPECT_FALSE(manager().takeReplaced("1001", "notes.db"));
+    EXPECT_TRUE(test::logText().contains("quick check")) << test::logText().toStdString();
+}
+
+TEST(DatabaseFile, DamageFoundByAStatementEndsTheFilesUse) {
+    test::startPlatformServices();
+    const QString path = pathOf("notes.db");
+    writeManyNotes(path);
+    const auto database = manager().GetDatabase("1001", "notes.db");
+    ASSERT_TRUE(database);
+    // So that the pages are read from the disk again.
+    database->Exec("PRAGMA cache_size=4");
+    damageMiddle(path);
+    const auto rows = database->ExecQuery("SELECT text FROM notes");
+    while (rows->next()) {
+    }
+    EXPECT_TRUE(rows->failed());
+    EXPECT_TRUE(database->isDamaged());
+    EXPECT_TRUE(keptBeside(path).isEmpty()) << "a cursor still reads it";
+    rows->Close();
+
+    const auto fresh = manager().GetDatabase("1001", "notes.db");
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, database);
+    EXPECT_EQ(keptBeside(path).size(), 1);
+    EXPECT_EQ(database->ExecUpdate("DELETE FROM notes").code, -1);
+    EXPECT_TRUE(fresh->Exec("CREATE TABLE notes(id)").succeeded());
 }
 
 TEST(DatabaseFile, IsNotCreatedWithoutTheSalt) {

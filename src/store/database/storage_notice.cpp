@@ -1,0 +1,65 @@
+#include "store/database/storage_notice.h"
+
+#include "base/log.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace KVNPlatform {
+
+namespace {
+
+struct Listeners {
+    std::mutex mutex;
+    std::vector<StorageListener> listeners;
+    std::vector<StorageNotice> damage;
+};
+
+/// Never destroyed, since pool threads may write as the process ends.
+Listeners& registry() {
+    static auto* const listeners = new Listeners;
+    return *listeners;
+}
+
+std::atomic<bool> full = false;
+
+} // namespace
+
+void addStorageListener(StorageListener listener) {
+    std::unique_lock lock(registry().mutex);
+    registry().listeners.push_back(listener);
+    const std::vector<StorageNotice> earlier = registry().damage;
+    lock.unlock();
+    for (const StorageNotice& notice : earlier)
+        listener(notice);
+}
+
+void tellStorageListeners(const StorageNotice& notice) {
+    std::unique_lock lock(registry().mutex);
+    if (notice.kind == StorageNotice::Damaged)
+        registry().damage.push_back(notice);
+    const std::vector<StorageListener> listeners = registry().listeners;
+    lock.unlock();
+    for (const StorageListener& listener : listeners)
+        listener(notice);
+}
+
+bool isStorageFull() {
+    return full;
+}
+
+void noteWriteOutcome(int code, const std::string& path) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_OK || primary == SQLITE_DONE) {
+        if (full.exchange(false))
+            LOG_INFO("[Database] there is room again for {}", path);
+    } else if (primary == SQLITE_FULL && !full.exchange(true)) {
+        LOG_ERROR("[Database] the disk is full: {}", path);
+        tellStorageListeners({StorageNotice::Full, path, {}});
+    }
+}
+
+} // namespace KVNPlatform
