@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/storage_notices.h"
 #include "app/tool_tip_filter.h"
 #include "base/global_config.h"
 #include "base/log.h"
@@ -75,6 +76,7 @@ void openSettings() {
 }
 
 void platformStartup() {
+    showStorageNotices();
     ZRPlatform::ZRTaskPool::instance();
     ZRLocalFileCacheMgr::instance();
     CContactsBiz::instance();

@@ -7,6 +7,8 @@
 #include "business/message/message_store.h"
 #include "business/message/reactions.h"
 #include "business/message/removal.h"
+#include "business/message/room_wait.h"
+#include "store/database/storage_notice.h"
 
 using namespace KVNS;
 
@@ -36,12 +38,15 @@ void countAsUnread(KVNDB::TqChatInfo& chat, const TQMessage& message) {
     chat.needFeedback |= message.needFeedback;
 }
 
-void receiveOrdinary(TQMessage& message) {
+/// Failed when the message, or its chat with it, could not be written.
+Stored receiveOrdinary(TQMessage& message) {
     const bool isOwn = message.fromUid == CIMMessageBiz::GetCurrentUid();
     message.atUnread = message.atMe;
+    Stored stored = Stored::Failed;
     bool isNew = false;
     const auto row = CIMMessageBiz::editChat(message.chatId, [&](KVNDB::TqChatInfo& chat) {
-        isNew = storeMessage(message) == Stored::New;
+        stored = storeMessage(message);
+        isNew = stored == Stored::New;
         if (!isNew)
             return false;
         const bool wasOvertaken = message.msgId < chat.lastMsgId;
@@ -53,12 +58,15 @@ void receiveOrdinary(TQMessage& message) {
             countAsUnread(chat, message);
         return true;
     });
-    if (!row || !isNew)
-        return;
+    if (!row)
+        return Stored::Failed;
+    if (!isNew)
+        return stored;
     message.chatName = row->chatName;
     biz().NotifyReceiveNewMessage(message, isOwn || row->isMute || areNoticesSuppressed());
     if (message.msgType == ContentType::kFile && !isOwn)
         biz().offerAutoDownload(message);
+    return stored;
 }
 
 void receiveMessage(const ChatAddress& chat, const Envelope& record) {
@@ -71,7 +79,9 @@ void receiveMessage(const ChatAddress& chat, const Envelope& record) {
                                                           findMessage(chat.chatId, message->msgId) != nullptr);
     if (chat.isGroup)
         GroupKeeper::current().EnsureGroupInfo(chat.groupId);
-    receiveOrdinary(*message);
+    // The server counts the message as delivered already, and pushes it no more.
+    if (receiveOrdinary(*message) == Stored::Failed && KVNPlatform::isStorageFull())
+        retryWhenThereIsRoom([record] { receiveRecord(record); });
 }
 
 void receiveReceipt(const ChatAddress& chat, const Envelope& record) {

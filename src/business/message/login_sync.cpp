@@ -2,16 +2,21 @@
 
 #include "base/in_flight.h"
 #include "base/log.h"
+#include "base/user_paths.h"
 #include "business/message/group_keeper.h"
 #include "business/message/inbox.h"
 #include "business/message/message_biz.h"
 #include "business/message/message_events.h"
 #include "business/message/message_store.h"
 #include "business/message/removal.h"
+#include "business/message/room_wait.h"
 #include "net/services/group_chat.h"
 #include "net/services/single_chat.h"
 #include "os/allocator.h"
+#include "store/database/database_manager.h"
+#include "store/database/storage_notice.h"
 #include "store/settings/config_biz.h"
+#include "store/tables/database_files.h"
 
 using namespace KVNS;
 using KVNDB::TqChatInfo;
@@ -27,6 +32,11 @@ constexpr char kUnlistedPeer[] = "11100";
 
 /// For each listed chat, the id up to which the server's unread count goes.
 using CountedUpTo = std::map<std::string, int64_t>;
+
+/// The positions in the server's lists that say what the message file already holds.
+constexpr const char* kMessageFileVersions[] = {TQ_USER_KEY_LAST_CHAT_VERSION, TQ_USER_KEY_LAST_CHECK_CLEAR_MSG_TIME,
+                                                TQ_USER_KEY_LAST_GROUP_VERSION,
+                                                TQ_USER_KEY_LAST_APPLY_G_CONTACTS_VERSION};
 
 bool isSignedIn() {
     return MessageUser::current()->isSignedIn();
@@ -321,9 +331,20 @@ bool syncMutes() {
     return biz.BatchUpdateChatMute(changedChats) && biz.BatchUpdateGroupMute(changedGroups);
 }
 
+/// A message file that was replaced for damage holds nothing, so the lists start again from their beginnings.
+void forgetVersionsOfAReplacedFile() {
+    const std::string userKey = UserPathHelper::instance()->userKey(CIMMessageBiz::GetCurrentUid());
+    if (!KVNPlatform::KVNDatabaseManager::GetInstance().takeReplaced(userKey, KVNDB::kMessagesFile))
+        return;
+    LOG_WARN("[Message] the message file is new; its history is fetched again");
+    for (const char* version : kMessageFileVersions)
+        storeVersion(version, 0);
+}
+
 } // namespace
 
 void synchroniseAfterLogin() {
+    forgetVersionsOfAReplacedFile();
     GroupKeeper& groups = GroupKeeper::current();
     bool groupsChanged = false;
     bool complete = true;
@@ -350,6 +371,9 @@ void synchroniseAfterLogin() {
         if (isSignedIn())
             step();
     }
+    // Its versions stayed where they were, so the whole of it is due again.
+    if (!complete && KVNPlatform::isStorageFull())
+        retryWhenThereIsRoom(synchroniseAfterLogin);
     // The unread messages alone arrive as megabytes, freed by now, which would otherwise stay resident until the next
     // periodic return.
     os::returnFreePages();

@@ -1,5 +1,6 @@
 #include "business/message/message_biz.h"
 
+#include "base/files.h"
 #include "base/user_paths.h"
 #include "business/contacts/contacts_biz.h"
 #include "business/filetransfer/local_file_cache.h"
@@ -9,6 +10,8 @@
 #include "business/message/message_events.h"
 #include "business/message/message_tables.h"
 #include "business/message/send.h"
+#include "store/database/storage_notice.h"
+#include "store/tables/database_files.h"
 #include "store/tables/emoji_table.h"
 #include "store/tables/group_application_table.h"
 #include "store/tables/message_side_tables.h"
@@ -34,6 +37,11 @@ CIMMessageBiz::CIMMessageBiz() : inbox_(std::make_unique<Inbox>(*this)), sequenc
     // With the directory in, the chats can have their names.
     CContactsBiz::instance()->setFirstSyncCallback([this](const std::string& uid) { OnLogin(uid); });
     CLoginBiz::instance()->AddObserver(this);
+    // Found at a login, the synchronisation that follows it fetches what the file held; found later, one more does.
+    KVNPlatform::addStorageListener([this](const KVNPlatform::StorageNotice& notice) {
+        if (notice.kind == KVNPlatform::StorageNotice::Damaged && fileNameOfPathStd(notice.path) == kMessagesFile)
+            post(synchroniseAfterLogin);
+    });
 }
 
 CIMMessageBiz::~CIMMessageBiz() = default;

@@ -2,9 +2,11 @@
 
 #include "business/session/user_stay.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 /// What messaging keeps for the length of a user's stay.
 class MessageUser : public UserStay {
@@ -42,6 +44,8 @@ public:
     int64_t noticeCutOffTime = -1;
     /// The department's group that the user is dissolving, until the server's notice of that has come.
     int64_t dissolvedDepartmentGroup = 0;
+    /// What could not be stored for want of room, to be tried again (room_wait.h).
+    std::vector<std::function<void()>> waitingForRoom;
 };
 
 /// Every write to the message file or the user's settings, with the reads that it rests on, runs in here: under one

@@ -5,7 +5,9 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace KVNPlatform {
@@ -24,7 +26,21 @@ Listeners& registry() {
     return *listeners;
 }
 
+/// A disk that is nearly full lets some writes through between those that fail; the user hears of it once a while.
+constexpr auto kFullNoticeInterval = std::chrono::minutes(10);
+
 std::atomic<bool> full = false;
+std::mutex fullNoticeMutex;
+std::optional<std::chrono::steady_clock::time_point> lastFullNotice;
+
+bool isFullNoticeDue() {
+    const std::lock_guard lock(fullNoticeMutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (lastFullNotice && now - *lastFullNotice < kFullNoticeInterval)
+        return false;
+    lastFullNotice = now;
+    return true;
+}
 
 } // namespace
 
@@ -58,7 +74,8 @@ void noteWriteOutcome(int code, const std::string& path) {
             LOG_INFO("[Database] there is room again for {}", path);
     } else if (primary == SQLITE_FULL && !full.exchange(true)) {
         LOG_ERROR("[Database] the disk is full: {}", path);
-        tellStorageListeners({StorageNotice::Full, path, {}});
+        if (isFullNoticeDue())
+            tellStorageListeners({StorageNotice::Full, path, {}});
     }
 }
 

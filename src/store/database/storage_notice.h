@@ -10,7 +10,7 @@ struct StorageNotice {
     enum Kind {
         /// The file showed damage. It is kept under `keptAs`, with its journal files, and a fresh one took its place.
         Damaged,
-        /// A write found the disk full. Told once, until a write succeeds again.
+        /// A write found the disk full. Told once in ten minutes at most.
         Full,
     };
 

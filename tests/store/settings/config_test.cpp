@@ -108,19 +108,22 @@ TEST(Config, TakesOverTheEarlierFileWithoutOverwriting) {
     EXPECT_FALSE(fileExists(globalPath(kEarlierGlobalConfigFile)));
 }
 
-TEST(Config, KeepsAnEarlierFileThatCannotBeRead) {
+TEST(Config, KeepsAnEarlierFileThatCannotBeReadAside) {
     test::startPlatformServices();
     const QString path = test::writeFile(globalPath(kEarlierGlobalConfigFile), test::randomBytes(8192));
     global().open();
-    EXPECT_EQ(test::readFile(path), test::randomBytes(8192));
+    const QStringList kept = QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + ".damaged-*"});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(test::readFile(QFileInfo(path).dir().filePath(kept[0])), test::randomBytes(8192));
 }
 
-TEST(Config, KeepsAnEarlierFileThatCannotBeCopied) {
+TEST(Config, TakesOverTheEarlierFileInPlaceOfADamagedOne) {
     test::startPlatformServices();
     writeEarlierFile();
     test::writeFile(globalPath(kGlobalConfigFile), test::randomBytes(8192));
     global().open();
-    EXPECT_TRUE(fileExists(globalPath(kEarlierGlobalConfigFile)));
+    EXPECT_EQ(global().getString("a"), "old");
+    EXPECT_FALSE(fileExists(globalPath(kEarlierGlobalConfigFile)));
 }
 
 TEST(Config, RacingWritersLeaveCacheAndTableAlike) {

@@ -65,14 +65,33 @@ TEST_F(Tables, EachUserHasAFile) {
     EXPECT_THAT(contents({}), ElementsAre("first"));
 }
 
-TEST_F(Tables, AFileThatCouldNotBeOpenedIsSetUpAtTheNextLogin) {
+TEST_F(Tables, ADamagedFileGivesWayToAFreshOneWithTheTable) {
     const QString path = test::writeFile(
         QString::fromStdString(KVNPlatform::KVNDatabaseManager::DatabasePath("1002", kMessagesFile)), "damaged");
     messages->SetUser("1002", kMessagesFile);
-    EXPECT_FALSE(messages->Insert(message(1)));
-    QFile::remove(path);
-    messages->SetUser("1002", kMessagesFile);
     EXPECT_TRUE(messages->Insert(message(1)));
+    EXPECT_EQ(QFileInfo(path).dir().entryList({QString(kMessagesFile) + ".damaged-*"}).size(), 1);
+}
+
+TEST_F(Tables, AFileFoundDamagedLaterGetsItsTablesAgainInAFreshOne) {
+    Rows<TqImMessage> many;
+    for (int64_t msgId = 1; msgId <= 300; ++msgId)
+        many.push_back(message(msgId, std::string(1000, 'x')));
+    ASSERT_TRUE(messages->InsertList(many));
+    const auto damaged = messages->GetDatabase();
+    // So that the pages come from the disk again, where some in the middle go bad: the indexes, which hold the
+    // texts too, lie between the table's pages.
+    damaged->Exec("PRAGMA wal_checkpoint(TRUNCATE); PRAGMA cache_size=4");
+    QFile file(QString::fromStdString(KVNPlatform::KVNDatabaseManager::DatabasePath("1001", kMessagesFile)));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(file.size() / 2 / 4096 * 4096);
+    file.write(test::randomBytes(16 * 4096));
+    file.close();
+    EXPECT_LT(contents({}).size(), many.size());
+    ASSERT_TRUE(damaged->isDamaged());
+
+    EXPECT_TRUE(messages->Insert(message(2, "fresh")));
+    EXPECT_THAT(contents({}), ElementsAre("fresh"));
 }
 
 TEST_F(Tables, InsertNeverReplacesAndLeavesTheRecordAlone) {

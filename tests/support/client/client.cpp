@@ -29,7 +29,7 @@ void runToEnd(const QString& program, const QStringList& arguments, const QProce
 } // namespace
 
 Client::Client(sandbox::Sandbox& platform, Options options)
-    : platform_(platform), program_(home_.install("tessaline")),
+    : platform_(platform), program_(home_.install("tessaline")), launcher_(options.launcher),
       desktop_(options.ownDisplay ? std::make_unique<Desktop>(home_.environment()) : nullptr),
       page_(debuggingPort_, kMainPage) {
     platform.configureClient(home_.path("bin"));
@@ -47,7 +47,10 @@ std::unique_ptr<ChildProcess> Client::launch(const QStringList& arguments) const
     environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QString("127.0.0.1:%1").arg(debuggingPort_));
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start(program_, arguments);
+    if (launcher_.isEmpty())
+        process->start(program_, arguments);
+    else
+        process->start(launcher_.front(), launcher_.mid(1) + QStringList{program_} + arguments);
     if (!process->waitForStarted())
         throw std::runtime_error("cannot start the client");
     return process;

@@ -25,6 +25,8 @@ public:
     struct Options {
         /// On an X display of its own rather than the test's, so that its focus and pointer are its own too.
         bool ownDisplay = false;
+        /// A command that runs the program, which it gets with its arguments at the end, in the same process.
+        QStringList launcher;
     };
 
     /// Also makes the sandbox serve its pages.
@@ -82,6 +84,7 @@ private:
     sandbox::Sandbox& platform_;
     Home home_;
     const QString program_;
+    const QStringList launcher_;
     const std::unique_ptr<Desktop> desktop_;
     const quint16 debuggingPort_ = unusedPort();
     PageReader page_;

@@ -1,0 +1,162 @@
+// The real executable's message file, looked at from outside with the sqlcipher shell: damaged between two runs,
+// and on a disk that fills up.
+
+#include "base/digest.h"
+#include "tests/support/client/client.h"
+#include "tests/support/files.h"
+#include "tests/support/test.h"
+
+#include <QDirIterator>
+
+using sandbox::kColleague;
+using sandbox::kEmployee;
+using test::Client;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr char kMessagesFile[] = "tranquil.db";
+/// What app.dat gives the client to derive the files' keys with.
+constexpr char kSalt[] = "burNesk";
+constexpr int kPageSize = 4096;
+constexpr char kNoticeTitle[] = "提示";
+constexpr char kTextPrefix[] = "text ";
+/// What the chat's page asks for when it opens.
+constexpr int kPageOfHistory = 20;
+
+/// Empty while there is none.
+QString findMessageFile(const QString& folder) {
+    QDirIterator file(folder, {kMessagesFile}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    return file.hasNext() ? file.next() : QString();
+}
+
+/// What the statements print, line by line, on the file that the client keeps for the user whose folder it lies in.
+QStringList runSql(const QString& path, const QString& sql) {
+    const QString userKey = QFileInfo(path).dir().dirName();
+    const QString key = md5HexString((userKey + kSalt).toUtf8()).toUpper();
+    test::ChildProcess shell(
+        "sqlcipher",
+        {path, QString("PRAGMA key='%1'; PRAGMA cipher_page_size=%2; %3").arg(key).arg(kPageSize).arg(sql)});
+    QStringList lines;
+    for (QByteArray line = shell.nextLine(); !line.isEmpty(); line = shell.nextLine())
+        lines << QString::fromUtf8(line.trimmed());
+    return lines;
+}
+
+/// -1 when the file cannot be read.
+int storedTexts(const QString& path) {
+    const QStringList lines =
+        runSql(path, QString("SELECT COUNT(*) FROM tq_im_message WHERE content LIKE '%1%';").arg(kTextPrefix));
+    bool isNumber = false;
+    const int count = lines.value(0).toInt(&isNumber);
+    return isNumber ? count : -1;
+}
+
+bool hasText(const QString& path, const std::string& text) {
+    return runSql(path, QString("SELECT COUNT(*) FROM tq_im_message WHERE content='%1';").arg(text.c_str())).value(0) ==
+           "1";
+}
+
+QStringList keptBeside(const QString& path) {
+    const QFileInfo file(path);
+    return file.dir().entryList({file.fileName() + ".damaged-*"}, QDir::Files, QDir::Name);
+}
+
+class Storage : public testing::Test {
+protected:
+    void post(int count, int first = 0) {
+        const auto board = platform.switchboard();
+        for (int at = first; at < first + count; ++at)
+            board->post(chat, sandbox::textMessage(board->world, kColleague, kTextPrefix + std::to_string(at)));
+    }
+
+    bool isConnected() { return !platform.switchboard()->peersOf(kEmployee).empty(); }
+
+    sandbox::Sandbox platform;
+    sandbox::Chat& chat = platform.world()->singleChat(kEmployee, kColleague);
+};
+
+TEST_F(Storage, ADamagedMessageFileIsKeptAsideAndItsHistoryFetchedAgain) {
+    constexpr int kTexts = 300;
+    post(kTexts);
+    test::Client client(platform);
+    client.start();
+    client.signIn();
+    QString file;
+    ASSERT_EVENTUALLY(!(file = findMessageFile(client.home().path())).isEmpty() && storedTexts(file) == kTexts);
+
+    // A page in the middle goes bad while the client is away, with all that it wrote in the file itself.
+    client.process().kill();
+    client.process().waitForFinished();
+    runSql(file, "PRAGMA wal_checkpoint(TRUNCATE);");
+    {
+        QFile damaged(file);
+        ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+        damaged.seek(damaged.size() / 2 / kPageSize * kPageSize);
+        damaged.write(test::randomBytes(kPageSize));
+    }
+
+    // The open chat was read, so the server has nothing unread to give: the chat list brings the newest text, and
+    // the page's history call those before it.
+    client.start();
+    ASSERT_EVENTUALLY(client.shows(kNoticeTitle));
+    EXPECT_EQ(keptBeside(file).size(), 1) << keptBeside(file).join(' ').toStdString();
+    const auto hasNewest = [&] { return hasText(file, kTextPrefix + std::to_string(kTexts - 1)); };
+    EXPECT_EVENTUALLY(hasNewest() && storedTexts(file) >= kPageOfHistory);
+    client.saveScreen("damaged-message-file");
+    client.xdotool({"windowactivate", "--sync", client.windows(kNoticeTitle).value(0), "key", "Return"});
+    ASSERT_EVENTUALLY(!client.shows(kNoticeTitle));
+    const int refetched = storedTexts(file);
+
+    // The fresh file is no cause for a second notice.
+    client.start();
+    ASSERT_EVENTUALLY(isConnected());
+    EXPECT_FALSE(test::waitFor([&] { return client.shows(kNoticeTitle); }, 3s));
+    EXPECT_EQ(keptBeside(file).size(), 1);
+    EXPECT_GE(storedTexts(file), refetched);
+    EXPECT_TRUE(hasNewest());
+}
+
+TEST_F(Storage, TextsThatFindTheDiskFullAreStoredOnceThereIsRoom) {
+    constexpr int kTexts = 100;
+    const QString mountable = test::scratchPath("mount-probe");
+    QDir().mkpath(mountable);
+    if (QProcess::execute("unshare", {"-rm", "mount", "-t", "tmpfs", "tmpfs", mountable}) != 0)
+        GTEST_SKIP() << "a user and mount namespace with a tmpfs of its own cannot be made here";
+
+    // From the second start on, the user's files live on a small disk of their own, fresh.
+    const QString launcher =
+        R"(f=$(find "$HOME" -name tranquil.db -print -quit); [ -z "$f" ] || mount -t tmpfs -o size=$0 tmpfs "${f%/*}" || exit 1; exec "$@")";
+    test::Client client(platform, {.launcher = {"unshare", "-rm", "sh", "-c", launcher, "8m"}});
+    client.start();
+    client.signIn();
+    QString file;
+    ASSERT_EVENTUALLY(!(file = findMessageFile(client.home().path())).isEmpty());
+    client.start();
+    ASSERT_EVENTUALLY(isConnected());
+    // What the client sees of its own folder.
+    const QString seen = QString("/proc/%1/root%2").arg(client.process().processId()).arg(file);
+    ASSERT_EVENTUALLY(storedTexts(seen) == 0);
+
+    const QString filler = QFileInfo(seen).dir().filePath("filler");
+    {
+        QFile fill(filler);
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        const QByteArray block(64 * 1024, 'x');
+        while (fill.write(block) == block.size() && fill.flush()) {
+        }
+    }
+    post(kTexts);
+    ASSERT_EVENTUALLY(client.shows(kNoticeTitle));
+    client.saveScreen("disk-full");
+    EXPECT_LT(storedTexts(seen), kTexts);
+    client.xdotool({"windowactivate", "--sync", client.windows(kNoticeTitle).value(0), "key", "Return"});
+    ASSERT_EVENTUALLY(!client.shows(kNoticeTitle));
+
+    ASSERT_TRUE(QFile::remove(filler));
+    EXPECT_TRUE(test::waitFor([&] { return storedTexts(seen) == kTexts; }, 60s)) << storedTexts(seen);
+    EXPECT_FALSE(client.shows(kNoticeTitle)) << "the user is told once";
+    EXPECT_TRUE(client.log().contains("ExecUpdate sql failed. code(13)"));
+}
+
+} // namespace
