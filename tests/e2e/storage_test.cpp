@@ -1,5 +1,5 @@
 // The real executable's message file, looked at from outside with the sqlcipher shell: damaged between two runs,
-// and on a disk that fills up.
+// on a disk that fills up, and under a long run of incoming texts.
 
 #include "base/digest.h"
 #include "tests/support/client/client.h"
@@ -115,6 +115,20 @@ TEST_F(Storage, ADamagedMessageFileIsKeptAsideAndItsHistoryFetchedAgain) {
     EXPECT_EQ(keptBeside(file).size(), 1);
     EXPECT_GE(storedTexts(file), refetched);
     EXPECT_TRUE(hasNewest());
+}
+
+TEST_F(Storage, TheWriteAheadLogStaysSmallUnderManyIncomingTexts) {
+    // A text that arrives is read at once in the open chat: about ten pages between message, chat and read mark.
+    constexpr int kTexts = 300;
+    constexpr qint64 kLargestLog = 4'500'000;
+    test::Client client(platform);
+    client.start();
+    client.signIn();
+    QString file;
+    ASSERT_EVENTUALLY(isConnected() && !(file = findMessageFile(client.home().path())).isEmpty());
+    post(kTexts);
+    ASSERT_TRUE(test::waitFor([&] { return storedTexts(file) == kTexts; }, 120s));
+    EXPECT_LT(QFileInfo(file + "-wal").size(), kLargestLog);
 }
 
 TEST_F(Storage, TextsThatFindTheDiskFullAreStoredOnceThereIsRoom) {

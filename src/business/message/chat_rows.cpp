@@ -145,8 +145,10 @@ CIMMessageBiz::ChatRow CIMMessageBiz::editChat(const std::string& chatId,
             // What the edit writes, a message as a rule, goes into the file with the row, in one commit.
             KVNPlatform::Transaction together(chatTable().GetDatabase());
             const ChatRow stored = storedRow(chatId);
+            const std::optional<TqChatInfo> before = stored ? std::optional(*stored) : std::nullopt;
             row = stored ? stored : fresh;
-            written = row && (!edit(*row) || (stored ? chatTable().Update(chatId, row) : chatTable().Insert(row)));
+            written =
+                row && (!edit(*row) || (before ? chatTable().UpdateChanges(*before, *row) : chatTable().Insert(row)));
             written &= together.commit();
         });
     };

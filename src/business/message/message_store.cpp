@@ -32,7 +32,8 @@ Stored rewrite(const TqImMessage& stored, TqImMessage row) {
     if (stored.revoked || stored.isDelete || (stored.hasSend && !row.hasSend))
         return Stored::Known;
     keepLocalFields(row, stored);
-    return messageTable().UpdateById(stored.id, row) ? Stored::Known : Stored::Failed;
+    // The chat's pages fetch what is stored again and again, and mostly nothing has changed.
+    return messageTable().UpdateChangesById(stored, row) ? Stored::Known : Stored::Failed;
 }
 
 Stored storeRow(TqImMessage row) {

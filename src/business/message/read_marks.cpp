@@ -15,11 +15,12 @@ namespace {
 /// False when there is no such message. A revoked or deleted one stays as it is.
 bool editMessage(int64_t msgId, bool isGroupMsg, const std::function<void(TqImMessage&)>& edit) {
     return writeRows([&] {
-        const MessageRow row = messageTable().SelectByMsgId(msgId, isGroupMsg);
-        if (!row || row->revoked || row->isDelete)
-            return row != nullptr;
-        edit(*row);
-        return messageTable().UpdateById(row->id, row);
+        const MessageRow stored = messageTable().SelectByMsgId(msgId, isGroupMsg);
+        if (!stored || stored->revoked || stored->isDelete)
+            return stored != nullptr;
+        TqImMessage row = *stored;
+        edit(row);
+        return messageTable().UpdateChangesById(*stored, row);
     });
 }
 

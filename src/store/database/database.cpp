@@ -25,9 +25,12 @@ struct Setting {
     const char* pragma;
 };
 
+// A received text writes about a dozen pages of 4 KiB; 5000 pages would let the log grow to 20 MB before it is
+// folded back into the file, and stay that large.
 constexpr Setting kSettings[] = {
     {"WAL mode", "PRAGMA journal_mode = WAL"},
-    {"wal_autocheckpoint", "PRAGMA wal_autocheckpoint=5000;"},
+    {"wal_autocheckpoint", "PRAGMA wal_autocheckpoint=1000;"},
+    {"journal_size_limit", "PRAGMA journal_size_limit=4194304;"},
     {"SYNCHRONOUS", "PRAGMA SYNCHRONOUS=NORMAL;"},
 };
 

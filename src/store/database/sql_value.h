@@ -14,7 +14,9 @@
 namespace KVNPlatform {
 
 /// SQL's NULL.
-struct Null_IData {};
+struct Null_IData {
+    bool operator==(const Null_IData&) const = default;
+};
 
 /// The value of one "?".
 using KVNVariant_IData = std::variant<int32_t, std::string, bool, int64_t, double, Null_IData>;

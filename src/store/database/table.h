@@ -60,6 +60,23 @@ protected:
         return runUpdate(assignments<Columns>(), valuesOf(*record), where);
     }
 
+    /// Writes only the columns in which the two differ, so that the indexes of the others are left as they are:
+    /// each index that a statement names costs a page in the log. True, and nothing written, when none differs.
+    bool updateChanged(const Record& before, const Record& after, const Where& where) {
+        const KVNPlatform::SqlValues old = valuesOf(before);
+        KVNPlatform::SqlValues values = valuesOf(after);
+        std::string assignments;
+        size_t changed = 0;
+        for (size_t at = 0; at < values.size(); ++at) {
+            if (values[at] == old[at])
+                continue;
+            assignments.append(changed == 0 ? "" : ", ").append(kColumnsOf<Record>[at].name).append("=?");
+            values[changed++] = std::move(values[at]);
+        }
+        values.resize(changed);
+        return changed == 0 || runUpdate(assignments, std::move(values), where);
+    }
+
     template <class Columns = Record>
     Row<Columns> selectFirst(const Where& where) const {
         const Query query = select(columnList<Columns>(), where);

@@ -198,6 +198,10 @@ public:
     }
 
     bool Update(const std::string& chatId, RowRef<TqChatInfo> row) { return update(row, byChat(chatId)); }
+    /// Update of a row that was read as `stored`, with only the columns that differ.
+    bool UpdateChanges(const TqChatInfo& stored, const TqChatInfo& row) {
+        return updateChanged(stored, row, byChat(stored.chatId));
+    }
     bool UpdateChatGroupInfo(const std::string& chatId, RowRef<ChatGroupInfo> row) {
         return update(row, byChat(chatId));
     }

@@ -185,6 +185,10 @@ public:
         return update(row, byMsgId(msgId, isGroupMsg));
     }
     bool UpdateById(int64_t id, RowRef<TqImMessage> row) { return update(row, {"id=?", id}); }
+    /// UpdateById for a row that was read as `stored`, with only the columns that differ.
+    bool UpdateChangesById(const TqImMessage& stored, const TqImMessage& row) {
+        return updateChanged(stored, row, {"id=?", stored.id});
+    }
     bool UpdateByFromUidAndSequence(const std::string& fromUid, int64_t sequence, RowRef<TqImMessage> row) {
         return update(row, bySender(fromUid, sequence));
     }
