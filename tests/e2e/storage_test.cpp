@@ -62,6 +62,15 @@ QStringList keptBeside(const QString& path) {
     return file.dir().entryList({file.fileName() + ".damaged-*"}, QDir::Files, QDir::Name);
 }
 
+/// Presses Escape in the notice until it has gone: the main window may come up over it meanwhile.
+void dismissNotice(const Client& client) {
+    const auto press = [&] {
+        client.xdotool({"windowactivate", "--sync", client.windows(kNoticeTitle).value(0), "key", "Escape"});
+        return false;
+    };
+    ASSERT_EVENTUALLY(!client.shows(kNoticeTitle) || press());
+}
+
 class Storage : public testing::Test {
 protected:
     void post(int count, int first = 0) {
@@ -104,8 +113,7 @@ TEST_F(Storage, ADamagedMessageFileIsKeptAsideAndItsHistoryFetchedAgain) {
     const auto hasNewest = [&] { return hasText(file, kTextPrefix + std::to_string(kTexts - 1)); };
     EXPECT_EVENTUALLY(hasNewest() && storedTexts(file) >= kPageOfHistory);
     client.saveScreen("damaged-message-file");
-    client.xdotool({"windowactivate", "--sync", client.windows(kNoticeTitle).value(0), "key", "Return"});
-    ASSERT_EVENTUALLY(!client.shows(kNoticeTitle));
+    dismissNotice(client);
     const int refetched = storedTexts(file);
 
     // The fresh file is no cause for a second notice.
@@ -164,8 +172,7 @@ TEST_F(Storage, TextsThatFindTheDiskFullAreStoredOnceThereIsRoom) {
     ASSERT_EVENTUALLY(client.shows(kNoticeTitle));
     client.saveScreen("disk-full");
     EXPECT_LT(storedTexts(seen), kTexts);
-    client.xdotool({"windowactivate", "--sync", client.windows(kNoticeTitle).value(0), "key", "Return"});
-    ASSERT_EVENTUALLY(!client.shows(kNoticeTitle));
+    dismissNotice(client);
 
     ASSERT_TRUE(QFile::remove(filler));
     EXPECT_TRUE(test::waitFor([&] { return storedTexts(seen) == kTexts; }, 60s)) << storedTexts(seen);

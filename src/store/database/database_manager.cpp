@@ -56,17 +56,13 @@ std::shared_ptr<KVNDatabase> KVNDatabaseManager::GetDatabase(const std::string& 
         return nullptr;
     // Every table operation comes through here, so the registry goes before all checks: it holds only checked paths.
     const std::string uncheckedPath = UserPathHelper::instance()->rootDir() + userKey + '/' + fileName;
-    std::unique_lock lock(mutex_);
+    const std::lock_guard lock(mutex_);
     if (const auto found = openDatabases_.find(uncheckedPath); found != openDatabases_.end()) {
         if (!found->second->isDamaged())
             return found->second;
-        // Nothing more goes to a damaged file: whoever comes next gets a fresh one.
-        const auto damaged = openDatabases_.extract(found).mapped();
-        lock.unlock();
-        replace(*damaged, uncheckedPath);
-        lock.lock();
-        if (const auto again = openDatabases_.find(uncheckedPath); again != openDatabases_.end())
-            return again->second;
+        // Nothing more goes to a damaged file: whoever comes next gets a fresh one. The registry stays locked, so
+        // that nobody opens the file while it is being moved.
+        replace(*openDatabases_.extract(found).mapped(), uncheckedPath);
     }
 
     const std::string passphrase = passphraseOf(userKey);
@@ -84,11 +80,9 @@ std::shared_ptr<KVNDatabase> KVNDatabaseManager::GetDatabase(const std::string& 
 }
 
 void KVNDatabaseManager::replace(KVNDatabase& damaged, const std::string& path) {
-    {
-        // A transaction that has begun ends first; its commit fails if the damage is in its way.
-        const std::lock_guard lock(damaged.GetMutex());
-        damaged.CloseAndWait();
-    }
+    // Not under the file's mutex, which this thread may hold: the transaction that is under way fails, and the
+    // statement that runs now ends first.
+    damaged.CloseAndWait();
     const std::string keptAs = keepAside(path);
     {
         const std::lock_guard lock(replacedMutex_);

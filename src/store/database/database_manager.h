@@ -36,7 +36,7 @@ public:
 
 private:
     std::shared_ptr<KVNDatabase> forget(const std::string& path);
-    /// Without the registry's lock, since it waits for the file's own.
+    /// Closes the damaged file, waiting for its statements that are running, and moves it aside.
     void replace(KVNDatabase& damaged, const std::string& path);
 
     std::mutex mutex_;
