@@ -11,7 +11,6 @@ namespace {
 constexpr std::chrono::milliseconds kIdleInterval{1000};
 constexpr std::chrono::milliseconds kRetryDelay{10};
 constexpr uint64_t kMaxJobAgeMs = 30000;
-constexpr int kAttachWaitMs = 500;
 
 ConnectHolder& holder() {
     return *ConnectHolder::instance();
@@ -99,10 +98,15 @@ MsgSender::Outcome MsgSender::reconnectFor(const SndPkgNode& job) {
     return Outcome::TryAgain;
 }
 
+/// Only this thread opens connections, so a heartbeat that waited for one would only hold up the requests behind it.
+/// One that finds none, or whose write has just shut the connection down, is dropped.
 MsgSender::Outcome MsgSender::sendHeartbeat() {
-    const int fd = holder().getFd(kNoConnection, kAttachWaitMs);
+    const int fd = holder().getFd();
+    if (fd == kNoConnection)
+        return Outcome::Done;
     reportInfo("MESSAGE_SEND: health check ===========");
-    return writeMsg(fd, {}) ? Outcome::Done : Outcome::TryAgain;
+    static_cast<void>(writeMsg(fd, {}));
+    return Outcome::Done;
 }
 
 void MsgSender::reconnect(const SndPkgNode& job, int current) {

@@ -294,3 +294,13 @@ TEST(Connection, WithoutASessionJobsDoNothingAndAFullQueueRefuses) {
     // A call is accepted again once the sender has got past the first jobs.
     EXPECT_EVENTUALLY(echo("x", 100) != kNotQueued);
 }
+
+TEST(Connection, AHeartbeatWithoutAConnectionHoldsUpNoRequest) {
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    LorqMgr::instance()->shutdown(false);
+    ASSERT_TRUE(LorqMgr::instance()->putSendJob({.action = SndPkgNode::HEALTH_CHECK}));
+    // Only the sender could connect, so a heartbeat that waited for a connection would keep the call behind it.
+    EXPECT_EQ(echo("x", 5000), 0);
+    EXPECT_EQ(session.server.calls("login").size(), 2u);
+}
