@@ -39,6 +39,9 @@ void MsgDispatcher::MsgDispatcherTask::run() {
             dispatcher.onFrame(queue.take());
         } catch (const std::exception& error) {
             reportError("a package could not be handled: {}", error.what());
+        } catch (...) {
+            // A handler may throw anything; it costs its own frame, not the worker.
+            reportError("a package could not be handled: an unknown exception");
         }
     }
 }

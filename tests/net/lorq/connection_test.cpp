@@ -304,3 +304,23 @@ TEST(Connection, AHeartbeatWithoutAConnectionHoldsUpNoRequest) {
     EXPECT_EQ(echo("x", 5000), 0);
     EXPECT_EQ(session.server.calls("login").size(), 2u);
 }
+
+TEST(Connection, APushHandlerThatThrowsAnythingCostsOnlyItsPush) {
+    struct Thrower : LorqHandler {
+        Thrower() : LorqHandler("Odd") { on("raise", 0, &Thrower::raise); }
+        void raise() {
+            ++count;
+            throw 42;
+        }
+        std::atomic<int> count = 0;
+    };
+    auto& session = *new RpcSession;
+    const auto& thrower = *new Thrower;
+    ASSERT_EQ(echo(), 0);
+    // More than there are dispatcher workers, so that each of them has met one.
+    for (int push = 0; push < 4; ++push)
+        session.server.push(RpcServer::kEveryPeer, "Odd", "raise");
+    ASSERT_EVENTUALLY(thrower.count == 4);
+    EXPECT_EQ(echo(), 0);
+    EXPECT_EVENTUALLY(session.complainedOf("a package could not be handled"));
+}
