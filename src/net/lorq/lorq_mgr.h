@@ -26,7 +26,7 @@ public:
 
     /// Closes the connection, after the requests that are already queued.
     void shutdown(bool autoLogin);
-    void reconnect() { sender_.setReconnectFlag(true); }
+    void reconnect() { sender_.putConnectNode({.action = Lorq::SndPkgNode::RECONNECT, .autoLogin = true}); }
     void reconnectWithLoginCheck();
     bool putSendJob(Lorq::SndPkgNode job) { return sender_.put(std::move(job)); }
 

@@ -23,6 +23,14 @@ bool isStale(const SndPkgNode& job) {
 
 } // namespace
 
+bool MsgSender::putConnectNode(const SndPkgNode& job) {
+    reportInfo("putConnectNode msg{}", job.data);
+    if (job.action != SndPkgNode::RECONNECT)
+        return false;
+    setReconnectFlag(true);
+    return true;
+}
+
 bool MsgSender::put(SndPkgNode job) {
     if (isCurrentThread() && job.action == SndPkgNode::MESSAGE_SEND) {
         reportInfo("MsgSender: put ===:{}- Method: {}", static_cast<int>(job.action), job.method);
@@ -53,7 +61,7 @@ MsgSender::Outcome MsgSender::attempt(const SndPkgNode& job) {
     const int current = holder().getFd();
     switch (job.action) {
     case SndPkgNode::MESSAGE_SEND:
-        return sendRequest(job);
+        return sendRequest(job, current);
     case SndPkgNode::HEALTH_CHECK:
         return sendHeartbeat();
     case SndPkgNode::RECONNECT:
@@ -75,26 +83,37 @@ MsgSender::Outcome MsgSender::attempt(const SndPkgNode& job) {
     return Outcome::Done;
 }
 
-MsgSender::Outcome MsgSender::sendRequest(const SndPkgNode& job) {
-    const int fd = checkConnection(false, job.autoLogin);
+MsgSender::Outcome MsgSender::sendRequest(const SndPkgNode& job, int current) {
+    PrecallCheck* listener = LorqMgr::instance()->getListener();
+    if (listener)
+        current = listener->checkConnection(false, job.autoLogin);
     // A request that is given up here ends by its time-out.
-    if (fd < 0)
-        return reconnectPending_ ? reconnectFor(job) : Outcome::Done;
+    if (!listener || current < 0)
+        return reconnectPending_ ? reconnectFor(job, listener, current) : Outcome::Done;
 
-    const bool written = writeMsg(fd, job.data);
+    const bool written = writeMsg(current, job.data);
     reportInfo("MsgSender: sendmsg Action:{}- Method: {}: seqId-{}, {:d}", static_cast<int>(job.action), job.method,
                job.seqId, written);
     if (!written)
         return Outcome::TryAgain;
-    requests_.setFd(job.seqId, fd);
+    requests_.setFd(job.seqId, current);
     return Outcome::Done;
 }
 
-MsgSender::Outcome MsgSender::reconnectFor(const SndPkgNode& job) {
-    reportInfo("MESSAGE_SEND RECONNECT only ======== {}: seqId-{}", job.method, job.seqId);
-    if (checkConnection(true, job.autoLogin) < 0)
+/// Only a session can connect: without one the request waits, on no connection, until one is installed.
+MsgSender::Outcome MsgSender::reconnectFor(const SndPkgNode& job, PrecallCheck* listener, int current) {
+    if (current >= 0) {
+        reportInfo("MESSAGE_SEND RECONNECT shutdown ======== {}", current);
+        holder().shutdown(current);
+    } else {
+        reportInfo("MESSAGE_SEND RECONNECT only ======== {}: seqId-{}", job.method, job.seqId);
+    }
+    if (!listener)
+        return Outcome::TryAgain;
+    // A connection's numbers start at 1.
+    if (listener->checkConnection(true, job.autoLogin) <= 0)
         return Outcome::Done;
-    reconnectPending_ = false;
+    setReconnectFlag(false);
     return Outcome::TryAgain;
 }
 
@@ -117,7 +136,7 @@ void MsgSender::reconnect(const SndPkgNode& job, int current) {
         holder().shutdown(current);
     }
     checkConnection(true, job.autoLogin);
-    reconnectPending_ = false;
+    setReconnectFlag(false);
 }
 
 void MsgSender::close(const SndPkgNode& job, int current) {

@@ -32,7 +32,8 @@ public:
     /// False when a hundred jobs are waiting. The requests of a connection's set-up come from this very thread,
     /// which would never reach them in its queue, so those are written at once.
     bool put(SndPkgNode job);
-    /// The reconnect happens when the queue is idle, or when a request finds no connection.
+    /// Takes only a reconnect, which happens when the queue is idle, or when a request finds no connection.
+    bool putConnectNode(const SndPkgNode& job);
     void setReconnectFlag(bool pending) { reconnectPending_ = pending; }
 
 private:
@@ -41,8 +42,8 @@ private:
     void run() override;
     void process(const SndPkgNode& job);
     Outcome attempt(const SndPkgNode& job);
-    Outcome sendRequest(const SndPkgNode& job);
-    Outcome reconnectFor(const SndPkgNode& job);
+    Outcome sendRequest(const SndPkgNode& job, int current);
+    Outcome reconnectFor(const SndPkgNode& job, PrecallCheck* listener, int current);
     Outcome sendHeartbeat();
     void reconnect(const SndPkgNode& job, int current);
     static void close(const SndPkgNode& job, int current);

@@ -324,3 +324,18 @@ TEST(Connection, APushHandlerThatThrowsAnythingCostsOnlyItsPush) {
     EXPECT_EQ(echo(), 0);
     EXPECT_EVENTUALLY(session.complainedOf("a package could not be handled"));
 }
+
+TEST(Connection, ARequestThatFindsAReconnectPendingAndNoSessionShutsTheConnectionAndWaitsForOne) {
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    const int first = ConnectHolder::instance()->getFd();
+    LorqMgr::instance()->setListener(nullptr);
+    LorqMgr::instance()->reconnect();
+    std::jthread caller([] { EXPECT_EQ(echo("x", 10000), 0); });
+    ASSERT_EVENTUALLY(session.shutdowns == 1);
+    EXPECT_EQ(ConnectHolder::instance()->getFd(), kNoConnection);
+
+    LorqMgr::instance()->setListener(&session);
+    caller.join();
+    EXPECT_NE(ConnectHolder::instance()->getFd(), first);
+}
