@@ -339,3 +339,27 @@ TEST(Connection, ARequestThatFindsAReconnectPendingAndNoSessionShutsTheConnectio
     caller.join();
     EXPECT_NE(ConnectHolder::instance()->getFd(), first);
 }
+
+TEST(Connection, CallsFromManyThreadsAndAsynchronousOnesOverlapOnTheWire) {
+    constexpr int kCallers = 8;
+    constexpr auto kDelay = 400ms;
+    struct Counter : LorqCallback {
+        void onResponse(int code, const std::string&) override { answered += code == 0; }
+        std::atomic<int> answered = 0;
+    };
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    session.server.intercept([&](const sandbox::RpcCall&) { return RpcFault{.delay = kDelay}; });
+    const auto counter = std::make_shared<Counter>();
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int call = 0; call < kCallers; ++call)
+        ASSERT_TRUE(EchoClient::echo.async(counter, "x"));
+    std::vector<std::jthread> callers;
+    for (int caller = 0; caller < kCallers; ++caller)
+        callers.emplace_back([] { EXPECT_EQ(echo(), 0); });
+    callers.clear();
+    ASSERT_EVENTUALLY(counter->answered == kCallers);
+    // One after another they would take sixteen delays.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3 * kDelay);
+}
