@@ -60,11 +60,32 @@ public:
 
     void read() {
         socket_.async_read_some(asio::buffer(input_), [self = shared_from_this()](error_code error, size_t size) {
-            if (error || !self->onData({self->input_.data(), size}))
+            if (self->silent_) {
+                self->heldInput_.append(self->input_.data(), size);
+                self->heldError_ = error;
+            } else if (error || !self->onData({self->input_.data(), size})) {
                 self->close();
-            else
+            } else {
                 self->read();
+            }
         });
+    }
+
+    /// As a dead link: nothing read is taken, nothing sent leaves, and neither side hears of it. Afterwards what
+    /// waited goes on in order, as if it had been late.
+    void setSilent(bool silent) {
+        const bool held = silent_ && !silent;
+        silent_ = silent;
+        if (!held)
+            return;
+        if (!writing_)
+            writeNext();
+        if (heldInput_.empty() && !heldError_)
+            return read();
+        const std::string input = std::exchange(heldInput_, {});
+        if (std::exchange(heldError_, {}) || !onData(input))
+            return close();
+        read();
     }
 
     void push(std::string body) {
@@ -81,12 +102,11 @@ public:
         if (closing_)
             return;
         const size_t maxChunk = server_.options.maxChunk;
-        const bool idle = output_.empty();
         for (size_t start = 0, size = 0; maxChunk > 0 && start < bytes.size(); start += size)
             output_.push_back(bytes.substr(start, size = 1 + server_.random() % maxChunk));
         if (maxChunk == 0)
             output_.push_back(std::move(bytes));
-        if (idle)
+        if (!writing_)
             writeNext();
     }
 
@@ -187,8 +207,9 @@ private:
     }
 
     void writeNext() {
-        if (output_.empty())
-            return closing_ ? close() : void();
+        writing_ = !output_.empty() && !silent_;
+        if (!writing_)
+            return closing_ && output_.empty() ? close() : void();
         asio::async_write(socket_, asio::buffer(output_.front()),
                           [self = shared_from_this()](error_code error, size_t) {
                               self->output_.pop_front();
@@ -226,6 +247,10 @@ private:
     bool peerHasKey_ = false;
     bool hangingUp_ = false;
     bool closing_ = false;
+    bool writing_ = false;
+    bool silent_ = false;
+    std::string heldInput_;
+    error_code heldError_;
 };
 
 void RpcServer::State::forPeer(int peerId, std::function<void(Connection&)> action) {
@@ -320,6 +345,10 @@ void RpcServer::pushPayload(int peerId, const std::string& service, const std::s
 
 void RpcServer::close(int peerId) {
     state_->forPeer(peerId, &Connection::closeAfterPushes);
+}
+
+void RpcServer::setSilent(int peerId, bool silent) {
+    state_->forPeer(peerId, [silent](Connection& peer) { peer.setSilent(silent); });
 }
 
 void RpcServer::sendRaw(int peerId, std::string bytes) {

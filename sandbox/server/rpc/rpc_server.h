@@ -98,6 +98,9 @@ public:
     /// The fault hits the next `times` calls of that method.
     void failNext(const std::string& method, const RpcFault& fault, int times = 1);
     void sendRaw(int peerId, std::string bytes);
+    /// Stops forwarding in both directions without closing, as a dead link does; false forwards what waited.
+    /// Connections made later are not silent.
+    void setSilent(int peerId, bool silent);
     void setLoginServers(std::vector<std::string> servers);
     void setAnswersHeartbeats(bool answers);
     std::vector<RpcCall> calls(const std::string& method) const;
