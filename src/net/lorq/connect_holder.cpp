@@ -10,6 +10,8 @@ namespace {
 
 constexpr int64_t kQuietSeconds = 60;
 constexpr int64_t kDeadSeconds = 120;
+// A live server answers a heartbeat at once; this leaves room for a slow link with a full send buffer.
+constexpr int64_t kHeartbeatAnswerSeconds = 10;
 
 } // namespace
 
@@ -66,12 +68,20 @@ std::shared_ptr<Socket> ConnectHolder::socketOf(int fd) const {
 
 void ConnectHolder::markActive() {
     lastActive_ = wallSeconds();
+    heartbeatSince_ = 0;
+}
+
+void ConnectHolder::markHeartbeat() {
+    int64_t none = 0;
+    heartbeatSince_.compare_exchange_strong(none, wallSeconds());
 }
 
 ConnectHolder::Health ConnectHolder::checkState() const {
     if (read(fd_) == kNoConnection)
         return Health::Disconnected;
-    const int64_t silence = wallSeconds() - lastActive_;
+    if (const int64_t since = heartbeatSince_; since != 0 && wallSeconds() - since >= kHeartbeatAnswerSeconds)
+        return Health::Unanswered;
+    const int64_t silence = silentSeconds();
     return silence < kQuietSeconds ? Health::Alive : silence <= kDeadSeconds ? Health::Quiet : Health::Dead;
 }
 
@@ -105,6 +115,7 @@ void ConnectHolder::retireSocket() {
     socket_.reset();
     fd_ = kNoConnection;
     cipher_.reset();
+    heartbeatSince_ = 0;
 }
 
 } // namespace Lorq

@@ -20,7 +20,8 @@ extern os::Replaceable<int64_t()> wallSeconds;
 /// blocking socket call, a remote call or a callback.
 class ConnectHolder : public KVNS::Singleton<ConnectHolder> {
 public:
-    enum class Health { Alive, Quiet, Dead, Disconnected };
+    /// Unanswered: a heartbeat has had no answer for long, so the link is dead although the socket is open.
+    enum class Health { Alive, Quiet, Dead, Disconnected, Unanswered };
 
     /// The server that is asked for login servers when none is set directly.
     void setAllotServer(const std::string& host, const std::string& port);
@@ -42,6 +43,9 @@ public:
     std::shared_ptr<Socket> socketOf(int fd) const;
 
     void markActive();
+    /// Before a heartbeat leaves: from then until the next sign of life the link is on trial.
+    void markHeartbeat();
+    int64_t silentSeconds() const { return wallSeconds() - lastActive_; }
     Health checkState() const;
 
     /// On the sender thread: connects unless connected. `force` also replaces a connection that has fallen silent.
@@ -86,6 +90,8 @@ private:
     std::string serverPublicKey_;
     std::atomic<ProxyKind> proxyKind_ = ProxyKind::None;
     std::atomic<int64_t> lastActive_ = wallSeconds();
+    /// When the oldest heartbeat that has had no answer left; 0 when none.
+    std::atomic<int64_t> heartbeatSince_ = 0;
 };
 
 } // namespace Lorq

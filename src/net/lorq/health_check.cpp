@@ -7,14 +7,20 @@ namespace Lorq {
 namespace {
 
 constexpr int64_t kSecondsBetweenActions = 60;
+// A link that goes silent behind a dead router shows nothing but silence, so a waiting caller has it tried soon.
+constexpr int64_t kProbeSeconds = 5;
 
 } // namespace
 
 void ConnectHealthCheck::run() {
     using Health = ConnectHolder::Health;
     LorqMgr& manager = *LorqMgr::instance();
-    const Health health = ConnectHolder::instance()->checkState();
-    if (health == Health::Quiet)
+    ConnectHolder& holder = *ConnectHolder::instance();
+    const Health health = holder.checkState();
+    if (health == Health::Unanswered)
+        return replaceDeadLink();
+    if (health == Health::Quiet ||
+        (health == Health::Alive && holder.silentSeconds() >= kProbeSeconds && manager.awaitsAnswer()))
         manager.putSendJob({.action = SndPkgNode::HEALTH_CHECK});
 
     const int64_t now = wallSeconds();
@@ -29,6 +35,17 @@ void ConnectHealthCheck::run() {
         reportInfo("ConnectHealthCheck do check connect========{}", sinceAction);
         manager.putSendJob({.action = SndPkgNode::CONNECT_CHECK, .autoLogin = true});
     }
+}
+
+/// In the queue, not by the reconnect flag, which waits for an idle queue that the callers may never leave.
+void ConnectHealthCheck::replaceDeadLink() {
+    const int fd = ConnectHolder::instance()->getFd();
+    if (fd == replacedFd_)
+        return;
+    replacedFd_ = fd;
+    lastAction_ = wallSeconds();
+    reportInfo("ConnectHealthCheck heartbeat unanswered, reconnect========{}", fd);
+    LorqMgr::instance()->putSendJob({.action = SndPkgNode::RECONNECT, .autoLogin = true});
 }
 
 } // namespace Lorq

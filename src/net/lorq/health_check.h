@@ -4,13 +4,18 @@
 
 namespace Lorq {
 
-/// Once a second: heartbeats after a minute of silence, and a new connection after two, or when there is none.
+/// Once a second: heartbeats after a minute of silence, or after a few seconds while a request waits for its
+/// answer; a new connection when a heartbeat goes unanswered, after two minutes of silence, or when there is none.
 class ConnectHealthCheck {
 public:
     void run();
 
 private:
+    void replaceDeadLink();
+
     int64_t lastAction_ = wallSeconds();
+    /// The connection whose dead link has been replaced already, so that it is replaced once.
+    int replacedFd_ = kNoConnection;
 };
 
 } // namespace Lorq

@@ -70,6 +70,11 @@ void LorqMgr::shutdown(bool autoLogin) {
         putSendJob({.action = SndPkgNode::CLOSE_FD, .autoLogin = autoLogin, .fd = fd});
 }
 
+bool LorqMgr::awaitsAnswer() {
+    const int fd = ConnectHolder::instance()->getFd();
+    return fd != kNoConnection && requests_.awaitsAnswerOn(fd);
+}
+
 void LorqMgr::reconnectWithLoginCheck() {
     putSendJob({.action = SndPkgNode::LOGIN_CHECK, .autoLogin = true});
 }

@@ -29,6 +29,8 @@ public:
     void reconnect() { sender_.putConnectNode({.action = Lorq::SndPkgNode::RECONNECT, .autoLogin = true}); }
     void reconnectWithLoginCheck();
     bool putSendJob(Lorq::SndPkgNode job) { return sender_.put(std::move(job)); }
+    /// Whether a request written to the current connection still waits for its answer.
+    bool awaitsAnswer();
 
     // From the reader thread.
     [[nodiscard]] bool onPackage(std::string frame);

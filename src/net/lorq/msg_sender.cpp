@@ -124,6 +124,8 @@ MsgSender::Outcome MsgSender::sendHeartbeat() {
     if (fd == kNoConnection)
         return Outcome::Done;
     reportInfo("MESSAGE_SEND: health check ===========");
+    // Before the write, so that its answer cannot come first.
+    holder().markHeartbeat();
     static_cast<void>(writeMsg(fd, {}));
     return Outcome::Done;
 }

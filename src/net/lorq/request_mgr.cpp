@@ -1,5 +1,6 @@
 #include "net/lorq/request_mgr.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace Lorq {
@@ -49,6 +50,11 @@ void RequestMgr::failByFd(int fd) {
             lost.push_back(seqId);
     }
     fail(lost, kConnectionClosed, std::move(lock));
+}
+
+bool RequestMgr::awaitsAnswerOn(int fd) {
+    const std::lock_guard lock(mutex_);
+    return std::ranges::any_of(pending_, [fd](const auto& request) { return request.second.fd == fd; });
 }
 
 void RequestMgr::expire(Clock::time_point now) {

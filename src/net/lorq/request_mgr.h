@@ -32,6 +32,7 @@ public:
     /// Notes which connection carried the request, and fails it if that has closed meanwhile.
     void setFd(int64_t seqId, int fd);
     void failByFd(int fd);
+    bool awaitsAnswerOn(int fd);
     /// Fails the oldest requests whose deadline has passed, a hundred at most.
     void expire(Clock::time_point now);
 

@@ -363,3 +363,18 @@ TEST(Connection, CallsFromManyThreadsAndAsynchronousOnesOverlapOnTheWire) {
     // One after another they would take sixteen delays.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3 * kDelay);
 }
+
+TEST(Connection, ARequestOnALinkThatFellSilentEndsWithinSecondsAndTheNextGetsANewConnection) {
+    // Four seconds a second, so that the silence passes quickly.
+    static const auto start = std::chrono::steady_clock::now();
+    wallSeconds.replace([] { return 1000 + (std::chrono::steady_clock::now() - start) / 250ms; });
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    session.server.setSilent(RpcServer::kEveryPeer, true);
+    const int64_t silentFrom = wallSeconds();
+    EXPECT_EQ(echo(), kConnectionClosed);
+    // Heartbeats would start after a minute of silence, and a reconnect after two.
+    EXPECT_LT(wallSeconds() - silentFrom, 30);
+    EXPECT_EQ(echo(), 0);
+    EXPECT_EQ(session.server.calls("login").size(), 2u);
+}
