@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+using namespace std::chrono_literals;
 using sandbox::kColleague;
 using sandbox::kEmployee;
 using test::xdotool;
@@ -87,3 +88,53 @@ TEST(Conversation, AGroupIsMadeFromTheDirectoryAndGetsAFile) {
 }
 
 } // namespace
+
+TEST(Conversation, ATextSentIntoALinkThatFellSilentIsStoredOnceOnEachSideAndTheClientReconnectsMeanwhile) {
+    constexpr char kText[] = "through the silence";
+    sandbox::Sandbox platform;
+    sandbox::Chat& chat = platform.world()->singleChat(kEmployee, kColleague);
+    test::Client client(platform);
+    const auto copiesOnTheServer = [&] {
+        const auto world = platform.world();
+        return std::ranges::count_if(chat.messages, [&](const auto& message) {
+            const auto body = Lorq::unpack<KVNS::ChatMsgBody>(message.second.content);
+            return body && body->content == kText;
+        });
+    };
+    const auto shown = [&](const char* selector) {
+        return client.page().evaluate(QString("[...document.querySelectorAll('#messages %1')].length").arg(selector));
+    };
+    const auto logins = [&] { return platform.rpc().calls("uidTokenLoginAi").size(); };
+    const auto sends = [&] {
+        return std::ranges::count_if(platform.rpc().calls("sendMsg"), [&](const sandbox::RpcCall& call) {
+            return call.payload.find(kText) != call.payload.npos;
+        });
+    };
+    {
+        const auto board = platform.switchboard();
+        board->post(chat, sandbox::textMessage(board->world, kColleague, "are you there?"));
+    }
+    client.start();
+    client.signIn();
+    xdotool({"mousemove", "--window", client.windows(test::Client::kMainTitle).value(0), "800", "750", "click", "1"});
+    ASSERT_EVENTUALLY(shown(".bubble") == 1);
+    const size_t loginsBefore = logins();
+
+    platform.rpc().setSilent(sandbox::RpcServer::kEveryPeer, true);
+    const auto silentFrom = std::chrono::steady_clock::now();
+    xdotool({"type", kText});
+    xdotool({"key", "Return"});
+    ASSERT_EVENTUALLY(logins() > loginsBefore);
+    // Heartbeats would begin only after a minute of silence.
+    EXPECT_LT(std::chrono::steady_clock::now() - silentFrom, 30s);
+    ASSERT_EVENTUALLY(shown("button.failed") == 1);
+
+    // What waited on the old link reaches the server late, and the resend over the new one is the same message.
+    platform.rpc().setSilent(sandbox::RpcServer::kEveryPeer, false);
+    ASSERT_EVENTUALLY(copiesOnTheServer() == 1);
+    client.click("document.querySelector('#messages button.failed')");
+    ASSERT_EVENTUALLY(shown("button.failed") == 0);
+    EXPECT_EQ(sends(), 2);
+    EXPECT_EQ(copiesOnTheServer(), 1);
+    EXPECT_EQ(shown(".bubble"), 2);
+}
