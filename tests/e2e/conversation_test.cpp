@@ -89,10 +89,16 @@ TEST(Conversation, AGroupIsMadeFromTheDirectoryAndGetsAFile) {
 
 } // namespace
 
-TEST(Conversation, ATextSentIntoALinkThatFellSilentIsStoredOnceOnEachSideAndTheClientReconnectsMeanwhile) {
+/// In a single chat the user sends again what failed; in a group the server's late copy comes back by push.
+class SilentLink : public testing::TestWithParam<bool> {};
+
+TEST_P(SilentLink, ATextSentIntoItIsStoredOnceOnEachSideAndTheClientReconnectsMeanwhile) {
     constexpr char kText[] = "through the silence";
+    const bool inGroup = GetParam();
     sandbox::Sandbox platform;
-    sandbox::Chat& chat = platform.world()->singleChat(kEmployee, kColleague);
+    sandbox::Chat& chat =
+        inGroup ? platform.world()->groupChat(platform.world()->createGroup("team", {kEmployee, kColleague}).id)
+                : platform.world()->singleChat(kEmployee, kColleague);
     test::Client client(platform);
     const auto copiesOnTheServer = [&] {
         const auto world = platform.world();
@@ -129,12 +135,16 @@ TEST(Conversation, ATextSentIntoALinkThatFellSilentIsStoredOnceOnEachSideAndTheC
     EXPECT_LT(std::chrono::steady_clock::now() - silentFrom, 30s);
     ASSERT_EVENTUALLY(shown("button.failed") == 1);
 
-    // What waited on the old link reaches the server late, and the resend over the new one is the same message.
+    // What waited on the old link reaches the server late; it, and a resend over the new link, are the same message.
     platform.rpc().setSilent(sandbox::RpcServer::kEveryPeer, false);
     ASSERT_EVENTUALLY(copiesOnTheServer() == 1);
-    client.click("document.querySelector('#messages button.failed')");
+    if (!inGroup)
+        client.click("document.querySelector('#messages button.failed')");
     ASSERT_EVENTUALLY(shown("button.failed") == 0);
-    EXPECT_EQ(sends(), 2);
+    EXPECT_EQ(sends(), inGroup ? 1 : 2);
     EXPECT_EQ(copiesOnTheServer(), 1);
     EXPECT_EQ(shown(".bubble"), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Conversation, SilentLink, testing::Bool(),
+                         [](const auto& info) { return info.param ? "InAGroup" : "InASingleChat"; });

@@ -44,9 +44,16 @@ Stored receiveOrdinary(TQMessage& message) {
     message.atUnread = message.atMe;
     Stored stored = Stored::Failed;
     bool isNew = false;
+    bool accepted = false;
     const auto row = CIMMessageBiz::editChat(message.chatId, [&](KVNDB::TqChatInfo& chat) {
         stored = storeMessage(message);
         isNew = stored == Stored::New;
+        // The copy of one of ours that was shown as failed or still sending: it is the same message, now sent.
+        if (stored == Stored::Accepted) {
+            accepted = true;
+            showNewestMessage(chat);
+            return true;
+        }
         if (!isNew)
             return false;
         const bool wasOvertaken = message.msgId < chat.lastMsgId;
@@ -60,7 +67,7 @@ Stored receiveOrdinary(TQMessage& message) {
     });
     if (!row)
         return Stored::Failed;
-    if (!isNew)
+    if (!isNew && !accepted)
         return stored;
     message.chatName = row->chatName;
     biz().NotifyReceiveNewMessage(message, isOwn || row->isMute || areNoticesSuppressed());

@@ -33,7 +33,9 @@ Stored rewrite(const TqImMessage& stored, TqImMessage row) {
         return Stored::Known;
     keepLocalFields(row, stored);
     // The chat's pages fetch what is stored again and again, and mostly nothing has changed.
-    return messageTable().UpdateChangesById(stored, row) ? Stored::Known : Stored::Failed;
+    if (!messageTable().UpdateChangesById(stored, row))
+        return Stored::Failed;
+    return !stored.hasSend && row.hasSend ? Stored::Accepted : Stored::Known;
 }
 
 Stored storeRow(TqImMessage row) {

@@ -7,7 +7,8 @@
 
 using MessageRow = KVNDB::Row<KVNDB::TqImMessage>;
 
-enum class Stored { New, Known, Failed };
+/// Accepted: a row that the server had not confirmed, such as a send whose answer never came, now has its copy.
+enum class Stored { New, Known, Accepted, Failed };
 
 /// Inserts the message, or rewrites the row that has its id or its sender and sequence number. A rewritten row keeps
 /// its read marks and local paths, and a revoked or deleted one stays as it is. `apart` becomes `fromTypeFetch`.
