@@ -60,6 +60,11 @@ void Sandbox::servePages(const QString& builtFolder) {
     http_.serveFolder("/", QDir(builtFolder).filePath("sandbox/web").toStdString());
 }
 
+void Sandbox::setLatency(std::chrono::milliseconds latency) {
+    rpc_.setLatency(latency);
+    http_.setLatency(latency);
+}
+
 void Sandbox::kick(const std::string& uid, int type) {
     for (const int peerId : switchboard()->peersOf(uid))
         rpc_.push(peerId, "SC", "forceDisconnect", type);

@@ -51,6 +51,10 @@ public:
     /// Serves the pages below the base URL, from the link to them in the folder of the built programs.
     void servePages(const QString& builtFolder);
 
+    /// Holds every RPC answer and push, HTTP answer and websocket message this long, as a link across the country
+    /// would; 0, the default, holds nothing.
+    void setLatency(std::chrono::milliseconds latency);
+
     /// Forces the user's clients off.
     void kick(const std::string& uid, int type = 1);
 

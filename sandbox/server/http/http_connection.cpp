@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <thread>
+
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/parser.hpp>
@@ -47,8 +49,11 @@ public:
         site_.record(request_);
 
         HttpResponse response = site_.answer(request_, [&] { return dispatch(*route); });
+        // The connection has this thread to itself, and carries one request at a time, so holding the answer here
+        // holds up no other connection.
+        std::this_thread::sleep_for(site_.latency());
         if (response.status == kSwitchingProtocols && route->webSocket) {
-            serveWebSocket(transport_.loop, stream_, parser_.get(), request_, *route->webSocket);
+            serveWebSocket(transport_.loop, stream_, parser_.get(), request_, *route->webSocket, site_.latency());
             return false;
         }
         // A client that is still sending would not see the answer.

@@ -152,6 +152,10 @@ void HttpServer::serveFolder(const std::string& prefix, const std::filesystem::p
     });
 }
 
+void HttpServer::setLatency(std::chrono::milliseconds latency) {
+    site_->setLatency(latency);
+}
+
 void HttpServer::intercept(const std::string& pattern, Interceptor interceptor) {
     site_->setInterceptor(pattern, std::move(interceptor));
 }

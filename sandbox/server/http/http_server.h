@@ -3,6 +3,7 @@
 #include "sandbox/server/http/http_message.h"
 #include "sandbox/server/http/web_socket.h"
 
+#include <chrono>
 #include <memory>
 
 namespace sandbox {
@@ -43,6 +44,8 @@ public:
     void routeWebSocket(const std::string& pattern, WebSocketEndpoint endpoint);
     /// Serves the folder's files below a prefix that ends with "/", and "index.html" for a folder.
     void serveFolder(const std::string& prefix, const std::filesystem::path& folder);
+    /// Holds every answer, and every websocket message, for this long, as a distant server would; 0 by default.
+    void setLatency(std::chrono::milliseconds latency);
 
     // For tests.
 

@@ -3,6 +3,7 @@
 #include "sandbox/server/http/http_server.h"
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <mutex>
 
@@ -34,6 +35,9 @@ public:
     void resumeStalled() { ++resumptions_; }
     int stalledCount() const { return stalled_; }
 
+    void setLatency(std::chrono::milliseconds latency) { latencyMs_ = latency.count(); }
+    std::chrono::milliseconds latency() const { return std::chrono::milliseconds(latencyMs_.load()); }
+
 private:
     mutable std::mutex mutex_;
     std::map<std::string, std::shared_ptr<const Route>> routes_;
@@ -41,6 +45,7 @@ private:
     std::deque<HttpRequest> log_;
     std::atomic<int> resumptions_ = 0;
     std::atomic<int> stalled_ = 0;
+    std::atomic<int64_t> latencyMs_ = 0;
 };
 
 } // namespace sandbox

@@ -12,6 +12,7 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/http/buffer_body.hpp>
 #include <boost/beast/http/message.hpp>
+#include <chrono>
 
 namespace sandbox {
 
@@ -30,9 +31,9 @@ struct Transport {
 /// Answers requests until the connection ends. Throws when it breaks.
 void serveConnection(Transport& transport, boost::asio::ssl::context& tls, HttpSite& site);
 
-/// Completes the handshake, and serves the websocket until it ends.
+/// Completes the handshake, and serves the websocket until it ends. What it sends is held for the latency.
 template <class Stream>
 void serveWebSocket(boost::asio::io_context& loop, Stream& stream, const RequestHead& head, const HttpRequest& request,
-                    const WebSocketEndpoint& endpoint);
+                    const WebSocketEndpoint& endpoint, std::chrono::milliseconds latency);
 
 } // namespace sandbox

@@ -1,5 +1,7 @@
 #include "sandbox/server/http/transport.h"
 
+#include "sandbox/server/delay_line.h"
+
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -51,15 +53,17 @@ private:
 template <class Stream>
 class Session {
 public:
-    Session(asio::io_context& loop, Stream& stream, const HttpRequest& request, const WebSocketEndpoint& endpoint)
-        : loop_(loop), socket_(stream), endpoint_(endpoint), handle_(std::make_shared<Handle>(request)) {}
+    Session(asio::io_context& loop, Stream& stream, const HttpRequest& request, const WebSocketEndpoint& endpoint,
+            std::chrono::milliseconds latency)
+        : loop_(loop), socket_(stream), endpoint_(endpoint), handle_(std::make_shared<Handle>(request)),
+          latency_(latency), link_(loop.get_executor(), [this](Outgoing outgoing) { enqueue(outgoing); }) {}
     ~Session() { handle_->setOutlet(nullptr); }
 
     void run(const RequestHead& head) {
         socket_.read_message_max(kLargestMessage);
         socket_.accept(head);
         handle_->setOutlet([this](Outgoing outgoing) {
-            asio::post(loop_, [this, outgoing = std::move(outgoing)] { enqueue(outgoing); });
+            asio::post(loop_, [this, outgoing = std::move(outgoing)] { link_.put(outgoing, latency_); });
         });
         if (endpoint_.onOpen)
             endpoint_.onOpen(handle_);
@@ -115,19 +119,21 @@ private:
     const std::shared_ptr<Handle> handle_;
     boost::beast::flat_buffer incoming_;
     std::deque<Outgoing> outbox_;
+    const std::chrono::milliseconds latency_;
+    DelayLine<Outgoing> link_;
 };
 
 } // namespace
 
 template <class Stream>
 void serveWebSocket(asio::io_context& loop, Stream& stream, const RequestHead& head, const HttpRequest& request,
-                    const WebSocketEndpoint& endpoint) {
-    Session<Stream>(loop, stream, request, endpoint).run(head);
+                    const WebSocketEndpoint& endpoint, std::chrono::milliseconds latency) {
+    Session<Stream>(loop, stream, request, endpoint, latency).run(head);
 }
 
 template void serveWebSocket(asio::io_context&, PlainStream&, const RequestHead&, const HttpRequest&,
-                             const WebSocketEndpoint&);
+                             const WebSocketEndpoint&, std::chrono::milliseconds);
 template void serveWebSocket(asio::io_context&, SecureStream&, const RequestHead&, const HttpRequest&,
-                             const WebSocketEndpoint&);
+                             const WebSocketEndpoint&, std::chrono::milliseconds);
 
 } // namespace sandbox

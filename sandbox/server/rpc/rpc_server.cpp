@@ -3,6 +3,7 @@
 #include "net/lorq/core_services.h"
 #include "net/lorq/frame.h"
 #include "net/lorq/frame_splitter.h"
+#include "sandbox/server/delay_line.h"
 #include "sandbox/server/listener.h"
 #include "sandbox/server/rpc/server_crypto.h"
 
@@ -45,6 +46,7 @@ struct RpcServer::State {
     std::atomic<int> connectionCount = 0;
     std::atomic<int> heartbeatCount = 0;
     std::atomic<bool> answersHeartbeats = true;
+    std::atomic<int64_t> latencyMs = 0;
 
     mutable std::mutex mutex;
     std::function<RpcFault(const RpcCall&)> interceptor;
@@ -56,7 +58,9 @@ struct RpcServer::State {
 
 class RpcServer::Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(State& server, tcp::socket socket, int id) : server_(server), socket_(std::move(socket)), peer_{id} {}
+    Connection(State& server, tcp::socket socket, int id)
+        : server_(server), socket_(std::move(socket)), peer_{id},
+          link_(socket_.get_executor(), [this](std::string bytes) { write(std::move(bytes)); }) {}
 
     void read() {
         socket_.async_read_some(asio::buffer(input_), [self = shared_from_this()](error_code error, size_t size) {
@@ -98,9 +102,17 @@ public:
         releasePushes();
     }
 
+    /// Everything that leaves, answers, pushes and heartbeats alike, crosses the link's latency.
     void send(std::string bytes) {
-        if (closing_)
-            return;
+        if (!closing_)
+            link_.put(std::move(bytes), std::chrono::milliseconds(server_.latencyMs.load()));
+    }
+
+    /// The answer to the key exchange still leaves in clear.
+    void encryptAfterAnswer(ServerCipher cipher) { nextCipher_ = std::move(cipher); }
+
+private:
+    void write(std::string bytes) {
         const size_t maxChunk = server_.options.maxChunk;
         for (size_t start = 0, size = 0; maxChunk > 0 && start < bytes.size(); start += size)
             output_.push_back(bytes.substr(start, size = 1 + server_.random() % maxChunk));
@@ -110,10 +122,6 @@ public:
             writeNext();
     }
 
-    /// The answer to the key exchange still leaves in clear.
-    void encryptAfterAnswer(ServerCipher cipher) { nextCipher_ = std::move(cipher); }
-
-private:
     std::string frameOf(std::string_view body) const {
         return Lorq::buildFrame(body, cipher_ ? &*cipher_ : nullptr).value();
     }
@@ -209,7 +217,7 @@ private:
     void writeNext() {
         writing_ = !output_.empty() && !silent_;
         if (!writing_)
-            return closing_ && output_.empty() ? close() : void();
+            return closing_ && output_.empty() && link_.empty() ? close() : void();
         asio::async_write(socket_, asio::buffer(output_.front()),
                           [self = shared_from_this()](error_code error, size_t) {
                               self->output_.pop_front();
@@ -219,13 +227,14 @@ private:
 
     void closeAfterOutput() {
         closing_ = true;
-        if (output_.empty())
+        if (output_.empty() && link_.empty())
             close();
     }
 
     void close() {
         closing_ = true;
         pushes_.clear();
+        link_.clear();
         error_code ignored;
         socket_.shutdown(tcp::socket::shutdown_both, ignored);
         socket_.close(ignored);
@@ -251,6 +260,7 @@ private:
     bool silent_ = false;
     std::string heldInput_;
     error_code heldError_;
+    DelayLine<std::string> link_;
 };
 
 void RpcServer::State::forPeer(int peerId, std::function<void(Connection&)> action) {
@@ -369,6 +379,10 @@ void RpcServer::failNext(const std::string& method, const RpcFault& fault, int t
 void RpcServer::setLoginServers(std::vector<std::string> servers) {
     const std::lock_guard lock(state_->mutex);
     state_->loginServers = std::move(servers);
+}
+
+void RpcServer::setLatency(std::chrono::milliseconds latency) {
+    state_->latencyMs = latency.count();
 }
 
 void RpcServer::setAnswersHeartbeats(bool answers) {

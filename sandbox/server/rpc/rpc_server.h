@@ -90,6 +90,8 @@ public:
     void pushPayload(int peerId, const std::string& service, const std::string& method, std::string payload);
     /// After what has been sent and pushed so far.
     void close(int peerId);
+    /// Holds everything that leaves for this long, as a distant server would; 0, the default, holds nothing.
+    void setLatency(std::chrono::milliseconds latency);
 
     // For tests.
     static constexpr int kEveryPeer = 0;

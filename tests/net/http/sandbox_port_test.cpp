@@ -24,6 +24,27 @@ TEST_F(SandboxPort, ServesAFolderAndNothingOutsideIt) {
     }
 }
 
+TEST_F(SandboxPort, HoldsEachAnswerForTheLatencyWithoutQueueingThem) {
+    constexpr auto kLatency = std::chrono::milliseconds(300);
+    constexpr int kRequests = 6;
+    server.route("/slow", sandbox::HttpResponse::success());
+    server.setLatency(kLatency);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        std::vector<std::jthread> requests;
+        for (int index = 0; index < kRequests; ++index) {
+            requests.emplace_back([&] {
+                KVNHttpRequest request;
+                EXPECT_TRUE(request.SyncSendRequest(server.url("slow"), false, {}, {}, {}, 0));
+                EXPECT_EQ(request.httpStatus(), 200);
+            });
+        }
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, kLatency);
+    EXPECT_LT(elapsed, 4 * kLatency);
+}
+
 TEST_F(SandboxPort, SpeaksWebSocketsPlainAndSecure) {
     std::atomic<int> closed = 0;
     server.routeWebSocket("/ws", {.accepts = [](const HttpRequest& request) { return request.parameter("ok") == "1"; },

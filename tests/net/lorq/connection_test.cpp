@@ -1,4 +1,5 @@
 #include "net/lorq/frame.h"
+#include "net/lorq/frame_splitter.h"
 #include "net/lorq/lorq_handler.h"
 #include "tests/support/child_process.h"
 #include "tests/support/rpc_session.h"
@@ -206,6 +207,55 @@ TEST(Connection, PushesWaitForTheKeyArePacedAndPrecedeTheClose) {
     ASSERT_EQ(echo(), 0);
     session.server.close(RpcServer::kEveryPeer);
     EXPECT_EVENTUALLY(counter.count == kPushes && session.shutdowns == 1);
+}
+
+TEST(Connection, TheSandboxsLatencyHoldsEachAnswerItsOwnTimeAndPushesStillPrecedeTheClose) {
+    constexpr auto kLatency = 300ms;
+    constexpr int kRequests = 10;
+    RpcServer server;
+    server.setLatency(kLatency);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server.port()));
+    ASSERT_TRUE(socket.waitForConnected());
+    // Asking for the login servers needs no key.
+    std::string requests;
+    for (int seqId = 1; seqId <= kRequests; ++seqId) {
+        std::string payload;
+        Packer out(payload);
+        writeArguments(out, kAllFields, std::string("10002"), int32_t{1});
+        const PackageHead head{"IMAllot", "getLoginServer", PackageHead::kRequest, seqId};
+        requests += buildFrame(makeBody(head, payload), nullptr).value();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    socket.write(QByteArray::fromStdString(requests));
+    PkgHandler splitter;
+    int answers = 0;
+    while (answers < kRequests && socket.waitForReadyRead(5000)) {
+        const std::string chunk = socket.readAll().toStdString();
+        for (std::string_view rest = chunk; !rest.empty();) {
+            const PkgHandler::Piece piece = splitter.extract(rest);
+            ASSERT_NE(piece, PkgHandler::Piece::HeadError);
+            if (piece == PkgHandler::Piece::Frame && !splitter.takeFrame().empty())
+                ++answers;
+        }
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(answers, kRequests);
+    // Queued one behind another, they would take ten times as long.
+    EXPECT_GE(elapsed, kLatency);
+    EXPECT_LT(elapsed, 4 * kLatency);
+
+    auto& session = *new RpcSession;
+    const auto& counter = *new FlashCounter;
+    session.server.setLatency(50ms);
+    session.server.intercept([&](const sandbox::RpcCall& call) {
+        for (int push = 0; call.method == "xkey" && push < 30; ++push)
+            session.server.push(call.peerId, "News", "flash");
+        return RpcFault();
+    });
+    ASSERT_EQ(echo(), 0);
+    session.server.close(RpcServer::kEveryPeer);
+    EXPECT_EVENTUALLY(counter.count == 30 && session.shutdowns == 1);
 }
 
 TEST(Connection, OverloadDropsTheConnectionAndTellsTheSession) {
