@@ -3,12 +3,23 @@
 #include <array>
 #include <fmt/format.h>
 #include <random>
+#include <ranges>
 
 namespace sandbox {
 namespace {
 
 constexpr int64_t kIdsPerOrganisation = 1'000'000;
 constexpr int kChildrenPerDepartment = 5;
+
+// In a generated account: every chat has a few messages, a minute apart, and the later chats' are older. One chat in
+// five has unread messages, as does the longest.
+constexpr int kMostMessagesPerChat = 4;
+constexpr int kUnreadEvery = 5;
+constexpr int kUnreadInLongestChat = 20;
+constexpr int64_t kMinuteMs = 60'000;
+/// Members besides the employee.
+constexpr int kSmallestGroup = 2;
+constexpr int kLargestGroup = 40;
 
 struct Syllable {
     const char* character;
@@ -73,6 +84,37 @@ KVNS::OrgUserInfo generateMember(std::minstd_rand& random, int64_t uid, int64_t 
     member.departmentIds = std::to_string(deptId);
     member.activated = true;
     return member;
+}
+
+/// Everybody in the organisation, by uid.
+std::vector<const KVNS::OrgUserInfo*> everybodyIn(const Organisation& organisation) {
+    std::vector<const KVNS::OrgUserInfo*> everybody;
+    for (const auto& members : organisation.members | std::views::values) {
+        for (const KVNS::OrgUserInfo& member : members)
+            everybody.push_back(&member);
+    }
+    std::ranges::sort(everybody, {}, &KVNS::OrgUserInfo::uid);
+    return everybody;
+}
+
+const std::string& accountFor(World& world, const KVNS::OrgUserInfo& member) {
+    const std::string uid = std::to_string(member.uid);
+    Account account{uid, member.name, member.mobile, kPassword};
+    account.orgIds = {kOrganisation};
+    return world.accounts.try_emplace(uid, std::move(account)).first->first;
+}
+
+/// A few messages, the last one `age` old, and all read by the employee unless the chat is one of those left unread.
+void fillChat(World& world, Chat& chat, int index, int64_t age) {
+    const int count = 1 + index % kMostMessagesPerChat;
+    for (int message = 0; message < count; ++message) {
+        const std::string& speaker = std::next(chat.seats.begin(), message % std::ssize(chat.seats))->first;
+        Message sent = textMessage(world, speaker, fmt::format("消息 {}", message + 1));
+        sent.sendTime = world.now() - age - (count - 1 - message) * kMinuteMs;
+        world.store(chat, std::move(sent));
+    }
+    Seat& seat = chat.seats.at(kEmployee);
+    seat.readUpTo = index % kUnreadEvery == 0 ? chat.messages.begin()->first - 1 : world.lastTick();
 }
 
 void say(World& world, Chat& chat, std::initializer_list<std::pair<const char*, const char*>> lines) {
@@ -140,11 +182,46 @@ Organisation& generateOrganisation(World& world, int64_t orgId, int departmentCo
     return organisation;
 }
 
-void generateHistory(World& world, Chat& chat, int messageCount) {
+void generateHistory(World& world, Chat& chat, int messageCount, int64_t spacingMs) {
+    const int64_t now = world.now();
     for (int index = 0; index < messageCount; ++index) {
         const std::string& speaker = std::next(chat.seats.begin(), index % std::ssize(chat.seats))->first;
-        world.store(chat, textMessage(world, speaker, fmt::format("message {}", index + 1)));
+        Message message = textMessage(world, speaker, fmt::format("message {}", index + 1));
+        if (spacingMs > 0)
+            message.sendTime = now - (messageCount - 1 - index) * spacingMs;
+        world.store(chat, std::move(message));
     }
+}
+
+void generateAccount(World& world, const AccountSize& size) {
+    const std::vector<const KVNS::OrgUserInfo*> colleagues =
+        everybodyIn(generateOrganisation(world, kOrganisation, size.departments, size.colleagues));
+    // The standard accounts are in the organisation too, but not among the generated colleagues.
+    const auto colleague = [&](int index) -> const std::string& {
+        return accountFor(world, *colleagues.at(index % std::ssize(colleagues)));
+    };
+
+    Chat& longest = world.singleChat(kEmployee, kAdministrator);
+    generateHistory(world, longest, size.longestChat, kMinuteMs);
+    const int unread = std::min(kUnreadInLongestChat, size.longestChat);
+    longest.seats.at(kEmployee).readUpTo = unread > 0 ? std::prev(longest.messages.end(), unread)->first - 1 : 0;
+
+    // The longest chat is one of the single chats.
+    for (int index = 1; index < size.singleChats; ++index)
+        fillChat(world, world.singleChat(kEmployee, colleague(index)), index, index * kMinuteMs);
+    for (int index = 0; index < size.groups; ++index) {
+        std::vector<std::string> members{kEmployee};
+        const int others = kSmallestGroup + index % (kLargestGroup - kSmallestGroup + 1);
+        for (int member = 0; member < others; ++member)
+            members.push_back(colleague(size.singleChats + index * kLargestGroup + member));
+        Group& group = world.createGroup(fmt::format("项目组 {}", index + 1), members);
+        group.settings.orgId = kOrganisation;
+        fillChat(world, world.groupChat(group.id), index, (size.singleChats + index) * kMinuteMs);
+    }
+}
+
+bool isGeneratedColleague(const Account& account) {
+    return account.uid.size() > std::to_string(kIdsPerOrganisation).size();
 }
 
 Message textMessage(World& world, const std::string& fromId, const std::string& text) {

@@ -23,8 +23,32 @@ void addShowcase(World& world);
 /// The same arguments always give the same people.
 Organisation& generateOrganisation(World& world, int64_t orgId, int departmentCount, int memberCount);
 
-/// Appends text messages "message 1" and so on, sent in turn by those in the chat.
-void generateHistory(World& world, Chat& chat, int messageCount);
+/// Appends text messages "message 1" and so on, sent in turn by those in the chat. With a spacing, they were sent that
+/// far apart, the last one now; without, all now.
+void generateHistory(World& world, Chat& chat, int messageCount, int64_t spacingMs = 0);
+
+/// How much a busy user has. The chats are besides those of the standard accounts.
+struct AccountSize {
+    /// The longest chat among them.
+    int singleChats = 0;
+    int groups = 0;
+    int colleagues = 0;
+    int departments = 0;
+    /// Messages in the chat with the administrator.
+    int longestChat = 0;
+};
+
+inline constexpr AccountSize kLargeAccount{
+    .singleChats = 1'334, .groups = 666, .colleagues = 50'000, .departments = 2'000, .longestChat = 200'000};
+inline constexpr AccountSize kTenthAccount{
+    .singleChats = 133, .groups = 67, .colleagues = 5'000, .departments = 200, .longestChat = 20'000};
+
+/// Gives the employee an organisation of that size, and chats with colleagues in it, each with a few messages, some
+/// of them unread. The colleagues in the chats have accounts, with the standard password. In place of the showcase.
+void generateAccount(World& world, const AccountSize& size);
+
+/// Whether the account is one that `generateAccount` made for a colleague.
+bool isGeneratedColleague(const Account& account);
 
 /// A text message as a client would have sent it.
 Message textMessage(World& world, const std::string& fromId, const std::string& text);

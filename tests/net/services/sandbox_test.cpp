@@ -224,6 +224,29 @@ TEST_F(SandboxServices, HandOutADepartmentOf7000InThreePagesToMembersOnly) {
     EXPECT_EQ(std::ranges::adjacent_find(members, {}, &OrgUserInfo::uid), members.end());
 }
 
+TEST_F(SandboxServices, GenerateAnAccountOfTheSizeAskedWithSomeChatsUnread) {
+    const AccountSize size{.singleChats = 30, .groups = 12, .colleagues = 400, .departments = 25, .longestChat = 900};
+    generateAccount(*platform.world(), size);
+    become(kEmployee);
+    const std::vector<ChatRecord> chats = changedChats();
+    ASSERT_EQ(std::ssize(chats), size.singleChats + size.groups);
+    EXPECT_EQ(std::ranges::count(chats, 0, &ChatRecord::groupId), size.singleChats);
+    const auto unread = std::ranges::count_if(chats, [](const ChatRecord& chat) { return chat.unreadCount > 0; });
+    EXPECT_GT(unread, 1);
+    EXPECT_LT(unread, std::ssize(chats) / 2);
+    const auto longest = std::ranges::find(chats, std::string(kAdministrator), &ChatRecord::peerId);
+    ASSERT_NE(longest, chats.end());
+    // Of its last 20 messages, those that the employee sent do not count.
+    EXPECT_EQ(longest->unreadCount, 10);
+
+    const auto world = platform.world();
+    const Organisation& organisation = world->organisations.at(kOrganisation);
+    EXPECT_EQ(std::ssize(organisation.departments), size.departments);
+    EXPECT_EQ(world->chats.at(std::string(kAdministrator) + '|' + kEmployee).messages.size(), 900u);
+    for (const ChatRecord& chat : chats)
+        EXPECT_EQ(chat.groupId != 0 || world->account(chat.peerId) != nullptr, true) << chat.peerId;
+}
+
 TEST_F(SandboxServices, KeepFavouritesAndAttentionForEachUser) {
     const auto lists = [](const std::string& uid, int64_t knownVersion) {
         std::vector<CollectInfo> favourites;
