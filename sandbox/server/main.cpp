@@ -1,5 +1,7 @@
-// tessaline-sandbox [program folder ...]: runs the stand-in platform until it is told to end, and points the
-// app.dat in each of the folders at it. While it runs, these URLs make it act:
+// tessaline-sandbox [--account=showcase|large|tenth] [--latency-ms=N] [program folder ...]: runs the stand-in platform
+// until it is told to end, and points the app.dat in each of the folders at it. The large account gives the employee
+// 2,000 chats and 50,000 colleagues, the tenth a tenth of that; the latency holds every answer and push that long.
+// While it runs, these URLs make it act:
 //
 //     /sandbox/notice?uid=&text=    /sandbox/command?uid=&text=    push to that user's client
 //     /sandbox/letter?uid=&text=                                   put a notice into that user's message box
@@ -8,6 +10,7 @@
 #include "sandbox/server/sandbox.h"
 #include "sandbox/server/world/generator.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <csignal>
@@ -54,12 +57,43 @@ void printSmsCode(const std::string& phone, const std::string& code) {
     std::fflush(stdout);
 }
 
+struct Settings {
+    std::optional<sandbox::AccountSize> account;
+    std::chrono::milliseconds latency{0};
+    QStringList programFolders;
+};
+
+Settings settingsFrom(const QCoreApplication& application) {
+    QCommandLineParser parser;
+    const QCommandLineOption account("account", "showcase, large or tenth", "size", "showcase");
+    const QCommandLineOption latency("latency-ms", "how long each answer is held", "milliseconds", "0");
+    parser.addHelpOption();
+    parser.addOptions({account, latency});
+    parser.addPositionalArgument("folder", "a client's program folder, whose app.dat is pointed here");
+    parser.process(application);
+
+    static const std::map<QString, std::optional<sandbox::AccountSize>> kSizes{
+        {"showcase", std::nullopt}, {"large", sandbox::kLargeAccount}, {"tenth", sandbox::kTenthAccount}};
+    bool isNumber = false;
+    const int latencyMs = parser.value(latency).toInt(&isNumber);
+    if (!kSizes.contains(parser.value(account)) || !isNumber || latencyMs < 0)
+        throw std::invalid_argument("--account takes showcase, large or tenth, and --latency-ms a number");
+    return {kSizes.at(parser.value(account)), std::chrono::milliseconds(latencyMs), parser.positionalArguments()};
+}
+
 void introduce(sandbox::Sandbox& platform) {
     fmt::print("The sandbox serves {} and RPC port {}.\nAccounts, all with the password {}:\n", platform.http().url(),
                platform.rpc().port(), sandbox::kPassword);
     const auto world = platform.world();
-    for (const auto& [uid, account] : world->accounts)
-        fmt::print("  {}  {}  ({})\n", account.mobile, account.name, kindOf(account));
+    int colleagues = 0;
+    for (const auto& [uid, account] : world->accounts) {
+        if (sandbox::isGeneratedColleague(account))
+            ++colleagues;
+        else
+            fmt::print("  {}  {}  ({})\n", account.mobile, account.name, kindOf(account));
+    }
+    if (colleagues > 0)
+        fmt::print("  and {} of the employee's colleagues\n", colleagues);
     fmt::print("ready\n");
     std::fflush(stdout);
 }
@@ -75,9 +109,14 @@ int main(int argc, char** argv) try {
     ::pthread_sigmask(SIG_BLOCK, &endings, nullptr);
 
     const QCoreApplication application(argc, argv);
+    const Settings settings = settingsFrom(application);
     sandbox::Sandbox platform({.recording = false});
-    sandbox::addShowcase(*platform.world());
-    for (const QString& folder : application.arguments().mid(1))
+    if (settings.account)
+        sandbox::generateAccount(*platform.world(), *settings.account);
+    else
+        sandbox::addShowcase(*platform.world());
+    platform.setLatency(settings.latency);
+    for (const QString& folder : settings.programFolders)
         platform.configureClient(folder);
     platform.servePages(application.applicationDirPath());
     serveControls(platform);
