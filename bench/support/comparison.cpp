@@ -24,10 +24,18 @@ void compare(std::string_view name, int rounds, const Round& ours, const Round& 
         ourFigures.push_back(ours());
         floorFigures.push_back(floor());
     }
-    const double ourMedian = median(ourFigures);
-    const double floorMedian = median(floorFigures);
-    fmt::print("{} ours={:.3f}{} floor={:.3f}{} ratio={:.2f}\n", name, ourMedian, unit, floorMedian, unit,
-               ourMedian / floorMedian);
+    report(name, std::move(ourFigures), std::move(floorFigures), unit);
+}
+
+void report(std::string_view name, std::vector<double> ours, std::vector<double> floor, std::string_view unit) {
+    const double ourMedian = median(std::move(ours));
+    if (floor.empty()) {
+        fmt::print("{} ours={:.3f}{} floor=none\n", name, ourMedian, unit);
+    } else {
+        const double floorMedian = median(std::move(floor));
+        fmt::print("{} ours={:.3f}{} floor={:.3f}{} ratio={:.2f}\n", name, ourMedian, unit, floorMedian, unit,
+                   ourMedian / floorMedian);
+    }
     std::fflush(stdout);
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace bench {
 
@@ -24,6 +25,10 @@ inline Round timed(std::function<void()> work) {
 
 /// Runs our code and its floor in turn and prints "name ours=... floor=... ratio=..." of the medians.
 void compare(std::string_view name, int rounds, const Round& ours, const Round& floor, std::string_view unit = "ms");
+
+/// Prints "name ours=... floor=... ratio=..." of the medians of figures taken already; without floor figures, the floor
+/// is "none".
+void report(std::string_view name, std::vector<double> ours, std::vector<double> floor, std::string_view unit = "ms");
 
 /// Ends the benchmark when it did not really do its work: a figure would then mean nothing.
 void require(bool condition, std::string_view what);

@@ -1,0 +1,215 @@
+// A first sign-in on a busy user's account over a link of 30 ms, at its full size and at a tenth. "sign-in" runs from
+// Return in the login window to the first chat rows in the page; "synced" on to every chat shown with its unread count,
+// and the last department listed from what the client has stored. The floor of the first: the same login round trips
+// and one chat-list call from a bare client, and a bare view drawing the same rows.
+
+#include "sandbox/server/api/sign_in.h"
+#include "bench/bare_view.h"
+#include "bench/support/comparison.h"
+#include "net/http/http_request.h"
+#include "net/services/login.h"
+#include "net/services/single_chat.h"
+#include "tests/net/services/token_session.h"
+#include "tests/support/client/client.h"
+#include "tests/support/isolation.h"
+#include "tests/support/wait.h"
+
+#include <QTest>
+
+#include <fmt/format.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kLatency = 30ms;
+constexpr int kRounds = 5;
+constexpr int kPollMs = 20;
+constexpr auto kLongestSync = 20min;
+
+/// What the page shows once the client has caught up with the sandbox.
+struct Goal {
+    int chats = 0;
+    int unread = 0;
+    int64_t lastDepartment = 0;
+    int lastDepartmentMembers = 0;
+};
+
+Goal goalOf(sandbox::Sandbox& platform) {
+    const auto world = platform.world();
+    Goal goal;
+    for (const sandbox::Chat& chat : world->chats | std::views::values) {
+        if (!chat.seats.contains(sandbox::kEmployee) || chat.messages.empty())
+            continue;
+        ++goal.chats;
+        goal.unread += chat.unreadCount(sandbox::kEmployee) > 0;
+    }
+    const sandbox::Organisation& organisation = world->organisations.at(sandbox::kOrganisation);
+    goal.lastDepartment = organisation.departments.rbegin()->first;
+    goal.lastDepartmentMembers = static_cast<int>(organisation.members.at(goal.lastDepartment).size());
+    return goal;
+}
+
+/// Null while the page cannot be read, as before it has loaded.
+std::optional<nlohmann::json> tryEvaluate(test::Client& client, const QString& expression) {
+    try {
+        return client.page().evaluate(expression);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+int shown(test::Client& client, const char* selector) {
+    const auto count = tryEvaluate(client, QString("document.querySelectorAll('%1').length").arg(selector));
+    return count && count->is_number() ? count->get<int>() : 0;
+}
+
+/// Asks the client's store through the page's own bridge, as the directory does when it is opened.
+int listedMembers(test::Client& client, const Goal& goal) {
+    const QString expression = QString("import(new URL('js/bridge.js', location.href).href).then(({ call }) => "
+                                       "call('contact', 'getDeptsAndUsersByOrgIdAndDeptId', { orgId: %1, deptId: %2 }))"
+                                       ".then((answer) => answer.users.length)")
+                                   .arg(sandbox::kOrganisation)
+                                   .arg(goal.lastDepartment);
+    const auto count = tryEvaluate(client, expression);
+    return count && count->is_number() ? count->get<int>() : 0;
+}
+
+struct Times {
+    double firstRows = 0;
+    double synced = 0;
+};
+
+Times signInOnce(sandbox::Sandbox& platform) {
+    const Goal goal = goalOf(platform);
+    test::Client client(platform);
+    client.start();
+    client.typeLogin(sandbox::kEmployee);
+    // The login script has just pressed Return.
+    const auto start = std::chrono::steady_clock::now();
+    const auto since = [&] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
+    };
+    Times times;
+    while (shown(client, "#chat-list > li") == 0) {
+        bench::require(since() < kLongestSync, "no chat rows appeared");
+        QTest::qWait(kPollMs);
+    }
+    times.firstRows = since().count();
+    // The page opens the first chat, which reads it.
+    while (shown(client, "#chat-list > li") < goal.chats || shown(client, "#chat-list .badge") < goal.unread - 1 ||
+           listedMembers(client, goal) < goal.lastDepartmentMembers) {
+        bench::require(since() < kLongestSync, "the client did not catch up");
+        QTest::qWait(kPollMs);
+    }
+    times.synced = since().count();
+    client.process().terminate();
+    bench::require(test::waitFor([&] { return client.home().processes().empty(); }), "the client does not end");
+    return times;
+}
+
+/// From a key pressed in the search box while the client synchronises to the letter in the page, drawn.
+std::vector<double> typeWhileSyncing(sandbox::Sandbox& platform) {
+    constexpr int kKeys = 5;
+    test::Client client(platform);
+    client.start();
+    client.typeLogin(sandbox::kEmployee);
+    const QString search = "document.getElementById('search')";
+    while (!tryEvaluate(client, search + " !== null").value_or(false))
+        QTest::qWait(kPollMs);
+    client.click(search);
+    std::vector<double> times;
+    for (int key = 1; key <= kKeys && shown(client, "#chat-list > li") == 0; ++key) {
+        const QString typed(key, 'a');
+        times.push_back(bench::milliseconds([&] {
+            client.xdotool({"key", "a"});
+            while (tryEvaluate(client, QString("new Promise((done) => requestAnimationFrame(() => done(%1.value)))")
+                                           .arg(search)) != typed.toStdString())
+                QTest::qWait(1);
+        }));
+    }
+    client.process().terminate();
+    bench::require(test::waitFor([&] { return client.home().processes().empty(); }), "the client does not end");
+    bench::require(!times.empty(), "the chat list came before a key could be pressed");
+    return times;
+}
+
+/// The bare client shares this process's one connection, which it drops before each round.
+double signInBarely(sandbox::Sandbox& platform, test::ChildProcess& view) {
+    LorqMgr::instance()->shutdown(false);
+    const std::string mobile = platform.world()->account(sandbox::kEmployee)->mobile;
+    const std::string body = nlohmann::json{
+        {"loginSrc", "pc"},
+        {"client_type", "pc"},
+        {"loginType", "ACCOUNT_PASSWORD"},
+        {"username", mobile},
+        {"password",
+         sandbox::kPassword}}.dump();
+    return bench::milliseconds([&] {
+        KVNHttpRequest http;
+        bench::require(http.SyncSendRequest(platform.http().url(sandbox::SignIn::kLogin), true, {},
+                                            {{"vorrin-version", "1.0.0"}, {"content-type", "application/json"}}, body,
+                                            30) &&
+                           http.httpStatus() == 200,
+                       "the bare login is answered");
+        // Taken apart from the call, which the world's lock would otherwise hold up.
+        const std::string token = platform.world()->issueToken(sandbox::kEmployee);
+        const int login = test::tokenLogin(sandbox::kEmployee, token);
+        bench::require(login == 0, fmt::format("the bare client logs in, not {}", login));
+        std::vector<KVNS::ChatRecord> chats;
+        int64_t version = 0;
+        bench::require(OfflineMsgClient::getChatList(0, 100'000, chats, version) == 0, "the chat list is answered");
+        nlohmann::json rows = nlohmann::json::array();
+        for (const KVNS::ChatRecord& chat : chats)
+            rows.push_back({chat.groupId != 0 ? std::to_string(chat.groupId) : chat.peerName, chat.unreadCount});
+        view.write(QByteArray::fromStdString(rows.dump() + '\n'));
+        bench::require(view.nextLine() == "drawn", "the bare view draws the rows");
+    });
+}
+
+void measure(const char* suffix, const sandbox::AccountSize& size) {
+    sandbox::Sandbox platform;
+    sandbox::generateAccount(*platform.world(), size);
+    platform.setLatency(kLatency);
+    // The connection library starts once in a process; a second sandbox only moves it.
+    static bool connected = false;
+    if (!std::exchange(connected, true))
+        test::connectTo(platform.rpc().port());
+    else
+        Lorq::ConnectHolder::instance()->setAllotServer("127.0.0.1", std::to_string(platform.rpc().port()));
+
+    test::ChildProcess view(QCoreApplication::applicationFilePath(), {bench::kBareRowsSwitch});
+    bench::require(view.nextLine() == "loaded", "the bare view has no page");
+    std::vector<Times> ours;
+    std::vector<double> floor;
+    // BENCH_ROUNDS takes fewer for a trial run.
+    const int rounds =
+        qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : kRounds;
+    for (int round = 0; round < rounds; ++round) {
+        ours.push_back(signInOnce(platform));
+        floor.push_back(signInBarely(platform, view));
+    }
+    std::vector<double> firstRows;
+    std::vector<double> synced;
+    for (const Times& times : ours) {
+        firstRows.push_back(times.firstRows);
+        synced.push_back(times.synced);
+    }
+    bench::report(fmt::format("sign-in{}", suffix), firstRows, floor);
+    bench::report(fmt::format("synced{}", suffix), synced, {});
+    bench::report(fmt::format("key-while-syncing{}", suffix), typeWhileSyncing(platform), {});
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], bench::kBareRowsSwitch) == 0)
+        return bench::showBareRows(argc, argv);
+    return test::runIsolated(argc, argv, test::Screen::Desktop, [&] {
+        const QCoreApplication application(argc, argv);
+        measure("/tenth", sandbox::kTenthAccount);
+        if (qEnvironmentVariableIsEmpty("BENCH_SMALL_ONLY"))
+            measure("", sandbox::kLargeAccount);
+        return EXIT_SUCCESS;
+    });
+}
