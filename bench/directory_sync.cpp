@@ -1,5 +1,5 @@
 // A first synchronisation of 50,000 members in 2,000 departments, search index included, against bare inserts of the
-// same rows, a transaction for each department.
+// same rows in one transaction: the barest store of a directory that arrives whole.
 
 #include "bench/bare_statement.h"
 #include "business/contacts/contacts_biz.h"
@@ -40,18 +40,13 @@ double synchroniseNewUser(test::Platform& platform) {
 
 double insertSameRowsBare() {
     auto& table = *TqOrgUserDao::instance();
-    std::map<int64_t, Rows<TqOrgUser>> departments;
-    for (const auto& row : table.SelectWhere({}))
-        departments[row->deptId].push_back(row);
+    const Rows<TqOrgUser> rows = table.SelectWhere({});
 
     const std::string userKey = "bare-" + CContactsBiz::instance()->GetCurrentUid();
     table.SetUser(userKey, kContactsFile);
     const Schema schema({.name = "tq_org_user", .declarations = {{"id", kAutoKey}}}, kColumnsOf<TqOrgUser>);
     bench::BareStatement insert(userKey, kContactsFile, schema.insertSql());
-    const double time = bench::milliseconds([&] {
-        for (const auto& [deptId, rows] : departments)
-            insert.insertAll(rows);
-    });
+    const double time = bench::milliseconds([&] { insert.insertAll(rows); });
     bench::require(table.CountWhere({}) == kMembers, "every row is inserted");
     return time;
 }
