@@ -1,4 +1,5 @@
-// A page of the directory from the socket's bytes to records, against decrypting and inflating it alone.
+// A page of the directory from the socket's bytes to records, against decrypting and inflating it by hand and decoding
+// the records with the same codec.
 
 #include "bench/support/comparison.h"
 #include "net/lorq/cipher.h"
@@ -47,6 +48,15 @@ Members makeMembers() {
     return members;
 }
 
+Members readMembers(std::string_view answer) {
+    Members members;
+    bool end = false;
+    bench::require(ContactsClient::getUsersSegment.readAnswer(answer, {}, 0, 0, 0, {}, members, end) == 0 &&
+                       members.size() == kRecords,
+                   "every record is read");
+    return members;
+}
+
 /// The steps of the reader, a dispatcher worker and the stub, on one thread.
 Members unpackMembers(std::string_view wire, const Lorq::SessionCipher& cipher) {
     Lorq::PkgHandler splitter;
@@ -58,16 +68,10 @@ Members unpackMembers(std::string_view wire, const Lorq::SessionCipher& cipher) 
     Lorq::Unpacker in(frame.body);
     Lorq::unpackHead(in);
 
-    Members members;
-    bool end = false;
-    const std::string_view answer = std::string_view(frame.body).substr(in.position());
-    bench::require(ContactsClient::getUsersSegment.readAnswer(answer, {}, 0, 0, 0, {}, members, end) == 0 &&
-                       members.size() == kRecords,
-                   "every record is read");
-    return members;
+    return readMembers(std::string_view(frame.body).substr(in.position()));
 }
 
-void decryptAndInflate(std::string_view sealed, std::string_view key) {
+Members decryptInflateAndDecode(std::string_view sealed, std::string_view key) {
     const auto bytesOf = [](std::string_view text) { return reinterpret_cast<const Bytef*>(text.data()); };
     const size_t size = sealed.size() - kBlock;
     const auto plain = std::make_unique_for_overwrite<char[]>(size);
@@ -82,6 +86,11 @@ void decryptAndInflate(std::string_view sealed, std::string_view key) {
     const auto inflated = std::make_unique_for_overwrite<Bytef[]>(length);
     bench::require(::uncompress(inflated.get(), &length, bytesOf(packed) + in.position(), in.remaining()) == Z_OK,
                    "the body inflates");
+
+    const std::string_view body(reinterpret_cast<const char*>(inflated.get()), length);
+    Lorq::Unpacker inBody(body);
+    Lorq::unpackHead(inBody);
+    return readMembers(body.substr(inBody.position()));
 }
 
 int run() {
@@ -93,7 +102,7 @@ int run() {
     bench::require(cipher.encrypt(Lorq::compressBody(body).value(), sealed) == Lorq::kCipherOk, "the body is sealed");
 
     bench::compare("rpc-unpack", kRounds, bench::timed([&] { unpackMembers(wire, cipher); }),
-                   bench::timed([&] { decryptAndInflate(sealed, cipher.key); }));
+                   bench::timed([&] { decryptInflateAndDecode(sealed, cipher.key); }));
     return 0;
 }
 
