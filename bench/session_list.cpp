@@ -1,9 +1,12 @@
-// The chat list of 2,000 chats as a page gets it, against that of 200. Every fourth chat is a group's.
+// The chat list of 2,000 chats as a page gets it, and of 200, against the same query and the same records in JSON
+// without the bridge. Every fourth chat is a group's.
 
 #include "bench/support/comparison.h"
 #include "business/message/message_biz.h"
 #include "business/message/message_events.h"
 #include "business/message/message_tables.h"
+#include "business/records/chat.h"
+#include "business/records/json_record.h"
 #include "tests/support/bridge/test_page.h"
 #include "tests/support/isolation.h"
 #include "tests/support/platform/platform.h"
@@ -40,10 +43,34 @@ double listChats(test::TestPage& page, int count) {
     storeChats(count);
     test::Answer answer;
     const double time = bench::milliseconds([&] {
-        for (int call = 0; call < kCalls; ++call)
-            answer = page.call("chat", "getSessionList");
+        for (int call = 0; call < kCalls; ++call) {
+            const std::string callbackId = page.send("chat", "getSessionList");
+            // Without a timer's poll, which would round each call up. The answer may come from another thread,
+            // which posts nothing that would wake a wait for events.
+            while (page.answers(callbackId).empty()) {
+                QCoreApplication::processEvents();
+                std::this_thread::yield();
+            }
+            answer = page.answers(callbackId).front();
+        }
     });
     bench::require(std::ssize(answer.json()) == count, "every chat is listed");
+    return time / kCalls;
+}
+
+double listChatsBarely(int count) {
+    storeChats(count);
+    std::string text;
+    const double time = bench::milliseconds([&] {
+        for (int call = 0; call < kCalls; ++call) {
+            std::vector<TQChat> chats;
+            for (const auto& row :
+                 chatTable().SelectWhere({"isHidden=0 order by isTop desc, modifyTopTime desc, lastUpdateTime desc"}))
+                chats.push_back(CIMMessageBiz::DBChatInfoToTQChat(*row));
+            text = JSONHelper::toJsonArrayText(chats);
+        }
+    });
+    bench::require(std::ssize(nlohmann::json::parse(text)) == count, "every chat is listed");
     return time / kCalls;
 }
 
@@ -57,8 +84,10 @@ int run(int argc, char** argv) {
     // The first directory brings a second one.
     page.nextEvent(MessageEvent::kSyncFinished);
     page.nextEvent(MessageEvent::kSyncFinished);
-    bench::compare(
-        "session-list", 7, [&] { return listChats(page, kManyChats); }, [&] { return listChats(page, kFewChats); });
+    for (const auto& [name, count] :
+         {std::pair{"session-list", kManyChats}, std::pair{"session-list/tenth", kFewChats}})
+        bench::compare(
+            name, 7, [&] { return listChats(page, count); }, [&] { return listChatsBarely(count); });
     return 0;
 }
 
