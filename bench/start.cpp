@@ -1,4 +1,5 @@
-// From the start of the process until the login window is on the screen, against a bare browser view's first page.
+// From the start of the process until the login window is painted on the screen and the browser is ready to show a
+// page, against a bare browser view started from scratch up to its first page.
 
 #include "bench/bare_view.h"
 #include "bench/support/comparison.h"
@@ -6,12 +7,26 @@
 #include "tests/support/isolation.h"
 #include "tests/support/wait.h"
 
+#include <QHostAddress>
+#include <QTcpSocket>
+
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 
 namespace {
 
 constexpr int kRounds = 9;
+// Pixels between those compared, and how long a look at the browser may take.
+constexpr int kPaintStride = 4;
+constexpr int kPollMs = 5;
+
+/// The browser takes debugging connections once it has started.
+bool browserIsReady(quint16 port) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return socket.waitForConnected(kPollMs);
+}
 
 /// Hears from the X server when a window appears. Polling for that would load the machine and blur the figure.
 class WindowWatch {
@@ -21,13 +36,36 @@ public:
         XSync(display_.get(), False);
     }
 
-    bool waitForWindow() {
+    /// The window that has appeared, or 0.
+    Window waitForWindow() {
         pollfd connection{.fd = ConnectionNumber(display_.get()), .events = POLLIN, .revents = 0};
-        for (XEvent event; !XCheckTypedEvent(display_.get(), MapNotify, &event);) {
+        XEvent event;
+        while (!XCheckTypedEvent(display_.get(), MapNotify, &event)) {
             if (::poll(&connection, 1, static_cast<int>(test::kPatience.count())) <= 0)
-                return false;
+                return 0;
         }
-        return true;
+        return event.xmap.window;
+    }
+
+    /// Whether the window shows more than one colour, which a window that has not been painted yet does not.
+    bool isPainted(Window window) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display_.get(), window, &attributes) || attributes.width < 2)
+            return false;
+        // The library's destroyer is a macro.
+        const auto destroy = [](XImage* image) { XDestroyImage(image); };
+        const std::unique_ptr<XImage, decltype(destroy)> image(
+            XGetImage(display_.get(), window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap), destroy);
+        if (!image)
+            return false;
+        const unsigned long first = XGetPixel(image.get(), 0, 0);
+        for (int y = 0; y < attributes.height; y += kPaintStride) {
+            for (int x = 0; x < attributes.width; x += kPaintStride) {
+                if (XGetPixel(image.get(), x, y) != first)
+                    return true;
+            }
+        }
+        return false;
     }
 
 private:
@@ -38,7 +76,10 @@ double startClient(test::Client& client) {
     WindowWatch watch;
     const double time = bench::milliseconds([&] {
         client.start();
-        bench::require(watch.waitForWindow(), "no window appeared");
+        const Window window = watch.waitForWindow();
+        bench::require(window != 0, "no window appeared");
+        bench::require(test::waitFor([&] { return watch.isPainted(window) && browserIsReady(client.debuggingPort()); }),
+                       "the window is painted and the browser ready");
     });
     bench::require(client.shows(test::Client::kLoginTitle), "the window is not the login window");
     client.process().terminate();

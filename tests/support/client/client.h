@@ -57,6 +57,8 @@ public:
     QString xdotool(const QStringList& arguments) const;
     /// The page of the main window.
     PageReader& page() { return page_; }
+    /// Where its browser takes debugging connections, once it runs.
+    quint16 debuggingPort() const { return debuggingPort_; }
     /// Moves the pointer to the middle of the element of the main page that the expression gives, and clicks it.
     /// Throws when the element is missing or not shown.
     void click(const QString& element);
