@@ -5,6 +5,7 @@
 
 #include "base/processes.h"
 #include "bench/bare_view.h"
+#include "bench/client_page.h"
 #include "bench/support/comparison.h"
 #include "bench/support/process_figures.h"
 #include "os/processes.h"
@@ -59,13 +60,6 @@ int waitMinutes() {
     return minutes > 0 ? minutes : kDefaultMinutes;
 }
 
-int chatCount(sandbox::Sandbox& platform) {
-    const auto world = platform.world();
-    return static_cast<int>(std::ranges::count_if(world->chats | std::views::values, [](const sandbox::Chat& chat) {
-        return chat.seats.contains(sandbox::kEmployee) && !chat.messages.empty();
-    }));
-}
-
 struct Figures {
     std::vector<double> afterSignIn;
     std::vector<double> later;
@@ -77,13 +71,7 @@ Figures signedInClient(sandbox::Sandbox& platform) {
     test::installAgent(client.home().path("bin"));
     client.start();
     client.signIn();
-    const auto rows = [&] {
-        try {
-            return client.page().evaluate("document.querySelectorAll('#chat-list > li').length").get<int>();
-        } catch (const std::exception&) {
-            return 0;
-        }
-    };
+    const auto rows = [&] { return bench::shown(client, bench::kChatRows); };
     while (rows() == 0)
         QTest::qWait(kPollMs);
     QTest::qWait(kSettleMs);
@@ -96,7 +84,7 @@ Figures signedInClient(sandbox::Sandbox& platform) {
     Figures figures{.afterSignIn = samples(processes)};
 
     // Idle once every chat is listed, which on the large account is minutes after the first rows.
-    while (rows() < chatCount(platform))
+    while (rows() < std::ssize(bench::employeeChats(*platform.world())))
         QTest::qWait(kPollMs);
     const std::set<qint64> watched = processes();
     const double before = processorSeconds(watched);

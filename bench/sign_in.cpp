@@ -5,6 +5,7 @@
 
 #include "sandbox/server/api/sign_in.h"
 #include "bench/bare_view.h"
+#include "bench/client_page.h"
 #include "bench/support/comparison.h"
 #include "net/http/http_request.h"
 #include "net/services/login.h"
@@ -38,30 +39,14 @@ struct Goal {
 Goal goalOf(sandbox::Sandbox& platform) {
     const auto world = platform.world();
     Goal goal;
-    for (const sandbox::Chat& chat : world->chats | std::views::values) {
-        if (!chat.seats.contains(sandbox::kEmployee) || chat.messages.empty())
-            continue;
+    for (const sandbox::Chat* chat : bench::employeeChats(*world)) {
         ++goal.chats;
-        goal.unread += chat.unreadCount(sandbox::kEmployee) > 0;
+        goal.unread += chat->unreadCount(sandbox::kEmployee) > 0;
     }
     const sandbox::Organisation& organisation = world->organisations.at(sandbox::kOrganisation);
     goal.lastDepartment = organisation.departments.rbegin()->first;
     goal.lastDepartmentMembers = static_cast<int>(organisation.members.at(goal.lastDepartment).size());
     return goal;
-}
-
-/// Null while the page cannot be read, as before it has loaded.
-std::optional<nlohmann::json> tryEvaluate(test::Client& client, const QString& expression) {
-    try {
-        return client.page().evaluate(expression);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-int shown(test::Client& client, const char* selector) {
-    const auto count = tryEvaluate(client, QString("document.querySelectorAll('%1').length").arg(selector));
-    return count && count->is_number() ? count->get<int>() : 0;
 }
 
 /// Asks the client's store through the page's own bridge, as the directory does when it is opened.
@@ -71,7 +56,7 @@ int listedMembers(test::Client& client, const Goal& goal) {
                                        ".then((answer) => answer.users.length)")
                                    .arg(sandbox::kOrganisation)
                                    .arg(goal.lastDepartment);
-    const auto count = tryEvaluate(client, expression);
+    const auto count = bench::tryEvaluate(client, expression);
     return count && count->is_number() ? count->get<int>() : 0;
 }
 
@@ -91,13 +76,14 @@ Times signInOnce(sandbox::Sandbox& platform) {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
     };
     Times times;
-    while (shown(client, "#chat-list > li") == 0) {
+    while (bench::shown(client, bench::kChatRows) == 0) {
         bench::require(since() < kLongestSync, "no chat rows appeared");
         QTest::qWait(kPollMs);
     }
     times.firstRows = since().count();
     // The page opens the first chat, which reads it.
-    while (shown(client, "#chat-list > li") < goal.chats || shown(client, "#chat-list .badge") < goal.unread - 1 ||
+    while (bench::shown(client, bench::kChatRows) < goal.chats ||
+           bench::shown(client, "#chat-list .badge") < goal.unread - 1 ||
            listedMembers(client, goal) < goal.lastDepartmentMembers) {
         bench::require(since() < kLongestSync, "the client did not catch up");
         QTest::qWait(kPollMs);
@@ -115,16 +101,18 @@ std::vector<double> typeWhileSyncing(sandbox::Sandbox& platform) {
     client.start();
     client.typeLogin(sandbox::kEmployee);
     const QString search = "document.getElementById('search')";
-    while (!tryEvaluate(client, search + " !== null").value_or(false))
+    while (!bench::tryEvaluate(client, search + " !== null").value_or(false))
         QTest::qWait(kPollMs);
     client.click(search);
     std::vector<double> times;
-    for (int key = 1; key <= kKeys && shown(client, "#chat-list > li") == 0; ++key) {
+    for (int key = 1; key <= kKeys && bench::shown(client, bench::kChatRows) == 0; ++key) {
         const QString typed(key, 'a');
         times.push_back(bench::milliseconds([&] {
             client.xdotool({"key", "a"});
-            while (tryEvaluate(client, QString("new Promise((done) => requestAnimationFrame(() => done(%1.value)))")
-                                           .arg(search)) != typed.toStdString())
+            while (bench::tryEvaluate(
+                       client,
+                       QString("new Promise((done) => requestAnimationFrame(() => done(%1.value)))").arg(search)) !=
+                   typed.toStdString())
                 QTest::qWait(1);
         }));
     }
