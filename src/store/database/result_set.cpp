@@ -14,6 +14,9 @@ bool KVNDBResultSet::next() {
         LOG_ERROR("KVNDBResultSet::next() statetment object is NULL");
         return false;
     }
+    // A step after the last row would start the query over.
+    if (ended_)
+        return false;
     sqlite3_stmt* handle = statement_->handle();
     const int code = statement_->step();
     columnCount_ = code == SQLITE_ROW ? sqlite3_column_count(handle) : 0;
@@ -21,7 +24,8 @@ bool KVNDBResultSet::next() {
         LOG_ERROR("KVNDBResultSet::next() error occured ! code = {}, sql = {}", code, sqlite3_sql(handle));
         failed_ = true;
     }
-    return code == SQLITE_ROW;
+    ended_ = code != SQLITE_ROW;
+    return !ended_;
 }
 
 void KVNDBResultSet::Close() {

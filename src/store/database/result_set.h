@@ -14,7 +14,7 @@ public:
     /// Keeps the values, which the statement is bound to.
     KVNDBResultSet(Statement statement, SqlValues values);
 
-    /// Moves to the next row. False at the end and on an error.
+    /// Moves to the next row. False at the end and on an error, and from then on.
     bool next();
     /// Whether the rows ended early because of an error.
     bool failed() const { return failed_; }
@@ -41,6 +41,7 @@ private:
     /// Of the current row; 0 while there is none.
     int columnCount_ = 0;
     bool failed_ = false;
+    bool ended_ = false;
     mutable std::map<std::string, int, std::less<>> columnIndexByName_;
 };
 

@@ -110,6 +110,15 @@ TEST_F(Database, ReadsColumnsByName) {
     EXPECT_FALSE(row->next());
 }
 
+TEST_F(Database, ACursorStaysAtItsEnd) {
+    database->Exec("INSERT INTO notes VALUES (1, 'one')");
+    const auto rows = database->ExecQuery("SELECT text FROM notes");
+    ASSERT_TRUE(rows->next());
+    for (int call = 0; call < 3; ++call)
+        EXPECT_FALSE(rows->next()) << "call " << call << " after the end read " << rows->GetString(0);
+    EXPECT_FALSE(rows->failed());
+}
+
 TEST_F(Database, CursorsOfOneQueryAreIndependentAndSurviveASchemaChange) {
     database->Exec("INSERT INTO notes VALUES (1, 'one'), (2, 'two')");
     const auto textOf = [&](int id) { return database->ExecQuery("SELECT text FROM notes WHERE id=?", id); };
