@@ -152,11 +152,11 @@ bool KVNFileDownloadRequest::download() {
     const std::string body = compactJson(parameters).toStdString();
     LOG_INFO("[Filedownloader] start req download file: param is {},  ..... ", body);
     KVNHttpRequest client;
-    if (!client.SyncDownloadFile(url, LoginContext::current().getCookies(), savePath_, savePath_.toStdString(), true,
-                                 nullptr, jsonHeaders(), body)) {
-        LOG_ERROR("[Filedownloader]  {} failure, ret = {}", url, client.lastResult());
-        return false;
-    }
+    const bool stored = client.SyncDownloadFile(url, LoginContext::current().getCookies(), savePath_,
+                                                savePath_.toStdString(), true, nullptr, jsonHeaders(), body);
+    // Also of a failure, which it explains; 0 when no answer came.
     httpStatus_ = client.httpStatus();
-    return true;
+    if (!stored)
+        LOG_ERROR("[Filedownloader]  {} failure, ret = {}", url, client.lastResult());
+    return stored;
 }

@@ -1,6 +1,7 @@
 #include "app/avatars/avatar_widget.h"
 #include "app/avatars/new_message_popup.h"
 #include "app/tray/system_tray_helper.h"
+#include "tests/support/app_file.h"
 #include "tests/support/bridge/test_page.h"
 #include "tests/support/desktop.h"
 #include "tests/support/platform/platform.h"
@@ -60,6 +61,14 @@ TEST(Avatars, AreDrawnAtOnceAndReplacedByWhatArrives) {
     EXPECT_EVENTUALLY(colorAt(user, 10, 10) == "#FF00FF" && colorAt(group, 10, 70) == "#FF00FF");
     EXPECT_EQ(colorAt(group, 70, 70), "#FF7400");
     EXPECT_EVENTUALLY(platform.http().requests().size() == 2);
+}
+
+TEST(Avatars, AFailedDownloadIsLoggedWithTheServersStatus) {
+    test::Platform platform;
+    platform.http().route("/rivivi-cgw/aiapps/oa/report/AiHelper/getFile", sandbox::HttpResponse::error(404));
+    CMessageAvatarWidget user;
+    user.SetAvatarData(sandbox::kColleague, {.name = "Bob"});
+    EXPECT_EVENTUALLY(test::logText().contains("[Avatar Mgr] Download avatar failed: 404"));
 }
 
 TEST(NewMessagePopup, ListsThePagesUnreadChatsAndOpensOne) {

@@ -172,16 +172,21 @@ TEST_F(ApiRequest, DropsTheAnswerOfADeletedRequest) {
 
 TEST_F(ApiRequest, FetchesAFileThroughTheGateway) {
     server.route("/rivivi-cgw/aiapps/oa/report/AiHelper/getFile", [](const HttpRequest& request) {
-        return HttpResponse::text(request.json().at("fileUrl").get<std::string>() + request.cookie("token"));
+        const nlohmann::json fileUrl = request.json()["fileUrl"];
+        return fileUrl.is_string() ? HttpResponse::text(fileUrl.get<std::string>() + request.cookie("token"))
+                                   : HttpResponse::error(404);
     });
     KVNFileDownloadRequest request(target);
     request.parameters = {{"fileUrl", "u"}};
     EXPECT_TRUE(request.startDownload());
     EXPECT_EQ(test::readFile(target), "uabc");
+    EXPECT_EQ(request.httpStatus(), 200);
 
+    // A failure tells why.
     request.parameters = {};
     EXPECT_FALSE(request.startDownload());
     EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(request.httpStatus(), 404);
 }
 
 } // namespace
