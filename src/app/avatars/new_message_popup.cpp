@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
 
 namespace {
 
@@ -45,7 +46,8 @@ void CNewMessageListPopup::setUpUi() {
     list_ = ui::named("message_listwidget", new QListWidget);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Only the rows that do not fit into the work area scroll.
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->setFocusPolicy(Qt::NoFocus);
     list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     list_->setStyleSheet("QListWidget::Item:hover{background-color:#1A2277FF; border-radius: 4px;} "
@@ -90,7 +92,6 @@ void CNewMessageListPopup::onUpdateNewMessageListData(const QString& data) {
     chats_.clear();
     for (const QJsonArray chats = document.array(); const QJsonValue& chat : chats)
         chats_.push_back(UnreadChat::fromJson(chat.toObject()));
-    setFixedHeight(kEmptySize.height() + CNewMessageItemWidget::kSize.height() * static_cast<int>(chats_.size()));
     if (isVisible()) {
         rebuildRows();
         place();
@@ -143,8 +144,15 @@ QPoint CNewMessageListPopup::placement(const QPoint& icon, const QSize& size, co
 }
 
 void CNewMessageListPopup::place() {
-    if (const QScreen* screen = ui::screenAt(icon_))
-        move(placement(icon_, size(), screen->availableGeometry(), KVNUIHelper::taskbarPosition()));
+    const int height = kEmptySize.height() + CNewMessageItemWidget::kSize.height() * static_cast<int>(chats_.size());
+    const QScreen* screen = ui::screenAt(icon_);
+    if (!screen)
+        return setFixedSize(kEmptySize.width(), height);
+    const QRect area = screen->availableGeometry();
+    // Wider by the scroll bar, which would otherwise cover the ends of the rows.
+    const int scrollBar = height > area.height() ? list_->verticalScrollBar()->sizeHint().width() : 0;
+    setFixedSize(kEmptySize.width() + scrollBar, std::min(height, area.height()));
+    move(placement(icon_, size(), area, KVNUIHelper::taskbarPosition()));
 }
 
 void CNewMessageListPopup::openChat(const QModelIndex& row) {

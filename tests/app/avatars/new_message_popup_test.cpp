@@ -10,6 +10,8 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -122,6 +124,41 @@ TEST(NewMessagePopup, ListsThePagesUnreadChatsAndOpensOne) {
     hover();
     QTest::mouseClick(popup.findChild<QLabel*>("stop_flash_label"), Qt::LeftButton);
     EXPECT_EQ(flashes.last()[0], false);
+}
+
+TEST(NewMessagePopup, ScrollsTheChatsThatWouldNotFitOnTheScreen) {
+    test::Platform platform;
+    platform.signIn();
+    test::TestPage page;
+    page.listen("CROSS_WINDOW_GLOBAL_SWITCH_TO_SESSION");
+    json chats = json::array();
+    for (int index = 1; index <= 20; ++index) {
+        chats.push_back({{"sessionId", "u" + std::to_string(index)},
+                         {"id", std::to_string(index)},
+                         {"name", "同事 " + std::to_string(index)},
+                         {"lastMsgSummary", "在吗？"},
+                         {"unreadCount", index},
+                         {"updateTime", QDateTime::currentMSecsSinceEpoch()}});
+    }
+    CNewMessageListPopup& popup = *CNewMessageListPopup::instance();
+    const QSignalSpy flashes(&popup, &CNewMessageListPopup::sigFlashFlag);
+    page.call("system", "postEvent", {{"eventId", "custom.session.change"}, {"param", chats.dump()}});
+    ASSERT_EVENTUALLY(flashes.size() == 1);
+    popup.setSignedIn(true);
+    popup.setFlashing(true);
+    emit SystemTrayHelper::instance()->enter({1800, 1050});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    test::saveSnapshot(popup, "new-message-popup-scrolling");
+
+    const QRect area = popup.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(popup.frameGeometry())) << popup.frameGeometry().bottom();
+    const QLabel* stop = popup.findChild<QLabel*>("stop_flash_label");
+    EXPECT_TRUE(area.contains(QRect(stop->mapToGlobal(QPoint()), stop->size())));
+    auto* const list = popup.findChild<QListWidget*>();
+    ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+    list->scrollToBottom();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(19)).center());
+    EXPECT_EQ(page.nextEvent("CROSS_WINDOW_GLOBAL_SWITCH_TO_SESSION")["id"], "u20");
 }
 
 TEST(NewMessagePopup, StaysBesideTheIconOnASecondScreen) {
