@@ -23,7 +23,11 @@ WinSystemTray::WinSystemTray(const QIcon& icon, QObject* parent, const QString& 
     : SystemTrayInterface(parent), icon_(icon), hover_([this] { return trayIcon_.geometry(); }) {
     setIcon(icon_);
     setToolTip(toolTip);
-    connect(&trayIcon_, &QSystemTrayIcon::activated, this, &WinSystemTray::activated);
+    connect(&trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        // A double click begins with a press, which has been reported as a click already.
+        if (reason != QSystemTrayIcon::DoubleClick)
+            emit activated(reason);
+    });
     connect(&hover_, &CMsgTrayPos::onMouseHover, this, &WinSystemTray::enter);
     connect(&hover_, &CMsgTrayPos::onMouseLeave, this, &WinSystemTray::leave);
     connect(&blinkTimer_, &QTimer::timeout, this, &WinSystemTray::onBlinkTimeout);

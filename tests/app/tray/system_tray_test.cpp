@@ -50,9 +50,11 @@ TEST_F(SystemTray, ReportsHoverClickAndMenu) {
     moveTo(area.center());
     ASSERT_EVENTUALLY(entered.size() == 1);
     EXPECT_EQ(entered[0][0].toPoint(), area.topLeft());
+    // A double click counts once, and the click after it again.
+    test::xdotool({"click", "--repeat", "2", "--delay", "50", "1"});
     moveTo(area.center() + QPoint(2, 2));
     test::xdotool({"click", "1"});
-    ASSERT_EVENTUALLY(clicked.size() == 1);
+    ASSERT_EVENTUALLY(clicked.size() >= 2);
     moveTo({100, 100});
     ASSERT_EVENTUALLY(left.size() == 1);
     EXPECT_EQ(entered.size(), 1);
@@ -61,7 +63,7 @@ TEST_F(SystemTray, ReportsHoverClickAndMenu) {
     test::xdotool({"click", "3"});
     ASSERT_EVENTUALLY(helper->isMenuVisible());
     EXPECT_EQ(left.size(), 2);
-    EXPECT_EQ(clicked.size(), 1);
+    EXPECT_EQ(clicked.size(), 2);
 }
 
 TEST_F(SystemTray, BlinksUntilItIsStopped) {
