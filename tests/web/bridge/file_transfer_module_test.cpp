@@ -9,6 +9,7 @@
 #include "tests/support/test.h"
 #include "web/bridge/filetrans/file_transfer_module.h"
 #include "web/bridge/js_process_manager.h"
+#include "web/bridge/system/web_file_download_mgr.h"
 #include "web/view/paste_and_drop.h"
 
 #include <QDir>
@@ -290,6 +291,12 @@ TEST_F(FileTransferModule, HandsOverAPastedPictureOrText) {
                              {"html", ""},
                              {"hasUrls", false},
                              {"urls", json::array()}}));
+}
+
+// The HTTP library reports the progress from C code, through which nothing may be thrown.
+TEST(PageDownloads, IgnoreProgressOfAnAddressTheyAreNotFetching) {
+    KVNPlatform::ZRHttpReqProgressDelegate& downloads = *KVNJSWebFileDownloadMgr::instance();
+    EXPECT_EQ(downloads.OnProgress("http://127.0.0.1:9/none", {}, 10, 5, false), 0);
 }
 
 TEST_F(FileTransferModule, DescribesWhatWasPasted) {

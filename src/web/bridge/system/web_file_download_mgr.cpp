@@ -57,7 +57,11 @@ void KVNJSWebFileDownloadMgr::runDownload(KVNJSDownloadRequestData& download) {
 int KVNJSWebFileDownloadMgr::OnProgress(const std::string& downloadUrl, const std::string&, int64_t total, int64_t done,
                                         bool) {
     std::unique_lock lock(mutex_);
-    const Download download = downloads_.at(downloadUrl);
+    // Nothing may throw back into the HTTP library, which called from C.
+    const auto found = downloads_.find(downloadUrl);
+    if (found == downloads_.end())
+        return 0;
+    const Download download = found->second;
     lock.unlock();
     download->totalBytes = std::to_string(total);
     download->finishBytes = std::to_string(done);

@@ -24,7 +24,7 @@ struct KVNJSDownloadRequestData : JSONHelper::Json_SerializeBase {
 
 /// Runs the pages' own downloads, which are not on the transfer list and cannot be cancelled. It raises
 /// "system.download.progress" and, once for each, "system.download.finished". Any thread may call it.
-class KVNJSWebFileDownloadMgr : private KVNPlatform::ZRHttpReqProgressDelegate,
+class KVNJSWebFileDownloadMgr : public KVNPlatform::ZRHttpReqProgressDelegate,
                                 public KVNS::Singleton<KVNJSWebFileDownloadMgr> {
 public:
     using Download = std::shared_ptr<KVNJSDownloadRequestData>;
