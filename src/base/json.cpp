@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
+
 using nlohmann::json;
 
 json jsonParse(std::string_view text) {
@@ -44,4 +47,37 @@ std::string jsonToString(const json& value) {
     if (value.is_string())
         return value.get<std::string>();
     return value.is_number_integer() ? value.dump() : std::string();
+}
+
+std::optional<int64_t> wholeNumber(double number) {
+    // Both bounds are powers of two, and so exact as doubles; NaN fails both.
+    constexpr double kBound = 0x1p63;
+    const double whole = std::trunc(number);
+    if (!(whole >= -kBound && whole < kBound))
+        return std::nullopt;
+    return static_cast<int64_t>(whole);
+}
+
+std::optional<int64_t> jsonToWholeNumber(const json& value) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<uint64_t>();
+        return number <= std::numeric_limits<int64_t>::max() ? std::optional(static_cast<int64_t>(number))
+                                                             : std::nullopt;
+    }
+    if (value.is_number_integer())
+        return value.get<int64_t>();
+    return value.is_number_float() ? wholeNumber(value.get<double>()) : std::nullopt;
+}
+
+std::optional<std::vector<int64_t>> jsonToWholeNumbers(const json& value) {
+    if (!value.is_array())
+        return std::nullopt;
+    std::vector<int64_t> numbers;
+    for (const json& element : value) {
+        const std::optional<int64_t> number = jsonToWholeNumber(element);
+        if (!number)
+            return std::nullopt;
+        numbers.push_back(*number);
+    }
+    return numbers;
 }

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// Null unless the text is exactly one document of at least two bytes.
 nlohmann::json jsonParse(std::string_view text);
@@ -22,3 +24,11 @@ int64_t jsonToInt64(const nlohmann::json& value, int64_t fallback = 0);
 double jsonToDouble(const nlohmann::json& value, double fallback = 0);
 /// From a text or an integer; otherwise empty.
 std::string jsonToString(const nlohmann::json& value);
+
+/// The integer part of a number, where a plain cast would be undefined for one out of range: nothing unless 64 bits
+/// hold it. Every number from outside that may have a fraction is read through these.
+std::optional<int64_t> wholeNumber(double number);
+/// From an integer or a floating number, whose fraction is cut; nothing for anything else.
+std::optional<int64_t> jsonToWholeNumber(const nlohmann::json& value);
+/// Nothing unless the value is an array of such numbers only.
+std::optional<std::vector<int64_t>> jsonToWholeNumbers(const nlohmann::json& value);

@@ -51,8 +51,9 @@ QMap<QString, QString> avatarUrlsById(const QJsonObject& answer) {
     QMap<QString, QString> urls;
     const QJsonArray list = answer["data"]["list"].toArray();
     for (const QJsonValue& entry : list) {
-        const QVariant agentId = entry["agentId"].toVariant();
-        const QString id = entry["agentId"].isDouble() ? QString::number(agentId.toLongLong()) : agentId.toString();
+        const QJsonValue agentId = entry["agentId"];
+        const QString id =
+            agentId.isDouble() ? QString::number(jsonWholeNumber(agentId)) : agentId.toVariant().toString();
         const QString url = entry["avatarUrl"].toString().trimmed();
         if (!id.isEmpty() && !url.isEmpty())
             urls[id] = KVNGlobalConfig::instance()->getFullUrl(url);

@@ -1,6 +1,7 @@
 #include "app/avatars/new_message_item.h"
 
 #include "app/avatars/avatar_widget.h"
+#include "base/qt_json.h"
 #include "widgets/builders.h"
 
 #include <QJsonArray>
@@ -34,7 +35,7 @@ QLabel* elidedLabel(const QString& name, const QString& text, const ui::TextStyl
 
 UnreadChat UnreadChat::fromJson(const QJsonObject& object) {
     const auto text = [&](const char* key) { return object[key].toString(); };
-    const auto number = [&](const char* key) { return QVariant(object[key].toDouble()).toLongLong(); };
+    const auto number = [&](const char* key) { return jsonWholeNumber(object[key]); };
     const bool isGroup = text("sessionId").startsWith('g');
     UnreadChat chat{.sessionId = text("sessionId"),
                     .userId = isGroup ? QString() : text("id"),

@@ -1,6 +1,7 @@
 #include "app/homepage/message_box_sync.h"
 
 #include "base/log.h"
+#include "base/qt_json.h"
 #include "base/user_paths.h"
 #include "net/http/api_request.h"
 #include "store/settings/config_biz.h"
@@ -20,8 +21,9 @@ constexpr char kPagePath[] = "rivivi-cgw/vorrin-common/api/messages/incremental?
 constexpr int kOperationPosted = 1;
 constexpr int kStatusRead = 1;
 
+/// A text or a flag is taken as well.
 qint64 numberOf(const QJsonValue& value) {
-    return value.toVariant().toLongLong();
+    return value.isDouble() ? jsonWholeNumber(value) : value.toVariant().toLongLong();
 }
 
 TqAimsgboxmsgs noticeOf(const QJsonObject& item) {

@@ -25,11 +25,17 @@ std::map<int64_t, std::string> storedLogos() {
         CUserConfigBiz::instance()->getString(TQ_USER_KEY_LAST_ORG_LOG_INFO_VERSION));
 }
 
+/// Empty unless the text is an array of numbers only.
+std::set<int64_t> numbersIn(const std::string& text) {
+    const std::vector<int64_t> numbers = jsonToWholeNumbers(jsonParse(text)).value_or(std::vector<int64_t>());
+    return {numbers.begin(), numbers.end()};
+}
+
 bool administers(const TqDeptadmininfo& person, int64_t deptId) {
-    const auto roles = parsed<std::set<int64_t>>(person.roles);
+    const auto roles = numbersIn(person.roles);
     if (deptId == 0)
         return roles.contains(OrganisationAdministrator) || roles.contains(Founder);
-    return roles.contains(DepartmentAdministrator) && parsed<std::set<int64_t>>(person.deptIds).contains(deptId);
+    return roles.contains(DepartmentAdministrator) && numbersIn(person.deptIds).contains(deptId);
 }
 
 /// The organisation's own row is its own parent, and no child.

@@ -4,8 +4,15 @@
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <type_traits>
 
 namespace bridge {
+
+/// Thrown for a parameter that has not the form which its method requires.
+class WrongParameter : public std::invalid_argument {
+public:
+    explicit WrongParameter(const char* key) : std::invalid_argument(std::string("wrong param ") + key) {}
+};
 
 /// A call's parameters, or an object among them. What is absent or of another type reads as its default. What cannot
 /// be read at all throws, so that the call is answered with an error.
@@ -31,10 +38,20 @@ public:
     int32_t int32(const char* key, int32_t fallback = 0) const { return static_cast<int32_t>(int64(key, fallback)); }
     Params object(const char* key) const { return Params((*this)[key]); }
 
-    /// Throws unless it is an array of just that type.
+    /// Throws WrongParameter unless it is an array of just that type. A number's fraction is cut.
     template <class Element>
     std::vector<Element> list(const char* key) const {
-        return (*this)[key].get<std::vector<Element>>();
+        const nlohmann::json& value = (*this)[key];
+        if constexpr (std::is_same_v<Element, int64_t>) {
+            if (std::optional<std::vector<int64_t>> numbers = jsonToWholeNumbers(value))
+                return std::move(*numbers);
+        } else if (value.is_array()) {
+            try {
+                return value.get<std::vector<Element>>();
+            } catch (const nlohmann::json::exception&) {
+            }
+        }
+        throw WrongParameter(key);
     }
     /// As list(), but what is no array is empty.
     template <class Element>

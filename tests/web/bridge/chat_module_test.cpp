@@ -78,6 +78,21 @@ TEST_F(ChatModule, KeepsItsOddAnswers) {
     }
 }
 
+TEST_F(ChatModule, ParametersOfAnotherFormAreAnsweredInTheModulesOwnWords) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"addCollect", R"({"msgIds":{"0":"1"}})"},
+        {"addCollect", R"({"chatId":"u1"})"},
+        {"deleteMessageBatch", R"({"msgIdList":[{}]})"},
+        {"deleteProcessLater", R"({"msgIds":[1e300]})"},
+        {"modifyGroupOwner", R"({"groupId":"7","owner":[1]})"},
+    };
+    for (const auto& [method, params] : cases) {
+        const test::Answer answer = page.await(page.sendText("chat", method, params));
+        EXPECT_EQ(answer.errMsg, std::string("wrong param ") + params) << method;
+        EXPECT_EQ(answer.result, "{}") << method;
+    }
+}
+
 TEST_F(ChatModule, ABadByteOrHugeExtraDataDoesNotLoseAPage) {
     EXPECT_EQ(receive("a\xFFz")["content"], "a\uFFFDz");
     const json huge{{"type", 1}, {"message", "huge"}, {"extdata", std::string(102401, 'x')}};

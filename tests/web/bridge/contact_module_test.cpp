@@ -57,6 +57,9 @@ TEST_F(ContactModule, WalksTheDirectory) {
     EXPECT_EQ(count({kFirstDepartment}, true), 6u);
     EXPECT_EQ(count({0}, true), 18u);
     EXPECT_EQ(count({kFirstDepartment, "7"}, false), 0u);
+    // A fraction is cut, and a number that no id can be spoils the list.
+    EXPECT_EQ(count({kFirstDepartment + 0.5}, false), 2u);
+    EXPECT_EQ(count({kFirstDepartment, 1e300}, false), 0u);
 
     const auto pageSize = [&](int pageId, int pageCount) {
         return ask("getDeptUsersByOrgIdAndDeptId", {{"orgId", kOrg}, {"pageId", pageId}, {"pageCount", pageCount}})

@@ -83,6 +83,10 @@ TEST_F(SystemMethods, HandsLinksAndFilesToTheDesktopUnmangled) {
     EXPECT_EVENTUALLY(opened == QUrl("https://a.example/b"));
     ask("openChat", {{"groupId", "88"}});
     EXPECT_EQ(opened.toEncoded(), "korvaneoa://openchat?groupid=88");
+    ask("openChat", {{"groupId", 89.9}});
+    EXPECT_EQ(opened.toEncoded(), "korvaneoa://openchat?groupid=89");
+    ask("openChat", {{"groupId", 1e300}, {"uid", "7"}});
+    EXPECT_EQ(opened.toEncoded(), "korvaneoa://openchat?uid=7");
     ask("openChat", {{"uid", "7&groupid=1"}});
     EXPECT_EQ(opened.toEncoded(), "korvaneoa://openchat?uid=7%26groupid%3D1");
 

@@ -6,6 +6,15 @@
 
 using bridge::Params;
 
+namespace {
+
+/// The whole text, as a page can compare it with what it sent.
+std::invalid_argument wrongParameters(const KVNWebJSData& call) {
+    return std::invalid_argument("wrong param " + call.params);
+}
+
+} // namespace
+
 KVNJSProcChatModule::KVNJSProcChatModule() {
     registerChatListMethods(*this);
     registerMessageMethods(*this);
@@ -23,6 +32,11 @@ void KVNJSProcChatModule::addCallMethod(const char* name, CallMethod method) {
         } catch (const Refusal& refusal) {
             call->errMsg = SDKLocalizationHelper::localize(refusal.textKey);
             call->result = refusal.result;
+        } catch (const bridge::WrongParameter&) {
+            throw wrongParameters(*call);
+        } catch (const nlohmann::json::exception&) {
+            // A record among the parameters of another form: the library's own text would tell a page nothing.
+            throw wrongParameters(*call);
         }
         bridge::answer(call);
     });

@@ -57,9 +57,11 @@ std::string getDeptUsersByOrgIdAndDeptId(const Params& params) {
 std::string getUsersByDepartmentIds(const Params& params) {
     std::vector<int64_t> deptIds;
     for (const Json& id : params.listIfAny<Json>("deptIds")) {
-        if (!id.is_number() && !id.is_boolean())
+        const std::optional<int64_t> number = id.is_boolean() ? id.get<bool>() : jsonToWholeNumber(id);
+        // Not even a number that 64 bits hold can be a department's.
+        if (!number)
             return "[]";
-        deptIds.push_back(id.is_boolean() ? id.get<bool>() : id.get<int64_t>());
+        deptIds.push_back(*number);
     }
     return toJsonArrayText(
         contacts().GetUsersByDepartmentIds(params.int64("orgId", kNone), deptIds, params.flag("isRecursive")));

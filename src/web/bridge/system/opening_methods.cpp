@@ -133,7 +133,8 @@ void openApp(const KVNWebJSDataPtr& call) {
 
 void openChat(const KVNWebJSDataPtr& call) {
     const Params params = systemParams(*call);
-    const qint64 groupId = params["groupId"].is_number() ? params["groupId"].get<qint64>() : params.int64("groupId");
+    const qint64 groupId =
+        params["groupId"].is_number() ? jsonToWholeNumber(params["groupId"]).value_or(0) : params.int64("groupId");
     const QString uid = params["uid"].is_string() ? toQString(params.text("uid")) : QString();
     KVNUIHelper::shellOpen(groupId > 0 ? "korvaneoa://openchat?groupid=" + QString::number(groupId)
                                        : "korvaneoa://openchat?uid=" + QString(QUrl::toPercentEncoding(uid)));
