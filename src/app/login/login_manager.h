@@ -152,6 +152,8 @@ private:
     void applyLoginToSession(const Attempt& attempt);
     /// Gives the reason for a failure.
     std::optional<QString> changeOrg(Attempt attempt, int orgType);
+    /// Unless the attempt has been overtaken by the time the browser would get them.
+    void giveCookiesToBrowser(const Attempt& attempt);
     /// Also overtakes whatever is under way.
     void clearLoginInfo();
 

@@ -67,10 +67,6 @@ Answer requestSelection(const LoginData& login, const QString& orgCode) {
     return answer;
 }
 
-void giveCookiesToBrowser(const LoginContext::Cookies& cookies) {
-    writeGlobalCookieForMainDomain(config().baseUrl().toStdString(), cookies);
-}
-
 } // namespace
 
 void LoginManager::passwordLogin(const QString& req_seq_id, const QString& account, const QString& password,
@@ -179,8 +175,7 @@ int LoginManager::selectOrg(Attempt& attempt, const QJsonObject& user_data, QStr
     config().setLastTenantInfo(login.uid, login.orgCode);
 
     const Answer answer = requestSelection(login, login.orgCode);
-    if (isCurrent(attempt.epoch))
-        giveCookiesToBrowser(login.cookies);
+    giveCookiesToBrowser(attempt);
     std::this_thread::sleep_for(kPauseAfterSelection);
     msg = answer.message;
     return answer.code;
@@ -234,8 +229,14 @@ std::optional<QString> LoginManager::changeOrg(Attempt attempt, int orgType) {
         config().setLastTenantInfo(login.uid, login.orgCode);
         saveLoginCookiesToFile();
     }
-    giveCookiesToBrowser(login.cookies);
+    giveCookiesToBrowser(attempt);
     return std::nullopt;
+}
+
+void LoginManager::giveCookiesToBrowser(const Attempt& attempt) {
+    // A sign-out runs on the GUI thread, so the check there cannot be overtaken by one.
+    writeGlobalCookieForMainDomain(config().baseUrl().toStdString(), attempt.data.cookies,
+                                   [this, epoch = attempt.epoch] { return isCurrent(epoch); });
 }
 
 void LoginManager::clearLoginInfo() {

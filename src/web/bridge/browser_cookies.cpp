@@ -30,12 +30,19 @@ QList<QNetworkCookie> forMainDomain(const std::string& url, const std::map<std::
 
 } // namespace
 
-void writeGlobalCookieForMainDomain(const std::string& url, const std::map<std::string, std::string>& cookies) {
+void writeGlobalCookieForMainDomain(const std::string& url, const std::map<std::string, std::string>& cookies,
+                                    std::function<bool()> stillWanted) {
     if (cookies.empty())
         return;
     LOG_DEBUG("[JS Module] start set global cookies:{} ...", cookies.size());
     const auto stored = std::make_shared<QSemaphore>();
-    QMetaObject::invokeMethod(qApp, [origin = QUrl(toQString(url)), all = forMainDomain(url, cookies), stored] {
+    QMetaObject::invokeMethod(qApp, [origin = QUrl(toQString(url)), all = forMainDomain(url, cookies), stored,
+                                     stillWanted = std::move(stillWanted)] {
+        if (stillWanted && !stillWanted()) {
+            LOG_INFO("[JS Module] the global cookies are no longer wanted");
+            stored->release();
+            return;
+        }
         engine::storeCookies(origin, all, [stored] { stored->release(); });
     });
     if (!isMainThread() && !stored->tryAcquire(1, kWriteTimeoutMs))

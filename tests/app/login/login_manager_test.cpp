@@ -7,11 +7,14 @@
 #include "business/session/login_biz.h"
 #include "os/connectivity.h"
 #include "tests/app/login/login_fixture.h"
+#include "tests/support/app_file.h"
+#include "web/view/cef_view.h"
 #include "widgets/common_msgbox.h"
 
 #include <QSignalSpy>
 
 #include <future>
+#include <thread>
 
 using namespace sandbox;
 using namespace std::chrono_literals;
@@ -50,6 +53,33 @@ protected:
 
     void remember(const std::string& uid) {
         writeSealedSetting("applogs", compactJson({{"token", platform.world()->issueToken(uid).c_str()}}));
+    }
+
+    /// Lets the held request go, and signs out as soon as its worker has handed the cookies on to the GUI thread,
+    /// before that thread has stored them.
+    void signOutBeforeTheBrowserHasTheCookies() {
+        const auto handedOn = [] { return test::logText().count("start set global cookies"); };
+        ASSERT_EVENTUALLY(held.load());
+        const qsizetype before = handedOn();
+        release.set_value();
+        // Without running the event loop, which would store them.
+        for (const auto end = std::chrono::steady_clock::now() + test::kPatience;
+             handedOn() == before && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_GT(handedOn(), before);
+        manager().logout(false);
+        waitForWorkers();
+    }
+
+    /// The cookies that the browser sends to the platform.
+    std::string browserCookies() {
+        platform.http().route("/blank", HttpResponse::html("<title>blank</title>"));
+        const std::unique_ptr<KVNCefView> view(KVNCefView::create());
+        view->init();
+        const QSignalSpy loaded(view.get(), &KVNCefView::sigLoadEnd);
+        view->load(QString::fromStdString(platform.http().url("blank")));
+        test::require([&] { return !loaded.isEmpty(); }, "the page");
+        return platform.http().requests("/blank").back().header("cookie");
     }
 
     std::atomic<bool> held = false;
@@ -257,6 +287,26 @@ TEST_F(Manager, ASignOutDuringTheAutomaticSignInHolds) {
     waitForWorkers();
     EXPECT_EQ(manager().getUid() + setting("applogs"), "");
     EXPECT_THAT(CLoginBiz::instance()->cookies(), IsEmpty());
+}
+
+TEST_F(Manager, ASignOutJustBeforeTheBrowserGetsTheCookiesKeepsThemOut) {
+    remember(kEmployee);
+    holdFirst(SignIn::kSelectOrg);
+    manager().start();
+    signOutBeforeTheBrowserHasTheCookies();
+    EXPECT_FALSE(resultOf("auto_login").succeed);
+    EXPECT_EQ(browserCookies(), "");
+}
+
+TEST_F(Manager, ASignOutJustBeforeTheBrowserGetsTheCookiesOfAnotherOrganisationKeepsThemOut) {
+    remember(kEmployee);
+    manager().start();
+    ASSERT_TRUE(resultOf("auto_login").succeed);
+    waitForWorkers();
+    holdFirst(SignIn::kSelectOrg);
+    manager().switchOrg("switch", 0);
+    signOutBeforeTheBrowserHasTheCookies();
+    EXPECT_EQ(browserCookies(), "");
 }
 
 TEST_F(Manager, OnlyTheNumberForAnExpiredLoginSignsOutAndOnlyOnce) {

@@ -122,8 +122,9 @@ TEST_F(Requests, AnAuthenticatingProxyWorksAndItsPasswordStaysOutOfTheLog) {
 }
 
 TEST_F(Requests, CookiesAreStoredBeforeTheFirstPageAndClearedAgain) {
-    auto writer = std::async(std::launch::async, writeGlobalCookieForMainDomain, home.url(),
-                             std::map<std::string, std::string>{{"__Secure-refused", "1"}, {"token", "a=b"}});
+    auto writer = std::async(std::launch::async, [url = home.url()] {
+        writeGlobalCookieForMainDomain(url, {{"__Secure-refused", "1"}, {"token", "a=b"}});
+    });
     ASSERT_EVENTUALLY(writer.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
     EXPECT_THAT(test::logText().toStdString(), Not(HasSubstr("timeout after 5s")));
     const auto view = open(at(home, "page"));
