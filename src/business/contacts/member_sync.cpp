@@ -99,8 +99,9 @@ MemberChanges MergeDepartmentUsers(int64_t orgId, int64_t deptId, std::vector<KV
     return changes;
 }
 
-/// One transaction, in which the inserted rows get their ids.
-bool SaveOrgUsers(MemberChanges& changes) {
+/// One transaction, in which the inserted rows get their ids. True once it is stored, even without a row that the
+/// database refused: that row would be refused the same way at every later login.
+bool SaveOrgUsers(int64_t deptId, MemberChanges& changes) {
     auto& table = *TqOrgUserDao::instance();
     KVNPlatform::Transaction transaction(table.GetDatabase());
     for (TqOrgUser& row : changes.inserts)
@@ -109,7 +110,9 @@ bool SaveOrgUsers(MemberChanges& changes) {
         transaction.run("DELETE FROM tq_org_user WHERE id=?", id);
     for (const TqOrgUser& row : changes.updates)
         table.updateIn(transaction, row);
-    return transaction.commit();
+    if (!transaction.commit() && transaction.committed())
+        LOG_WARN("[Contacts] department {} is stored without the member rows that were refused", deptId);
+    return transaction.committed();
 }
 
 /// Clears the departments' marks.
@@ -156,7 +159,7 @@ void DirectorySync::syncOrganisationMembers(int64_t orgId, const std::vector<int
             if (fetched.members) {
                 user_->whileSignedIn([&] {
                     MemberChanges changes = MergeDepartmentUsers(orgId, deptIds[i], std::move(*fetched.members));
-                    if (SaveOrgUsers(changes))
+                    if (SaveOrgUsers(deptIds[i], changes))
                         finished.push_back(fetched.department);
                     std::ranges::move(changes.reworded, std::back_inserter(items));
                     for (const TqOrgUser& row : changes.inserts) {

@@ -64,10 +64,10 @@ KVNDBExecResult Transaction::run(std::string_view sql, const SqlValues& values) 
 bool Transaction::commit() {
     if (!isOpen())
         return false;
-    const bool committed =
+    committed_ =
         nested_ ? database_->Exec(std::string("release ") + kSavepoint).succeeded() : database_->CommitTransaction();
     close();
-    return committed && allSucceeded_;
+    return committed_ && allSucceeded_;
 }
 
 } // namespace KVNPlatform

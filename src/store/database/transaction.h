@@ -27,6 +27,9 @@ public:
 
     /// Stores what succeeded. True only when every statement and the commit did.
     bool commit();
+    /// Whether commit() has stored the batch, or a nested one has handed it to the outer, though a statement in it may
+    /// have failed.
+    bool committed() const { return committed_; }
 
 private:
     void close();
@@ -35,6 +38,7 @@ private:
     bool nested_ = false;
     std::unique_lock<std::mutex> lock_;
     bool allSucceeded_ = true;
+    bool committed_ = false;
 };
 
 } // namespace KVNPlatform

@@ -75,6 +75,32 @@ TEST(DirectorySync, FetchesAtTheNextLoginWhatWasRefused) {
     }
 }
 
+// A member row that the database refuses, here because it would name the member twice in one department, leaves out
+// only that row: the department is not fetched again at every login for it.
+TEST(DirectorySync, ARefusedMemberRowDoesNotKeepItsDepartmentPending) {
+    Directory directory(2, 4);
+    constexpr int64_t kTwice = 4242;
+    const auto changeFirstDepartment = [&](const auto& change) {
+        const auto world = directory.world();
+        sandbox::Organisation& organisation = world->organisations.at(kSecond);
+        change(organisation.members[kFirstId]);
+        organisation.touch(kFirstId);
+    };
+    for (const int64_t deptId : {kFirstId, kFirstId + 1})
+        directory.world()->organisations.at(kSecond).place({.uid = kTwice, .deptId = deptId, .name = "Twice"});
+    directory.synchronise();
+
+    changeFirstDepartment([&](std::vector<KVNS::OrgUserInfo>& members) {
+        std::ranges::find(members, kTwice, &KVNS::OrgUserInfo::uid)->deptId = kFirstId + 1;
+        members.push_back({.uid = 4343, .deptId = kFirstId, .name = "Newcomer"});
+    });
+    directory.synchronise();
+    EXPECT_TRUE(Directory::stored().contains(fmt::format("{}/{} 4343 Newcomer", kSecond, kFirstId)));
+    const size_t requests = directory.memberRequests();
+    directory.synchronise();
+    EXPECT_EQ(directory.memberRequests(), requests);
+}
+
 /// A page of members that the server gives for every request, never marked as the last.
 class EndlessPages : public testing::TestWithParam<std::vector<KVNS::OrgUserInfo>> {};
 
