@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QScreen>
 
+#include <optional>
+
 namespace {
 
 constexpr char kTokenCookie[] = "baas-authLink-Token";
@@ -86,9 +88,13 @@ void addModels(QProcessEnvironment& environment, const QString& url, const QStri
 }
 
 /// Reading cipher text as UTF-8 loses bytes, but existing vaults are locked with exactly this result.
-QString encryptionSecret(const KVNGlobalConfig& config) {
+/// Nothing without the installation's key.
+std::optional<QString> encryptionSecret(const KVNGlobalConfig& config) {
+    const std::string key = config.localAesKey();
+    if (key.empty())
+        return std::nullopt;
     const auto seed = QByteArray::fromBase64(QByteArray::fromStdString(config.appSecret("encryption-secret-seed")));
-    return toQString(aesEncryptString(seed.toStdString(), config.localAesKey()).substr(0, kSecretBytes));
+    return toQString(aesEncryptString(seed.toStdString(), key).substr(0, kSecretBytes));
 }
 
 QString automationArea() {
@@ -117,7 +123,11 @@ void setupProcessEnvironment(QProcess& process) {
     addPlatform(environment, config);
     addUser(environment, login);
     addModels(environment, config.baseUrl() + "api/v1", kModelKeyPrefix + toQString(login.getCookies()[kTokenCookie]));
-    environment.insert("ENCRYPTION_SECRET", encryptionSecret(config));
+    // No secret rather than an empty one, and not one that the environment of the user happened to hold.
+    if (const std::optional<QString> secret = encryptionSecret(config))
+        environment.insert("ENCRYPTION_SECRET", *secret);
+    else
+        environment.remove("ENCRYPTION_SECRET");
     environment.insert("VAULT_MASTER_KEY", toQString(config.appSecret("vault-master-key")));
     environment.insert("COMPUTER_USE_WINDOW_RECT", automationArea());
     addToSearchPath(environment, KVNGlobalConfig::appNodeServerPath({}));

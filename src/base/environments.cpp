@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QUrl>
 
+#include <mutex>
+
 namespace {
 
 // Build settings: cmake/PlatformAddresses.cmake.
@@ -95,6 +97,19 @@ std::string KVNGlobalConfig::appSecret(const QString& key) const {
     if (value.isEmpty())
         LOG_ERROR("[Config] app.dat has no \"{}\"", key);
     return value.toStdString();
+}
+
+std::string KVNGlobalConfig::localAesKey() const {
+    constexpr size_t kKeyBytes = 16;
+    std::string key = appFile_.value("local-aes-key").toString().toStdString();
+    if (key.size() >= kKeyBytes)
+        return key.substr(0, kKeyBytes);
+    static std::once_flag told;
+    std::call_once(told, [] {
+        LOG_ERROR("[Config] app.dat has no \"local-aes-key\" of 16 bytes: no credential, proxy password or agent "
+                  "secret is stored");
+    });
+    return {};
 }
 
 bool KVNGlobalConfig::selectEnv(const QString& key) {

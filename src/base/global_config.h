@@ -86,8 +86,9 @@ public:
     int edition() const { return kStandardEdition; }
     /// A top-level text of app.dat, such as "db-salt". A missing one is logged and comes back empty.
     std::string appSecret(const QString& key) const;
-    /// The 16 bytes under which credentials are stored; empty when app.dat has none.
-    std::string localAesKey() const { return appSecret("local-aes-key"); }
+    /// The 16 bytes under which credentials, the proxy's password and the agent's secret are kept. Empty when app.dat
+    /// has none that long, which the log says once: then nothing of the kind is to be stored.
+    std::string localAesKey() const;
     const QMap<QString, QString>& systemUrls() const { return systemUrls_; }
 
     Environment environment() const { return read(environment_); }

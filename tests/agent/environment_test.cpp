@@ -62,4 +62,15 @@ TEST(AgentEnvironment, CarriesThePlatformTheUserAndTheKeys) {
     EXPECT_EQ(agentEnvironment().value("KVN_MODEL_API_KEY"), "hmspqbj:");
 }
 
+// The secret is made with the installation's key. Without that key it would be empty, which the agent could take for a
+// secret; and one inherited from the environment would be somebody else's.
+TEST(AgentEnvironment, GetsNoSecretWithoutTheInstallationsKey) {
+    test::patchAppFile({{"local-aes-key", ""}});
+    test::startPlatformServices();
+    qputenv("ENCRYPTION_SECRET", "inherited");
+    EXPECT_FALSE(agentEnvironment().contains("ENCRYPTION_SECRET"));
+    EXPECT_FALSE(agentEnvironment().contains("ENCRYPTION_SECRET"));
+    EXPECT_EQ(test::logText().count("app.dat has no \"local-aes-key\""), 1);
+}
+
 } // namespace

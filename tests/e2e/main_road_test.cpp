@@ -2,6 +2,7 @@
 
 #include "sandbox/server/api/caller.h"
 #include "tests/support/agent.h"
+#include "tests/support/app_file.h"
 #include "tests/support/client/client.h"
 #include "tests/support/desktop.h"
 #include "tests/support/test.h"
@@ -198,6 +199,18 @@ TEST_F(MainRoad, ARestartSignsInByItselfUntilTheCookiesAreRefused) {
     platform.http().clearRequests();
     client.start();
     ASSERT_EVENTUALLY(client.shows(Client::kLoginTitle));
+    EXPECT_THAT(requests(kUserInfo), IsEmpty());
+}
+
+TEST_F(MainRoad, WithoutTheInstallationsKeyTheLoginIsNotRememberedAndTheLogSaysWhyOnce) {
+    test::patchAppFile({{"local-aes-key", ""}}, client.home().path("bin"));
+    startAndSignIn();
+    quitFromTray();
+    EXPECT_EQ(client.log().count("no credential, proxy password or agent secret is stored"), 1);
+
+    platform.http().clearRequests();
+    client.start();
+    ASSERT_EVENTUALLY(client.shows(Client::kLoginTitle) && !client.shows(Client::kMainTitle));
     EXPECT_THAT(requests(kUserInfo), IsEmpty());
 }
 

@@ -33,8 +33,7 @@ bool LoginManager::saveLoginCookiesToFile() {
     QJsonObject object;
     for (const auto& [name, value] : data_.cookies)
         object[toQString(name)] = toQString(value);
-    writeSealedSetting(login_settings::kCookies, compactJson(object));
-    return true;
+    return writeSealedSetting(login_settings::kCookies, compactJson(object));
 }
 
 bool LoginManager::loadLoginCookiesFromFile(Cookies& out) {

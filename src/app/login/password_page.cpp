@@ -156,6 +156,7 @@ void KVNPwdLoginWidget::saveRememberedCredentials(const QString& account, const 
     if (account.isEmpty() && password.isEmpty())
         KVNGlobalConfig::instance()->setSetting(login_settings::kCredentials, {});
     else
+        // Without the installation's key nothing is remembered, as the log has said.
         writeSealedSetting(login_settings::kCredentials, QString(account + kMarker + password).toUtf8());
 }
 

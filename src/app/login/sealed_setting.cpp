@@ -4,9 +4,15 @@
 #include "base/local_cipher.h"
 #include "base/strings.h"
 
-void writeSealedSetting(const QString& key, const QByteArray& plainText) {
+bool writeSealedSetting(const QString& key, const QByteArray& plainText) {
     KVNGlobalConfig& config = *KVNGlobalConfig::instance();
-    config.setSetting(key, toQString(base64EncodeStd(aesEncryptString(plainText.toStdString(), config.localAesKey()))));
+    const std::string aesKey = config.localAesKey();
+    if (aesKey.empty()) {
+        config.removeSetting(key);
+        return false;
+    }
+    config.setSetting(key, toQString(base64EncodeStd(aesEncryptString(plainText.toStdString(), aesKey))));
+    return true;
 }
 
 QByteArray readSealedSetting(const QString& key) {

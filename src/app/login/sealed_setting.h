@@ -5,7 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
-void writeSealedSetting(const QString& key, const QByteArray& plainText);
+/// Without the installation's key it stores nothing, and false says so.
+bool writeSealedSetting(const QString& key, const QByteArray& plainText);
 
 /// Empty when there is none. One that was written under another key comes back as nonsense.
 QByteArray readSealedSetting(const QString& key);

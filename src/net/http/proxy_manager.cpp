@@ -14,9 +14,12 @@ namespace {
 constexpr int kTestSeconds = 3;
 constexpr std::string_view kEncipheredMark = "{aes}";
 
+/// Empty without the installation's key: the password is then kept for this run only.
 std::string encipher(const std::string& password) {
-    const std::string cipherText = aesEncryptString(password, KVNGlobalConfig::instance()->localAesKey());
-    return std::string(kEncipheredMark) + base64EncodeStd(cipherText);
+    const std::string key = KVNGlobalConfig::instance()->localAesKey();
+    if (password.empty() || key.empty())
+        return {};
+    return std::string(kEncipheredMark) + base64EncodeStd(aesEncryptString(password, key));
 }
 
 /// A password without the mark was entered by hand.
