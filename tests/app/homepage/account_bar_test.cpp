@@ -33,6 +33,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 using sandbox::HttpResponse;
@@ -77,11 +79,16 @@ protected:
         KVNUIHelper::instance()->loadIconFont();
         ui::applyApplicationFont();
 
-        QSignalSpy results(LoginManager::instance(), &LoginManager::sigLoginResult);
+        // The result comes from a worker, so it is taken on this thread and not by a QSignalSpy, which would
+        // append to its list there while this thread reads it.
+        std::optional<bool> succeeded;
+        const QObject receiver;
+        QObject::connect(LoginManager::instance(), &LoginManager::sigLoginResult, &receiver,
+                         [&](bool succeed) { succeeded = succeed; });
         const QString mobile = QString::fromStdString(platform.world()->accounts[uid].mobile);
         LoginManager::instance()->passwordLogin("1", mobile, sandbox::kPassword, {});
-        ASSERT_EVENTUALLY(results.size() == 1);
-        ASSERT_TRUE(results[0][0].toBool());
+        ASSERT_EVENTUALLY(succeeded.has_value());
+        ASSERT_TRUE(*succeeded);
 
         window.emplace();
         bar = window->findChild<KVNBrowserTitlebar*>();
