@@ -38,12 +38,14 @@ void readAll(const bridge::Params& params, const char* key, int depth) {
     } catch (const std::invalid_argument&) {
         fuzz::require(!value.is_null() && !value.is_object(), "an object or null is read as an object");
     }
-    // A list of the wrong kind throws a std::exception, which the bridge answers as an error.
-    try {
-        static_cast<void>(params.listIfAny<std::string>(key));
-        static_cast<void>(params.listIfAny<int64_t>(key));
-        static_cast<void>(params.list<json>(key));
-    } catch (const json::exception&) {
+    // A list of the wrong kind throws its own error, which the bridge answers as one.
+    for (const auto& read : {+[](const bridge::Params&all, const char*name) { all.listIfAny<std::string>(name); },
+                             +[](const bridge::Params&all, const char*name) { all.listIfAny<int64_t>(name); },
+                             +[](const bridge::Params&all, const char*name) { all.list<json>(name); }}) {
+        try {
+            read(params, key);
+        } catch (const bridge::WrongParameter&) {
+        }
     }
 }
 
