@@ -12,7 +12,9 @@
 #include "base/system_wake_helper.h"
 #include "os/allocator.h"
 #include "os/keep_awake.h"
+#include "os/quit_signals.h"
 #include "screenshot/tools_process.h"
+#include "store/database/database_manager.h"
 #include "web/bridge/web_view_helper.h"
 
 #include <QDebug>
@@ -79,6 +81,12 @@ void killCopiesStartedHere() {
 
     applyLook();
     os::keepAwake();
+    // A desktop session ends its programs with a signal at logout and shutdown: that is a quit like the tray's.
+    const os::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &os::QuitSignals::received, [](int number) {
+        LOG_WARN("[Login] quit on signal {}", number);
+        LoginManager::instance()->onQuitApp(false);
+    });
     startWindows();
     // What bursts of work free stays resident otherwise. A pass took 0.2 to 1 ms in a busy client.
     QTimer freePages;
@@ -91,6 +99,8 @@ void killCopiesStartedHere() {
     wakeThread.quit();
     KVNNodeServerMgr::instance()->quitApp();
     killCopiesStartedHere();
+    // What the databases still hold in their logs would otherwise wait for their next open.
+    KVNPlatform::KVNDatabaseManager::GetInstance().CheckpointAll();
     qDebug() << "退出" << __func__ << "end";
 
     // Last, so that none of the above meets the new process or its sockets.

@@ -8,11 +8,14 @@
 #include "tests/support/test.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 
 #include <nlohmann/json.hpp>
+
+#include <csignal>
 
 using nlohmann::json;
 using sandbox::HttpRequest;
@@ -39,6 +42,9 @@ constexpr QRgb kErrorRed = 0xFFFF3922;
 constexpr QPoint kCloseButton{1256, 22};
 /// Each arena but the main one lives in regions of this size, aligned to it, of which the used part is writable.
 constexpr quint64 kArenaHeap = 64 * 1024 * 1024;
+constexpr int kTexts = 20;
+/// A desktop session waits about this long at logout before it kills what is left.
+constexpr std::chrono::seconds kQuitWithin{10};
 
 /// The allocator's arena regions in the process's memory map.
 int arenaHeaps(qint64 process) {
@@ -69,6 +75,18 @@ int arenaHeaps(qint64 process) {
     return heaps;
 }
 
+/// The write-ahead logs of the client's databases that still hold pages, as a process leaves them that ends without
+/// closing its databases.
+QStringList filledWriteAheadLogs(const test::Home& home) {
+    QStringList logs;
+    for (QDirIterator file(home.path("home"), {"*-wal"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         file.hasNext();) {
+        if (const QString path = file.next(); QFileInfo(path).size() > 0)
+            logs << path;
+    }
+    return logs;
+}
+
 class MainRoad : public testing::Test {
 protected:
     std::vector<HttpRequest> requests(const std::string& path) { return platform.http().requests(path); }
@@ -85,6 +103,22 @@ protected:
         client.start(arguments);
         client.signIn();
         ASSERT_EVENTUALLY(isConnected(sandbox::kEmployee));
+    }
+
+    /// From a colleague, until the chat list shows the last.
+    void receiveTexts(int count) {
+        std::string last;
+        {
+            const auto board = platform.switchboard();
+            sandbox::Chat& chat = board->world.singleChat(sandbox::kEmployee, sandbox::kColleague);
+            for (int text = 0; text < count; ++text)
+                board->post(chat, sandbox::textMessage(board->world, sandbox::kColleague,
+                                                       last = "text " + std::to_string(text)));
+        }
+        ASSERT_EVENTUALLY(client.page()
+                              .evaluate(QString("document.getElementById('chat-list').textContent.includes('%1')")
+                                            .arg(QString::fromStdString(last)))
+                              .get<bool>());
     }
 
     void dismissExpiryNotice() {
@@ -289,6 +323,30 @@ TEST_F(MainRoad, TheSignedInClientsThreadsShareTwoArenas) {
     EXPECT_LE(arenaHeaps(process), 2);
 }
 
+TEST_F(MainRoad, TheSignalsThatEndASessionQuitAsTheTrayDoes) {
+    const auto endWithSignal = [&](int number) {
+        const std::set<qint64> processes = client.processes();
+        ::kill(static_cast<pid_t>(client.process().processId()), number);
+        ASSERT_TRUE(test::waitFor([&] { return client.process().state() == QProcess::NotRunning; }, kQuitWithin));
+        EXPECT_EQ(client.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(client.process().exitCode(), 0);
+        EXPECT_EVENTUALLY(std::ranges::none_of(processes, test::isAlive));
+    };
+    // Before the sign-in, when the browser has not yet started.
+    client.start();
+    ASSERT_EVENTUALLY(client.shows(Client::kLoginTitle));
+    endWithSignal(SIGINT);
+
+    test::installAgent(client.home().path("bin"));
+    startAndSignIn({"--open-debug-log"});
+    ASSERT_EVENTUALLY(runs("index.js"));
+    receiveTexts(kTexts);
+    ASSERT_THAT(filledWriteAheadLogs(client.home()), Not(IsEmpty()));
+    endWithSignal(SIGTERM);
+    EXPECT_THAT(client.log().toStdString(), HasSubstr("[QDebug]- 退出"));
+    EXPECT_THAT(filledWriteAheadLogs(client.home()), IsEmpty());
+}
+
 TEST_F(MainRoad, QuittingLeavesNoProcessAndNoSecretInTheLogs) {
     test::installAgent(client.home().path("bin"));
     startAndSignIn({"--open-debug-log"});
@@ -299,6 +357,7 @@ TEST_F(MainRoad, QuittingLeavesNoProcessAndNoSecretInTheLogs) {
 
     const std::string log = client.log().toStdString();
     EXPECT_THAT(log, HasSubstr("[QDebug]- 退出"));
+    EXPECT_THAT(filledWriteAheadLogs(client.home()), IsEmpty());
     EXPECT_EQ(log.find(sandbox::kPassword), std::string::npos);
     EXPECT_EQ(log.find(token), std::string::npos);
 }

@@ -154,6 +154,17 @@ bool KVNDatabase::isDamaged() const {
     return damagedAtOpen_ || (open && open->isDamaged());
 }
 
+bool KVNDatabase::Checkpoint() {
+    const std::lock_guard lock(mutex_);
+    const auto open = connection();
+    if (!open)
+        return false;
+    const int code = sqlite3_wal_checkpoint_v2(open->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (code != SQLITE_OK)
+        LOG_WARN("Checkpoint failed. code({}), path= {}", code, path_);
+    return code == SQLITE_OK;
+}
+
 std::shared_ptr<Connection> KVNDatabase::connection() const {
     const std::lock_guard lock(connectionMutex_);
     return connection_;

@@ -34,6 +34,10 @@ public:
     /// The file failed its check at Open, or a statement has found it damaged since.
     bool isDamaged() const;
 
+    /// Folds the write-ahead log into the file and empties it, once no transaction runs, so that the file alone holds
+    /// everything. Later writes go on as before.
+    bool Checkpoint();
+
     std::mutex& GetMutex() { return mutex_; }
 
     bool BeginTransaction();

@@ -109,6 +109,18 @@ void KVNDatabaseManager::DeleteDatabase(const std::string& userKey, const std::s
         removePathStd(path + suffix);
 }
 
+void KVNDatabaseManager::CheckpointAll() {
+    std::vector<std::shared_ptr<KVNDatabase>> databases;
+    {
+        const std::lock_guard lock(mutex_);
+        for (const auto& [path, database] : openDatabases_)
+            databases.push_back(database);
+    }
+    // Without the registry's lock, since a checkpoint waits for a running transaction.
+    for (const auto& database : databases)
+        database->Checkpoint();
+}
+
 std::shared_ptr<KVNDatabase> KVNDatabaseManager::forget(const std::string& path) {
     const std::lock_guard lock(mutex_);
     auto entry = openDatabases_.extract(path);

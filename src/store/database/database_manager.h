@@ -29,6 +29,10 @@ public:
     /// Waits for a running transaction, then closes the file for all who hold it and deletes it.
     void DeleteDatabase(const std::string& userKey, const std::string& fileName);
 
+    /// As the program ends: folds the write-ahead logs of the open files, which would otherwise wait for their next
+    /// open.
+    void CheckpointAll();
+
     /// Creates the folder. Empty when a name is refused.
     static std::string DatabasePath(const std::string& userKey, const std::string& fileName);
     /// With a trailing slash, and not created. Empty when the key is refused.
