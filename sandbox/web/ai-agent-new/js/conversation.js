@@ -1,7 +1,7 @@
 // The open chat: its history, sending, and what can be done to a message or to the whole chat.
 
 import { call, perform } from './bridge.js';
-import { bubble, byId, clock, coalesced, element, messageRow, onEnter, renderList, showTab, tell } from './dom.js';
+import { bubble, byId, clock, coalesced, element, keepPlace, messageRow, onEnter, renderList, showTab, tell } from './dom.js';
 import { ownName, ownUid } from './user.js';
 
 export const ContentType = { text: 1, picture: 2, file: 43 };
@@ -124,6 +124,7 @@ export async function openChat(chat) {
   const composer = byId('composer');
   if (currentChat) call('chat', 'saveChatDraft', { chatId: currentChat.chatId, draftContentText: composer.value });
   currentChat = chat;
+  keepPlace('chat', chat.chatId);
   shownCount = PAGE_SIZE;
   mayFetch = true;
   composer.value = chat.draft ?? '';

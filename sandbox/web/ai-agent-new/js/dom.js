@@ -62,11 +62,22 @@ export function onEnter(textarea, submit) {
   };
 }
 
+// Where the user is, kept in the address after the route, so that a page loaded again where it was comes back there.
+export const keptPlace = () => Object.fromEntries(new URLSearchParams(location.hash.split('?')[1] ?? ''));
+
+export function keepPlace(name, value) {
+  const [route, query] = location.hash.split('?');
+  const place = new URLSearchParams(query ?? '');
+  place.set(name, value);
+  history.replaceState(history.state, '', `${route || '#/'}?${place}`);
+}
+
 export function showTab(name) {
   for (const button of byId('tabs').children) {
     button.classList.toggle('current', button.dataset.tab === name);
     byId(button.dataset.tab).hidden = button.dataset.tab !== name;
   }
+  keepPlace('tab', name);
 }
 
 // Runs `refresh` once at a time; calls that come meanwhile are merged into one further run.
