@@ -7,8 +7,18 @@
 #include "web/view/js_delegate.h"
 
 #include <QMenu>
+#include <QTimer>
 
 using engine::PageView;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A page whose renderer dies more often than this within the span is not loaded again.
+constexpr size_t kReloadsWithinSpan = 3;
+constexpr auto kRendererEndSpan = 1min;
+
+} // namespace
 
 std::shared_ptr<KVNCefHandler> KVNCefHandler::create(QWidget& host, KVNWindowHolderDelegate& holder, Role role) {
     // The last reference may be a worker's.
@@ -145,5 +155,21 @@ void KVNCefHandler::onLoadFinished(bool succeeded) {
 
 void KVNCefHandler::onRendererTerminated(int status) {
     LOG_ERROR("[CEF] OnRenderProcessTerminated:{}", status);
-    emit cefBrowserDestroyed();
+    // Without its renderer the page shows nothing and answers nothing. Loaded again at the address where it was, it
+    // can take the user back to where they were; but a page that dies as soon as it is back would only load again.
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(rendererEnds_, [&](auto end) { return now - end > kRendererEndSpan; });
+    rendererEnds_.push_back(now);
+    if (rendererEnds_.size() > kReloadsWithinSpan) {
+        LOG_ERROR("[CEF] the page's renderer keeps ending, and the page is not loaded again: {}", url());
+        browser_->hide();
+        emit sigRendererGaveUp();
+        return;
+    }
+    LOG_WARN("[CEF] the page is loaded again: {}", url());
+    // Later than the browser's report of the end, and as a load of the address: a reload there brought nothing back.
+    QTimer::singleShot(0, this, [this, address = browser_->url()] {
+        if (browser_)
+            browser_->load(address);
+    });
 }

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QRect>
 
+#include <chrono>
+#include <deque>
 #include <memory>
 
 class KVNCefDevToolView;
@@ -80,8 +82,9 @@ public:
 
 signals:
     void cefBrowserCreated();
-    /// Also when only the page's process has died.
     void cefBrowserDestroyed();
+    /// The page's renderer has died too often in a short time, and the page is no longer loaded again.
+    void sigRendererGaveUp();
     void cefBrowserStatusChanged();
     void cefBrowserLoadEnd();
     void cefBrowserTitleChanged(const QString& title);
@@ -147,6 +150,8 @@ private:
     bool contextMenuAllowed_ = false;
     /// A drag has entered the page, so a navigation to a file comes from its drop.
     bool dropPending_ = false;
+    /// When the page's renderer died lately.
+    std::deque<std::chrono::steady_clock::time_point> rendererEnds_;
 };
 
 /// The text up to its first NUL, percent-encoded for the page's decodeURIComponent.

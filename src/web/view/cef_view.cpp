@@ -5,11 +5,13 @@
 #include "base/strings.h"
 #include "web/engine/script_text.h"
 #include "web/view/cef_handler.h"
+#include "widgets/builders.h"
 #include "widgets/ui_helper.h"
 
 namespace {
 
 constexpr std::chrono::milliseconds kResizeDelay{10};
+constexpr char kRendererGaveUp[] = "页面多次异常退出，请重新启动 %1";
 
 } // namespace
 
@@ -39,6 +41,7 @@ void KVNCefView::connectHandler() {
     // Queued, so that a window can still connect after `init`, and can close itself outside the browser's own calls.
     connect(handler, &Handler::cefBrowserCreated, this, &KVNCefView::onCefBrowserCreated, Qt::QueuedConnection);
     connect(handler, &Handler::cefBrowserDestroyed, this, &KVNCefView::onBrowserDetroyed, Qt::QueuedConnection);
+    connect(handler, &Handler::sigRendererGaveUp, this, &KVNCefView::onRendererGaveUp);
     connect(handler, &Handler::cefBrowserLoadEnd, this, &KVNCefView::onBrowserLoadEnd);
     connect(handler, &Handler::sigNodeFocusChanged, this, &KVNCefView::slotCefNodeFocusChanged);
 
@@ -189,6 +192,8 @@ void KVNCefView::openUrl(const std::string& url) {
 void KVNCefView::resizeEvent(QResizeEvent* event) {
     createBrowser(event->size());
     updateBrowserSize();
+    if (rendererNotice_)
+        rendererNotice_->setGeometry(rect());
 }
 
 void KVNCefView::closeEvent(QCloseEvent*) {
@@ -218,6 +223,18 @@ void KVNCefView::onBrowserDetroyed() {
     if (!parentWidget())
         close();
     emit sigWebViewDestroyed();
+}
+
+void KVNCefView::onRendererGaveUp() {
+    if (rendererNotice_)
+        return;
+    rendererNotice_ = ui::label(QString(kRendererGaveUp).arg(KVNGlobalConfig::instance()->app().name),
+                                {.color = ui::color::kSecondaryText});
+    rendererNotice_->setParent(this);
+    rendererNotice_->setAlignment(Qt::AlignCenter);
+    rendererNotice_->setWordWrap(true);
+    rendererNotice_->setGeometry(rect());
+    rendererNotice_->show();
 }
 
 void KVNCefView::slotCefNodeFocusChanged(bool editable, const QRect&) {

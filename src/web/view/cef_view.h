@@ -5,6 +5,7 @@
 #include <QTimer>
 
 class KVNCefHandler;
+class QLabel;
 
 /// The widget that hosts one browser, which it creates at most once.
 class KVNCefView : public KVNWebViewAdapter {
@@ -60,11 +61,14 @@ private:
     void onFirstSizeChanged();
     void onBrowserLoadEnd();
     void onBrowserDetroyed();
+    /// Says so in place of the page.
+    void onRendererGaveUp();
     void slotCefNodeFocusChanged(bool editable, const QRect& bounds);
 
     const std::shared_ptr<KVNCefHandler> handler_;
     QTimer resizeTimer_;
     QString startUrl_;
+    QLabel* rendererNotice_ = nullptr;
     bool firstSizePending_ = true;
     bool loaded_ = false;
 };

@@ -8,6 +8,10 @@
 
 #include <QDirIterator>
 
+#include <map>
+
+#include <unistd.h>
+
 namespace test {
 namespace {
 
@@ -18,12 +22,26 @@ constexpr int kMaxIconWidth = 32;
 /// Two points in the main window that its page covers, and how often the pointer may go between them.
 constexpr QPoint kProbes[] = {{300, 300}, {310, 320}};
 constexpr int kProbeMoves = 10;
+/// How long a page keeps its renderer busy to tell it from the others, and the share of that time that the renderer
+/// has to spend working.
+constexpr int kBusyMs = 1000;
+constexpr double kBusyShare = 0.5;
 
 void runToEnd(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
     ChildProcess process(program, arguments, environment);
     require([&] { return process.state() == QProcess::NotRunning; }, program.toStdString());
     if (process.exitCode() != 0)
         throw std::runtime_error(program.toStdString() + " failed; its errors are above");
+}
+
+/// The processor time that the process has taken so far, in milliseconds.
+qint64 processorTime(qint64 process) {
+    const QByteArray stat = readFile(QString("/proc/%1/stat").arg(process));
+    // The name in parentheses may hold blanks; the user and system times are the 12th and 13th fields after it.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / ::sysconf(_SC_CLK_TCK);
 }
 
 } // namespace
@@ -65,6 +83,26 @@ std::set<qint64> Client::processes() const {
             ids.insert(process.id);
     }
     return ids;
+}
+
+std::unique_ptr<PageReader> Client::readPage(const QString& path) const {
+    return std::make_unique<PageReader>(debuggingPort_, path);
+}
+
+qint64 Client::rendererOf(PageReader& page) const {
+    std::map<qint64, qint64> worked;
+    for (const qint64 process : processes()) {
+        if (readFile(QString("/proc/%1/cmdline").arg(process)).contains("--type=renderer"))
+            worked[process] = -processorTime(process);
+    }
+    page.evaluate(
+        QString("(() => { const end = performance.now() + %1; while (performance.now() < end); })()").arg(kBusyMs));
+    for (auto& [process, time] : worked)
+        time += processorTime(process);
+    const auto busiest = std::ranges::max_element(worked, {}, &std::pair<const qint64, qint64>::second);
+    if (busiest == worked.end() || busiest->second < kBusyMs * kBusyShare)
+        throw std::runtime_error("no renderer works for the page");
+    return busiest->first;
 }
 
 QStringList Client::windows(const QString& title) const {

@@ -59,6 +59,10 @@ public:
     PageReader& page() { return page_; }
     /// Where its browser takes debugging connections, once it runs.
     quint16 debuggingPort() const { return debuggingPort_; }
+    /// The last page shown whose URL has that path.
+    std::unique_ptr<PageReader> readPage(const QString& path) const;
+    /// The id of the renderer process that runs the page: the one that works while the page keeps its renderer busy.
+    qint64 rendererOf(PageReader& page) const;
     /// Moves the pointer to the middle of the element of the main page that the expression gives, and clicks it.
     /// Throws when the element is missing or not shown.
     void click(const QString& element);

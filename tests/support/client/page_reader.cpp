@@ -47,6 +47,9 @@ void PageReader::connect() {
         const json message = json::parse(text.toStdString(), nullptr, false);
         if (message.contains("id"))
             answers_[message["id"].get<int>()] = message;
+        // What was asked of the dead renderer stays unanswered; the page that is loaded in its place is reached anew.
+        if (message.value("method", "") == "Inspector.targetCrashed")
+            socket_->abort();
     });
     socket_->open(QUrl(QString::fromStdString(address)));
     require([&] { return socket_->state() == QAbstractSocket::ConnectedState; }, "the page's debugging socket");

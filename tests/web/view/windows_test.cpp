@@ -135,6 +135,9 @@ TEST_F(Windows, TheAgentWindowKeepsItsNewsUntilThePageHasLoadedAndThenObeysIt) {
     window->slotReceivedNewMsg("2");
     EXPECT_EQ(evaluate(*browser, "events"), R"(varrow.agent.change {"agent_id":"a7"},)"
                                             "nodeserver.received.agent.message 1,nodeserver.received.agent.message 2");
+    // Loaded again, as after its renderer died, the page learns once more whose run it shows.
+    browser->view().reload(false);
+    ASSERT_IN_PAGE(*browser, R"(String(events) === 'varrow.agent.change {"agent_id":"a7"}')");
     const QRect normal(316, 238, 368, 540);
     ASSERT_EVENTUALLY(browser->isVisible() && browser->geometry() == normal);
     test::saveSnapshot(*window, "agent-frame");

@@ -58,6 +58,11 @@ KVNAgentProcessWidget::KVNAgentProcessWidget(QWidget* parent, const QString& url
     const QString page = url.isEmpty() ? KVNGlobalConfig::instance()->getFullUrl(kDefaultPage) : url;
     browser_ = new KVNFloatWebBrowser(this, size().shrunkBy(kAroundPage), page);
     connect(browser_, &KVNFloatWebBrowser::sigWindowCommand, this, &KVNAgentProcessWidget::slotWebCommand);
+    connect(&browser_->view(), &KVNWebViewAdapter::sigLoadEnd, this, [this] {
+        // A later load is the page loaded again, as after its renderer died, and it knows nothing of the agent.
+        if (pageLoads_++ > 0 && loaded_ && !agentId_.isEmpty())
+            tellPageTheAgent();
+    });
     browser_->installEventFilter(this);
 
     QTimer::singleShot(kFirstShowDelay, this, &KVNAgentProcessWidget::showFirst);
@@ -171,8 +176,12 @@ void KVNAgentProcessWidget::notifyAgentChange(const QString& agentId) {
     agentId_ = agentId;
     if (!loaded_)
         return;
-    browser_->view().executeJSEvent(kAgentChangedEvent, compactJson({{"agent_id", agentId}}).toStdString());
+    tellPageTheAgent();
     KVNUIHelper::bringToFront(this);
+}
+
+void KVNAgentProcessWidget::tellPageTheAgent() {
+    browser_->view().executeJSEvent(kAgentChangedEvent, compactJson({{"agent_id", agentId_}}).toStdString());
 }
 
 void KVNAgentProcessWidget::slotReceivedNewMsg(const QString& msg) {

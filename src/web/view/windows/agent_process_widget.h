@@ -53,6 +53,7 @@ private:
     void layOut();
     void keepPageInPlace();
     void deliver(const QString& message);
+    void tellPageTheAgent();
 
     QWidget* const dragStrip_;
     QWidget* const stripButton_;
@@ -64,5 +65,6 @@ private:
     QString agentId_;
     QStringList pendingMessages_;
     bool loaded_ = false;
+    int pageLoads_ = 0;
     bool closed_ = false;
 };
