@@ -155,9 +155,14 @@ protected:
     }
 
     void endWithKeys(const QStringList& keys) {
+        endBy([&] { xdotool(QStringList{"key"} + keys); });
+    }
+
+    /// The cause ends the program within that time, normally and with status 0, and leaves none of its processes.
+    void endBy(const std::function<void()>& cause, std::chrono::milliseconds within = test::kPatience) {
         const std::set<qint64> processes = client.processes();
-        xdotool(QStringList{"key"} + keys);
-        ASSERT_EVENTUALLY(client.process().state() == QProcess::NotRunning);
+        cause();
+        ASSERT_TRUE(test::waitFor([&] { return client.process().state() == QProcess::NotRunning; }, within));
         EXPECT_EQ(client.process().exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(client.process().exitCode(), 0);
         EXPECT_EVENTUALLY(std::ranges::none_of(processes, test::isAlive));
@@ -325,12 +330,7 @@ TEST_F(MainRoad, TheSignedInClientsThreadsShareTwoArenas) {
 
 TEST_F(MainRoad, TheSignalsThatEndASessionQuitAsTheTrayDoes) {
     const auto endWithSignal = [&](int number) {
-        const std::set<qint64> processes = client.processes();
-        ::kill(static_cast<pid_t>(client.process().processId()), number);
-        ASSERT_TRUE(test::waitFor([&] { return client.process().state() == QProcess::NotRunning; }, kQuitWithin));
-        EXPECT_EQ(client.process().exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(client.process().exitCode(), 0);
-        EXPECT_EVENTUALLY(std::ranges::none_of(processes, test::isAlive));
+        endBy([&] { ::kill(static_cast<pid_t>(client.process().processId()), number); }, kQuitWithin);
     };
     // Before the sign-in, when the browser has not yet started.
     client.start();
