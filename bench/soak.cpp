@@ -1,8 +1,8 @@
-// Two real clients write to each other for a long while over a connection that breaks, lags and garbles, and one of
-// them is killed now and then. Afterwards every message that the platform accepted has to be stored exactly once on
-// both sides, and every other one has to be shown as failed by its sender. SOAK_SECONDS sets the length of the load
-// after warm-up (600), and shortens the warm-up's load when it is shorter. SOAK_SEED repeats the choices of the run
-// that printed it.
+// Two real clients, on the sandbox's page, write to each other for a long while over a connection that breaks, lags and
+// garbles; one of them is killed or stopped for a while now and then, and the renderers of the pages die now and then.
+// Afterwards every message that the platform accepted has to be stored exactly once on both sides, and every other one
+// has to be shown as failed by its sender. SOAK_MINUTES sets the length of the load after warm-up (10), and shortens
+// the warm-up's load when it is shorter. SOAK_SEED repeats the choices of the run that printed it.
 
 #include "bench/support/comparison.h"
 #include "bench/support/process_figures.h"
@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <csignal>
 #include <random>
 #include <tuple>
 
@@ -30,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kDefaultSeconds = 600;
+constexpr auto kDefaultLength = 10min;
 // In its first minutes the load still takes up memory that then stays in use: the threads reach deeper into their
 // stacks, and the allocator's heaps and its per-thread caches of freed blocks fill. A client in use has the first
 // minutes behind it, so the load runs this long, or the whole length of a shorter run, before the figures after
@@ -51,6 +52,7 @@ constexpr auto kSettling = 180s;
 constexpr int kSamples = 17;
 constexpr auto kSampleEvery = 2s;
 constexpr char kHomePage[] = "/ai-agent-new/";
+constexpr char kAgentPage[] = "/ai-agent-new/share.html";
 constexpr auto kChannelPath = "/soak/channel";
 constexpr char kSyncFinished[] = "chat.message.syncfinish";
 constexpr char kTransferFinished[] = "file.transfer.taskfinished";
@@ -65,6 +67,11 @@ constexpr std::pair kFilePause{4000, 12000};
 constexpr std::pair kDropPause{8000, 30000};
 constexpr std::pair kKillPause{40000, 110000};
 constexpr std::pair kDowntime{500, 5000};
+// Often enough for a long run, and far less often than a client gives up loading a page again.
+constexpr std::pair kRendererCrashPause{60000, 180000};
+// The share of the second client's turns to go away in which it is stopped, as in a sleep, rather than killed.
+constexpr double kSleepShare = 0.3;
+constexpr std::pair kSleepLength{5000, 90000};
 constexpr std::pair kFileSize{1000, 300000};
 // The share of remote calls, and of file uploads, that meet each fault.
 constexpr double kDropBefore = 0.01;
@@ -74,14 +81,12 @@ constexpr double kDelay = 0.05;
 constexpr std::pair kDelayMs{50, 3000};
 constexpr double kRefusedUpload = 0.05;
 
-// The page that each client shows in place of the real one. It carries out the bridge calls that it is given and
-// reports their answers and the events that it hears. Calls run side by side, as a busy user's would. It speaks to
-// the soak over one websocket: a fetch for every order and answer would be several times the page's own work, and
-// the browser's memory for fetches keeps creeping for tens of thousands of them, which would hide the client's.
-constexpr char kPage[] = R"(<!DOCTYPE html>
-<meta charset="utf-8">
-<title>Tessaline</title>
-<script type="module">
+// What the soak adds to the sandbox's page that each client shows: it carries out the bridge calls that it is given
+// and reports their answers and the events that it hears, beside all that the page does for itself. Calls run side by
+// side, as a busy user's would. It speaks to the soak over one websocket: a fetch for every order and answer would be
+// several times the channel's own work, and the browser's memory for fetches keeps creeping for tens of thousands of
+// them, which would hide the client's.
+constexpr char kChannel[] = R"(<script type="module">
 import { call, listen } from './js/bridge.js';
 
 let socket;
@@ -108,17 +113,23 @@ function connect() {
   socket.onclose = () => setTimeout(connect, 500);
 }
 
-call('system', 'webLoaded');
 connect();
 </script>
 )";
+
+std::string soakPage() {
+    std::string page = test::readFile(test::builtPath("sandbox/web/ai-agent-new/index.html")).toStdString();
+    const size_t end = page.rfind("</body>");
+    bench::require(end != std::string::npos, "the sandbox's page has no end");
+    return page.insert(end, kChannel);
+}
 
 /// The far end of the pages: what each user's page is to call, and what it has answered and heard. The sandbox's
 /// threads reach it through its websocket, which may outlive it, hence the shared state.
 class Pages {
 public:
     explicit Pages(sandbox::Sandbox& platform) : state_(std::make_shared<State>()) {
-        platform.http().route(kHomePage, sandbox::HttpResponse::html(kPage));
+        platform.http().route(kHomePage, sandbox::HttpResponse::html(soakPage()));
         const auto uidOf = [&platform](const sandbox::HttpRequest& request) {
             return sandbox::callerOf(*platform.world(), request);
         };
@@ -259,6 +270,8 @@ struct Side {
     std::string peer;
     test::Client client;
     bool running = false;
+    /// The processes that were stopped, while it sleeps.
+    std::set<qint64> asleep;
     /// Uploads on their way, by their message's sequence number.
     std::set<int64_t> uploads;
 
@@ -283,6 +296,13 @@ private:
     void quieten();
     void start(Side& side);
     void kill(Side& side);
+    void sleep(Side& side);
+    void wake(Side& side);
+    /// Kills the renderer of the second client's page or of the measured client's agent page: the measured client's
+    /// own page keeps its renderer, whose figures would otherwise start afresh.
+    void crashRenderer();
+    /// The orders to the side's page that have no answer may never have reached the client.
+    void mayBeCutOff(const Side& side);
     void sendText(Side& side);
     void sendFile(Side& side);
     void sendFileMessages(Side& side);
@@ -309,6 +329,8 @@ private:
     int64_t nextSeqId_ = 0;
     int filesStarted_ = 0;
     int kills_ = 0;
+    int sleeps_ = 0;
+    int rendererCrashes_ = 0;
     int drops_ = 0;
     std::atomic<int> faults_ = 0;
 };
@@ -339,11 +361,47 @@ void Soak::kill(Side& side) {
                    "the killed client's processes linger");
     side.running = false;
     pages_.discardOrders(side.uid);
+    mayBeCutOff(side);
+    ++kills_;
+}
+
+void Soak::mayBeCutOff(const Side& side) {
     for (Send& send : sends_) {
         if (send.from == side.uid && !pages_.answer(send.orderId))
             send.mayBeCutOff = true;
     }
-    ++kills_;
+}
+
+void Soak::sleep(Side& side) {
+    side.asleep = side.client.processes();
+    for (const qint64 process : side.asleep)
+        ::kill(static_cast<pid_t>(process), SIGSTOP);
+    ++sleeps_;
+}
+
+void Soak::wake(Side& side) {
+    for (const qint64 process : std::exchange(side.asleep, {}))
+        ::kill(static_cast<pid_t>(process), SIGCONT);
+}
+
+void Soak::crashRenderer() {
+    const bool agentPage = chance_.happens(0.5);
+    Side& side = sides_[agentPage ? 0 : 1];
+    if (!side.running || !side.asleep.empty())
+        return;
+    const std::unique_ptr<test::PageReader> reader = agentPage ? side.client.readPage(kAgentPage) : nullptr;
+    const qint64 renderer = side.client.rendererOf(agentPage ? *reader : side.client.page());
+    const Clock::time_point before = Clock::now();
+    ::kill(static_cast<pid_t>(renderer), SIGKILL);
+    bench::require(test::waitFor([&] { return !test::isAlive(renderer); }), "the page's renderer lingers");
+    ++rendererCrashes_;
+    if (agentPage)
+        return;
+    bench::require(test::waitFor([&] { return pages_.lastConnected(side.uid) > before; }, test::kPatience * 2),
+                   "the page does not come back after its renderer died");
+    // What the dead page had on its way is gone with it, and the uploads' ends may have come while it was away.
+    mayBeCutOff(side);
+    side.uploads.clear();
 }
 
 int64_t Soak::orderSend(Side& side, int64_t seqId, int type, const std::string& text, const std::string& extdata) {
@@ -558,7 +616,8 @@ void Soak::judge() {
             figures += fmt::format(" {}={}", kVerdictNames[static_cast<size_t>(verdict)], count);
         fmt::print("soak from {}:{}\n", uid, figures);
     }
-    fmt::print("soak files={} kills={} drops={} faults={}\n", filesStarted_, kills_, drops_, faults_.load());
+    fmt::print("soak files={} kills={} sleeps={} renderer-crashes={} drops={} faults={}\n", filesStarted_, kills_,
+               sleeps_, rendererCrashes_, drops_, faults_.load());
 }
 
 void Soak::traceInLogs(const std::string& seqId) const {
@@ -617,6 +676,7 @@ void Soak::warmUp() {
         const auto world = platform_.world();
         sandbox::generateHistory(*world, world->singleChat(sandbox::kEmployee, sandbox::kColleague), kEarlierMessages);
     }
+    test::installAgent(sides_[0].client.home().path("bin"));
     for (Side& side : sides_) {
         side.client.start();
         side.client.signIn(side.uid);
@@ -626,6 +686,12 @@ void Soak::warmUp() {
     }
     for (const Side& side : sides_)
         bench::require(test::waitFor([&] { return synchronisations(side) > 0; }, kSettling), "the first login settles");
+    // The agent's ports are the machine's, so only the measured client has one.
+    bench::require(test::waitFor([&] {
+                       return std::ranges::any_of(sides_[0].client.processes(),
+                                                  [](qint64 process) { return os::executableName(process) == "node"; });
+                   }),
+                   "the agent does not start");
     // Shows what the calls below take up, which a client that grew with every call would show too.
     printFigures("before the warm-up calls");
     Side& measured = sides_[0];
@@ -641,10 +707,12 @@ void Soak::load(Clock::duration length) {
     std::map<std::string, Clock::time_point> nextText, nextFile;
     Clock::time_point nextDrop = Clock::now() + std::chrono::milliseconds(chance_.between(kDropPause));
     Clock::time_point nextKill = Clock::now() + std::chrono::milliseconds(chance_.between(kKillPause));
+    Clock::time_point nextCrash = Clock::now() + std::chrono::milliseconds(chance_.between(kRendererCrashPause));
     Clock::time_point restart;
     for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
         for (Side& side : sides_) {
-            if (!side.running)
+            // A sleeping machine's user does not write either.
+            if (!side.running || !side.asleep.empty())
                 continue;
             sendFileMessages(side);
             if (now >= nextText[side.uid]) {
@@ -663,12 +731,24 @@ void Soak::load(Clock::duration length) {
             drops_ += !peers.empty();
             nextDrop = now + std::chrono::milliseconds(chance_.between(kDropPause));
         }
+        if (now >= nextCrash) {
+            crashRenderer();
+            nextCrash = Clock::now() + std::chrono::milliseconds(chance_.between(kRendererCrashPause));
+        }
         Side& victim = sides_[1];
-        if (victim.running && now >= nextKill) {
-            kill(victim);
-            restart = now + std::chrono::milliseconds(chance_.between(kDowntime));
-        } else if (!victim.running && now >= restart) {
-            start(victim);
+        if (victim.running && victim.asleep.empty() && now >= nextKill) {
+            if (chance_.happens(kSleepShare)) {
+                sleep(victim);
+                restart = now + std::chrono::milliseconds(chance_.between(kSleepLength));
+            } else {
+                kill(victim);
+                restart = now + std::chrono::milliseconds(chance_.between(kDowntime));
+            }
+        } else if ((!victim.running || !victim.asleep.empty()) && now >= restart) {
+            if (victim.running)
+                wake(victim);
+            else
+                start(victim);
             nextKill = Clock::now() + std::chrono::milliseconds(chance_.between(kKillPause));
         }
         QTest::qWait(50);
@@ -677,6 +757,7 @@ void Soak::load(Clock::duration length) {
 
 void Soak::quieten() {
     stopFaults();
+    wake(sides_[1]);
     if (!sides_[1].running)
         start(sides_[1]);
     const bool quiet = test::waitFor(
@@ -722,8 +803,8 @@ uint64_t soakSeed() {
 
 std::chrono::seconds soakLength() {
     bool valid = false;
-    const int seconds = qEnvironmentVariableIntValue("SOAK_SECONDS", &valid);
-    return std::chrono::seconds(valid && seconds > 0 ? seconds : kDefaultSeconds);
+    const int minutes = qEnvironmentVariableIntValue("SOAK_MINUTES", &valid);
+    return valid && minutes > 0 ? std::chrono::minutes(minutes) : kDefaultLength;
 }
 
 } // namespace
