@@ -22,10 +22,12 @@ constexpr int kMaxIconWidth = 32;
 /// Two points in the main window that its page covers, and how often the pointer may go between them.
 constexpr QPoint kProbes[] = {{300, 300}, {310, 320}};
 constexpr int kProbeMoves = 10;
-/// How long a page keeps its renderer busy to tell it from the others, and the share of that time that the renderer
-/// has to spend working.
+/// How long a page keeps its renderer busy at a time to tell it from the others, how often at most, and how much more
+/// processor time in milliseconds it then has to have taken than the next one.
 constexpr int kBusyMs = 1000;
-constexpr double kBusyShare = 0.5;
+constexpr int kBusyRounds = 5;
+constexpr qint64 kLeastWork = 200;
+constexpr qint64 kLead = 3;
 
 void runToEnd(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
     ChildProcess process(program, arguments, environment);
@@ -95,14 +97,20 @@ qint64 Client::rendererOf(PageReader& page) const {
         if (readFile(QString("/proc/%1/cmdline").arg(process)).contains("--type=renderer"))
             worked[process] = -processorTime(process);
     }
-    page.evaluate(
-        QString("(() => { const end = performance.now() + %1; while (performance.now() < end); })()").arg(kBusyMs));
-    for (auto& [process, time] : worked)
-        time += processorTime(process);
-    const auto busiest = std::ranges::max_element(worked, {}, &std::pair<const qint64, qint64>::second);
-    if (busiest == worked.end() || busiest->second < kBusyMs * kBusyShare)
-        throw std::runtime_error("no renderer works for the page");
-    return busiest->first;
+    // On a busy machine the page's renderer may get little of the time that it keeps busy, so it is kept busy until
+    // it has clearly worked more than the others.
+    for (int round = 0; round < kBusyRounds; ++round) {
+        page.evaluate(
+            QString("(() => { const end = performance.now() + %1; while (performance.now() < end); })()").arg(kBusyMs));
+        std::vector<std::pair<qint64, qint64>> times;
+        for (const auto& [process, start] : worked)
+            times.emplace_back(start + processorTime(process), process);
+        std::ranges::sort(times, std::greater());
+        if (!times.empty() && times[0].first >= kLeastWork &&
+            (times.size() == 1 || times[0].first >= kLead * times[1].first))
+            return times[0].second;
+    }
+    throw std::runtime_error("no renderer works for the page");
 }
 
 QStringList Client::windows(const QString& title) const {
