@@ -15,6 +15,7 @@
 // the rest only up to the last that differs from its initial value. With kMayBeCutOff, the data may end where
 // the record should begin.
 
+#include "base/field_list.h"
 #include "net/lorq/pack.h"
 
 #include <algorithm>
@@ -222,6 +223,7 @@ struct Codec<std::map<Key, Value>> {
 
 template <Record R>
 struct Codec<R> {
+    static_assert(Fields::hasFullList<R>(), "the field list leaves out a member of the record");
     static constexpr Tag kTag = Tag::Record;
 
     static void write(Packer& out, const R& record) {

@@ -3,6 +3,7 @@
 // A record lists its fields in `kFields`. Each is the column of the same name, so renaming one changes the file
 // format. A record may also have `afterRead()`, which is called once its fields are filled.
 
+#include "base/field_list.h"
 #include "base/member_name.h"
 #include "store/database/result_set.h"
 #include "store/database/schema.h"
@@ -41,6 +42,7 @@ constexpr std::string_view declarationOf(Field Record::*) {
 
 template <class Record, size_t... Positions>
 constexpr auto describeFields(std::index_sequence<Positions...>) {
+    static_assert(Fields::hasFullList<Record>(), "the field list leaves out a member of the row");
     return std::array{Column{memberName<std::get<Positions>(Record::kFields)>(),
                              declarationOf(std::get<Positions>(Record::kFields))}...};
 }
