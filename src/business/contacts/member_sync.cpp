@@ -1,5 +1,6 @@
 // DirectorySync: the members of the departments that are marked.
 
+#include "base/field_list.h"
 #include "base/in_flight.h"
 #include "base/log.h"
 #include "business/contacts/directory_sync.h"
@@ -23,35 +24,13 @@ struct MemberChanges {
 };
 
 TqOrgUser rowOf(int64_t orgId, KVNS::OrgUserInfo info) {
-    using std::move;
-    return {.uid = std::to_string(info.uid),
-            .orgId = orgId,
-            .deptId = info.deptId,
-            .sequence = info.sequence,
-            .mobile = move(info.mobile),
-            .title = move(info.title),
-            .name = move(info.name),
-            .pinyin = move(info.pinyin),
-            .sex = static_cast<int8_t>(info.sex),
-            .email = move(info.email),
-            .homePhone = move(info.homePhone),
-            .personalCellPhone = move(info.personalCellPhone),
-            .shortNum = move(info.shortNum),
-            .shortNum2 = move(info.shortNum2),
-            .workPhone = move(info.workPhone),
-            .workPhone2 = move(info.workPhone2),
-            .virtualCellPhone = move(info.virtualCellPhone),
-            .remark = move(info.remark),
-            .departmentIds = move(info.departmentIds),
-            .virtualCode = move(info.virtualCode),
-            .fax = move(info.fax),
-            .shortPinyin = move(info.shortPinyin),
-            .customField = move(info.customField),
-            .updateFlag = 1,
-            .activated = info.activated,
-            .jobCode = move(info.jobCode),
-            .customCode = move(info.customCode),
-            .industryType = info.industryType};
+    TqOrgUser row{.uid = std::to_string(info.uid),
+                  .orgId = orgId,
+                  // The record's byte is widened with its sign.
+                  .sex = static_cast<int8_t>(info.sex),
+                  .updateFlag = 1};
+    Fields::copyFields<Fields::NotCopied<&TqOrgUser::uid, &TqOrgUser::sex>>(row, std::move(info));
+    return row;
 }
 
 /// A change of the job code, the custom code or the industry alone is not worth a write.
