@@ -1,5 +1,6 @@
 // Making, changing and showing a chat's row.
 
+#include "base/field_list.h"
 #include "base/log.h"
 #include "business/message/chat_address.h"
 #include "business/message/message_biz.h"
@@ -11,6 +12,7 @@
 #include "net/services/single_chat.h"
 #include "store/tables/official_account_table.h"
 
+using Fields::Renamed;
 using KVNDB::TqChatInfo;
 
 namespace {
@@ -160,38 +162,14 @@ CIMMessageBiz::ChatRow CIMMessageBiz::editChat(const std::string& chatId,
 
 TQChat CIMMessageBiz::DBChatInfoToTQChat(const TqChatInfo& row, const KVNDB::TqGroup* group) {
     TQChat chat;
-    chat.chatId = row.chatId;
-    chat.chatName = row.chatName;
-    chat.uid = chat.chatWithId = row.chatWithId;
-    chat.chatWithName = row.chatWithName;
-    chat.lastMsgSummary = row.lastMsgSummary;
-    chat.draft = row.draft;
-    chat.chatAvatar = row.chatAvatar;
-    chat.groupId = row.groupId;
-    chat.lastUpdateTime = row.lastUpdateTime;
+    // The entry's service-chat flag stays false, as the chat list has always sent it.
+    Fields::copyFields<Renamed<&TQChat::unreadMsgCount, &TqChatInfo::unreadCount>,
+                       Renamed<&TQChat::hasNewNotice, &TqChatInfo::haveNewNotice>,
+                       Renamed<&TQChat::hasReply, &TqChatInfo::haveReply>,
+                       Renamed<&TQChat::hasRecall, &TqChatInfo::haveRecall>,
+                       Fields::NotCopied<&TQChat::modifyTopTime, &TQChat::isAssistantChat>>(chat, row);
+    chat.uid = row.chatWithId;
     chat.modifyTopTime = std::to_string(row.modifyTopTime);
-    chat.lastMsgId = row.lastMsgId;
-    chat.isGroupChat = row.isGroupChat;
-    chat.isTop = row.isTop;
-    chat.isMute = row.isMute;
-    chat.isHidden = row.isHidden;
-    chat.disabled = row.disabled;
-    chat.hasGag = row.hasGag;
-    chat.needFeedback = row.needFeedback;
-    chat.isSendFailed = row.isSendFailed;
-    chat.officialChat = row.officialChat;
-    chat.rejectFriendLike = row.rejectFriendLike;
-    chat.showWatermark = row.showWatermark;
-    chat.forceMarkUnread = row.forceMarkUnread;
-    chat.hasAt = row.hasAt;
-    chat.hasToBeDelivered = row.hasToBeDelivered;
-    chat.groupType = row.groupType;
-    chat.noticeString = row.noticeString;
-    chat.chatBackground = row.chatBackground;
-    chat.unreadMsgCount = row.unreadCount;
-    chat.hasNewNotice = row.haveNewNotice;
-    chat.hasReply = row.haveReply;
-    chat.hasRecall = row.haveRecall;
     if (row.isGroupChat)
         addGroupFields(chat, row, group);
     chat.deriveShownFields();

@@ -2,12 +2,8 @@
 
 #include "business/records/member_info.h"
 
-/// An entry of the chat list as the pages see it.
-struct TQChat : JSONHelper::Json_SerializeBase {
-    /// Brings `tipType` and the texts of the numbers in line with the other fields.
-    void deriveShownFields();
-    const JSONHelper::JsonForm& jsonForm() const override;
-
+/// The data of a TQChat, apart from its JSON form so that its field list can be checked.
+struct TQChatFields {
     /// Values of `tipType`, the most pressing first: the list shows the first that applies.
     enum Tip { NoTip, AtTip, ReplyTip, ToBeDeliveredTip, NewNoticeTip, RecallTip };
 
@@ -60,4 +56,58 @@ struct TQChat : JSONHelper::Json_SerializeBase {
     std::string modifyTopTime;
     std::string lastMsgIdText;
     std::string orgIdText;
+
+    using Self = TQChatFields;
+    static constexpr auto kFields = std::tuple{&Self::chatId,
+                                               &Self::chatName,
+                                               &Self::chatWithId,
+                                               &Self::chatWithName,
+                                               &Self::lastMsgSummary,
+                                               &Self::draft,
+                                               &Self::chatAvatar,
+                                               &Self::avatarUser,
+                                               &Self::groupId,
+                                               &Self::lastUpdateTime,
+                                               &Self::isGroupChat,
+                                               &Self::isTop,
+                                               &Self::isMute,
+                                               &Self::isHidden,
+                                               &Self::disabled,
+                                               &Self::hasGag,
+                                               &Self::unreadMsgCount,
+                                               &Self::hasAt,
+                                               &Self::chatBackground,
+                                               &Self::needFeedback,
+                                               &Self::lastMsgId,
+                                               &Self::isSendFailed,
+                                               &Self::isAssistantChat,
+                                               &Self::officialChat,
+                                               &Self::rejectFriendLike,
+                                               &Self::hasToBeDelivered,
+                                               &Self::hasNewNotice,
+                                               &Self::hasReply,
+                                               &Self::hasRecall,
+                                               &Self::showWatermark,
+                                               &Self::groupRemark,
+                                               &Self::noticeString,
+                                               &Self::groupAvatarUrl,
+                                               &Self::orgId,
+                                               &Self::deptId,
+                                               &Self::groupType,
+                                               &Self::tipType,
+                                               &Self::autoFeedback,
+                                               &Self::uid,
+                                               &Self::forceMarkUnread,
+                                               &Self::groupIdText,
+                                               &Self::lastUpdateTimeText,
+                                               &Self::modifyTopTime,
+                                               &Self::lastMsgIdText,
+                                               &Self::orgIdText};
+};
+
+/// An entry of the chat list as the pages see it.
+struct TQChat : JSONHelper::Json_SerializeBase, TQChatFields {
+    /// Brings `tipType` and the texts of the numbers in line with the other fields.
+    void deriveShownFields();
+    const JSONHelper::JsonForm& jsonForm() const override;
 };

@@ -36,6 +36,57 @@ TEST(ChatIds, AreToldApartAtTheirEdges) {
     EXPECT_EQ(Biz::SerializeAvatarMembers(Biz::ParseAvatarMembers("7:Ann,8:a:b,9:Bo")), "7:Ann,9:Bo");
 }
 
+TEST(ChatEntry, ShowsTheColumnsOfItsRow) {
+    const KVNDB::TqChatInfo row{.chatId = "u7",
+                                .chatName = "Ann",
+                                .chatWithId = "7",
+                                .chatWithName = "Ann W",
+                                .lastMsgSummary = "hi",
+                                .chatAvatar = "a.png",
+                                .draft = "d",
+                                .avatarMembers = "8:Bo",
+                                .lastUpdateTime = 1700,
+                                .modifyTopTime = 1600,
+                                .lastFetchAssistantMsgTime = 1500,
+                                .isTop = true,
+                                .showWatermark = true,
+                                .isMute = true,
+                                .isHidden = true,
+                                .disabled = true,
+                                .unreadCount = 3,
+                                .memberVersion = 4,
+                                .hasAt = true,
+                                .hasToBeDelivered = true,
+                                .lastReadTime = 5,
+                                .chatBackground = "bg",
+                                .needFeedback = true,
+                                .lastMsgId = 9007199254740993,
+                                .isSendFailed = true,
+                                .isAssistantChat = true,
+                                .officialChat = true,
+                                .rejectFriendLike = true,
+                                .haveNewNotice = true,
+                                .haveReply = true,
+                                .noticeString = "n",
+                                .groupType = 6,
+                                .haveRecall = true,
+                                .hasGag = true,
+                                .forceMarkUnread = true};
+    TQChat chat = Biz::DBChatInfoToTQChat(row);
+    EXPECT_EQ(chat.toJson(),
+              R"({"autoFeedback":false,"avatarUser":[],"chatAvatar":"a.png","chatId":"u7","chatName":"Ann",)"
+              R"("chatWithId":"7","chatWithName":"Ann W","deptId":0,"disabled":true,"draft":"d",)"
+              R"("forceMarkUnread":true,"groupAvatarUrl":"","groupId":"","groupRemark":"","groupType":6,)"
+              R"("hasGag":true,"isAssistantChat":false,"isGroupChat":false,"isHidden":true,"isMute":true,)"
+              R"("isSendFailed":true,"isTop":true,"lastMsgId":"9007199254740993","lastMsgSummary":"hi",)"
+              R"("lastUpdateTime":"1700","modifyTopTime":"1600","needFeedback":true,"officialChat":true,)"
+              R"("orgId":"","rejectFriendLike":true,"showWatermark":true,"tipType":1,"uid":"7","unreadMsgCount":3})");
+    // What the pages are not sent still decides the tip.
+    EXPECT_EQ(std::tie(chat.hasToBeDelivered, chat.hasNewNotice, chat.hasReply, chat.hasRecall, chat.noticeString,
+                       chat.chatBackground),
+              std::tuple(true, true, true, true, "n", "bg"));
+}
+
 TEST_F(Messaging, SettingsAreWrittenWhateverTheServerSays) {
     signIn();
     receive(single, "older");
