@@ -1,5 +1,6 @@
 #include "business/records/message.h"
 
+#include "base/field_list.h"
 #include "business/records/json_form.h"
 #include "net/services/chat_records.h"
 #include "store/tables/message_table.h"
@@ -8,39 +9,6 @@ using JSONHelper::FormOf;
 using JSONHelper::JsonForm;
 
 namespace {
-
-/// Between a TQMessage and a row, in either direction.
-template <class Target, class Source>
-void copyStoredFields(Target& target, const Source& source) {
-    target.msgId = source.msgId;
-    target.sequence = source.sequence;
-    target.msgType = source.msgType;
-    target.msgMainType = source.msgMainType;
-    target.msgState = source.msgState;
-    target.readState = source.readState;
-    target.needFeedback = source.needFeedback;
-    target.hasRead = source.hasRead;
-    target.hasSend = source.hasSend;
-    target.isToBeArriveMsg = source.isToBeArriveMsg;
-    target.chatId = source.chatId;
-    target.fromUid = source.fromUid;
-    target.toUid = source.toUid;
-    target.fromUserName = source.fromUserName;
-    target.content = source.content;
-    target.attachmentLocalPath = source.attachmentLocalPath;
-    target.videoLocalPath = source.videoLocalPath;
-    target.extendData = source.extendData;
-    target.sendTimestamp = source.sendTimestamp;
-    target.isGroupMsg = source.isGroupMsg;
-    target.groupId = source.groupId;
-    target.unreadUserCount = source.unreadUserCount;
-    target.encryptMsg = source.encryptMsg;
-    target.originMsg = source.originMsg;
-    target.senderId = source.senderId;
-    target.hasUrlInMsg = source.hasUrlInMsg;
-    target.atMe = source.atMe;
-    target.atUnread = source.atUnread;
-}
 
 /// From a TQMessage or a row.
 template <class Source>
@@ -67,15 +35,16 @@ void copyShownFields(TQUIMessage& target, const Source& source) {
 
 } // namespace
 
-TQMessage::TQMessage(const KVNDB::TqImMessage& row)
-    : groupIdText(std::to_string(row.groupId)), msgIdText(std::to_string(row.msgId)),
-      sequenceText(std::to_string(row.sequence)) {
-    copyStoredFields(*this, row);
+TQMessage::TQMessage(const KVNDB::TqImMessage& row) {
+    Fields::copyFields(*this, row);
+    groupIdText = std::to_string(row.groupId);
+    msgIdText = std::to_string(row.msgId);
+    sequenceText = std::to_string(row.sequence);
 }
 
 KVNDB::TqImMessage TQMessage::toRow() const {
     KVNDB::TqImMessage row;
-    copyStoredFields(row, *this);
+    Fields::copyFields(row, *this);
     return row;
 }
 

@@ -6,14 +6,8 @@ namespace KVNDB {
 struct TqImMessage;
 }
 
-/// A message as the messaging code holds it: a row of the message table, and what came with it. It has no JSON form.
-struct TQMessage : JSONHelper::Json_SerializeBase {
-    TQMessage() = default;
-    explicit TQMessage(const KVNDB::TqImMessage& row);
-
-    /// The columns that have no field here keep their defaults.
-    KVNDB::TqImMessage toRow() const;
-
+/// The data of a TQMessage, apart so that its field list can be checked.
+struct TQMessageFields {
     int64_t msgId = -1;
     int64_t sequence = -1;
     /// The content's type.
@@ -60,6 +54,32 @@ struct TQMessage : JSONHelper::Json_SerializeBase {
     bool extendParsed = false;
     /// It came from a fetch of the server's stored messages, not from a push.
     bool isFetched = false;
+
+    using Self = TQMessageFields;
+    /// The stored members, each a column of the same name.
+    static constexpr auto kFields = std::tuple{&Self::msgId,           &Self::sequence,    &Self::msgType,
+                                               &Self::msgState,        &Self::readState,   &Self::needFeedback,
+                                               &Self::hasRead,         &Self::hasSend,     &Self::isToBeArriveMsg,
+                                               &Self::chatId,          &Self::fromUid,     &Self::toUid,
+                                               &Self::fromUserName,    &Self::content,     &Self::attachmentLocalPath,
+                                               &Self::videoLocalPath,  &Self::extendData,  &Self::sendTimestamp,
+                                               &Self::msgMainType,     &Self::isGroupMsg,  &Self::groupId,
+                                               &Self::unreadUserCount, &Self::encryptMsg,  &Self::originMsg,
+                                               &Self::senderId,        &Self::hasUrlInMsg, &Self::atMe,
+                                               &Self::atUnread};
+    /// The members that are not stored.
+    static constexpr auto kUnlisted =
+        std::tuple{&Self::nickName, &Self::chatName,     &Self::groupIdText, &Self::msgIdText,    &Self::sequenceText,
+                   &Self::orgId,    &Self::departmentId, &Self::extendJson,  &Self::extendParsed, &Self::isFetched};
+};
+
+/// A message as the messaging code holds it: a row of the message table, and what came with it. It has no JSON form.
+struct TQMessage : JSONHelper::Json_SerializeBase, TQMessageFields {
+    TQMessage() = default;
+    explicit TQMessage(const KVNDB::TqImMessage& row);
+
+    /// The columns that have no field here keep their defaults.
+    KVNDB::TqImMessage toRow() const;
 };
 
 /// The content of a TQUIMessage.

@@ -38,6 +38,24 @@ Row<Record> rowOf(const Record& record) {
     return std::make_shared<Record>(record);
 }
 
+/// "column=value" for each column of the row.
+template <class Record>
+std::vector<std::string> columnsOf(const Record& row) {
+    std::vector<std::string> columns;
+    const KVNPlatform::SqlValues values = valuesOf(row);
+    for (size_t index = 0; index < values.size(); ++index) {
+        std::visit(
+            [&]<class Value>(const Value& value) {
+                if constexpr (std::is_same_v<Value, std::string>)
+                    columns.push_back(std::string(kColumnsOf<Record>[index].name) + '=' + value);
+                else if constexpr (std::is_arithmetic_v<Value>)
+                    columns.push_back(std::string(kColumnsOf<Record>[index].name) + '=' + std::to_string(value));
+            },
+            values[index]);
+    }
+    return columns;
+}
+
 std::string keysOf(Json_SerializeBase&& record) {
     std::string keys;
     const nlohmann::json object = toJsonValue(record);
@@ -116,6 +134,51 @@ TEST(RecordWriting, MessageFromARow) {
     EXPECT_EQ(TQUIMessage(message.toRow()).toJson(), TQUIMessage(row).toJson());
     const TQUIMessage shown(message);
     EXPECT_EQ(std::tie(shown.senderId, shown.content, shown.detail.message), std::tuple("8", "", "你好"));
+}
+
+TEST(RecordWriting, MessageKeepsEachColumnThatItHas) {
+    const TqImMessage row{.id = 11,
+                          .msgId = kBigId,
+                          .sequence = 5,
+                          .msgType = 43,
+                          .msgMainType = 2,
+                          .msgState = 3,
+                          .readState = 4,
+                          .needFeedback = true,
+                          .hasRead = true,
+                          .chatId = "u7",
+                          .fromUid = "7",
+                          .fromUserName = "李雷",
+                          .toUid = "8",
+                          .content = "你好",
+                          .attachmentLocalPath = "/a",
+                          .videoLocalPath = "/v",
+                          .extendData = "{}",
+                          .sendTimestamp = 1700,
+                          .isGroupMsg = true,
+                          .isToBeArriveMsg = true,
+                          .hasSend = true,
+                          .isDelete = true,
+                          .groupId = 12,
+                          .unreadUserCount = 6,
+                          .msgReadStatus = true,
+                          .revoked = true,
+                          .encryptMsg = "e",
+                          .fromTypeFetch = true,
+                          .senderId = "9",
+                          .hasUrlInMsg = true,
+                          .atMe = true,
+                          .atUnread = true,
+                          .originMsg = "o"};
+    const TQMessage message(row);
+    EXPECT_EQ(std::tie(message.msgIdText, message.sequenceText, message.groupIdText),
+              std::tuple("9007199254740993", "5", "12"));
+
+    // The message has no row id and none of the flags that only the table keeps.
+    std::vector<std::string> expected = columnsOf(row);
+    for (const std::string column : {"id", "isDelete", "msgReadStatus", "revoked", "fromTypeFetch"})
+        *std::ranges::find(expected, column + '=' + (column == "id" ? "11" : "1")) = column + "=0";
+    EXPECT_EQ(columnsOf(message.toRow()), expected);
 }
 
 TEST(RecordWriting, Groups) {
