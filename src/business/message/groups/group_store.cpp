@@ -1,5 +1,6 @@
 #include "business/message/groups/group_store.h"
 
+#include "base/field_list.h"
 #include "base/log.h"
 #include "base/pinyin.h"
 #include "business/message/groups/group_basics.h"
@@ -27,18 +28,10 @@ std::string BuildGroupAvatarText(const GroupMembers& members) {
 }
 
 KVNDB::Row<TqGroupMember> MakeGroupMemberRow(int64_t groupId, const KVNS::GroupMemberInfo& member, int updateFlag) {
-    return std::make_shared<TqGroupMember>(TqGroupMember{.groupId = groupId,
-                                                         .userId = member.userId,
-                                                         .userName = member.userName,
-                                                         .pinyin = utf8ToPinyin(member.userName),
-                                                         .nickName = member.nickName,
-                                                         .updateFlag = updateFlag,
-                                                         .isActivate = member.isActivate,
-                                                         .isGag = member.isGag,
-                                                         .isAdmin = member.isAdmin,
-                                                         .role = member.role,
-                                                         .subject = member.subject,
-                                                         .isLeader = member.isLeader});
+    auto row = std::make_shared<TqGroupMember>(
+        TqGroupMember{.groupId = groupId, .pinyin = utf8ToPinyin(member.userName), .updateFlag = updateFlag});
+    Fields::copyFields(*row, member);
+    return row;
 }
 
 TqGroup storedOrNewRow(int64_t groupId) {
@@ -119,26 +112,9 @@ int64_t storedMemberVersion(int64_t groupId) {
 }
 
 TqGroup GroupBaseInfoToDbGroup(const KVNS::GroupBaseInfo& info) {
-    return {.groupId = info.groupId,
-            .groupName = info.groupName,
-            .groupAvatar = avatarText(info.avatarMembers),
-            .creatorId = info.creatorId,
-            .groupToken = info.groupToken,
-            .isMute = info.isMute != 0,
-            .showWatermark = info.showWatermark,
-            .isTopChat = info.isTopChat != 0,
-            .type = info.type,
-            .orgId = info.orgId,
-            .departmentId = info.departmentId,
-            .groupNotice = info.groupNotice,
-            .joinOnlyAdmin = info.joinOnlyAdmin,
-            .joinAuth = info.joinAuth,
-            .canSendBiDa = info.canSendBiDa,
-            .canAtAll = info.canAtAll,
-            .groupAvatarUrl = info.groupAvatarUrl,
-            .autoFeedback = info.autoFeedback,
-            .canStickMsg = info.canStickMsg,
-            .viewHistoryMsg = info.viewHistoryMsg};
+    TqGroup row{.groupAvatar = avatarText(info.avatarMembers)};
+    Fields::copyFields(row, info);
+    return row;
 }
 
 TqGroup BuildCreatedGroupRow(int64_t groupId, const std::string& name, int type, const std::string& token,
@@ -154,19 +130,12 @@ TqGroup BuildCreatedGroupRow(int64_t groupId, const std::string& name, int type,
 }
 
 void FillDbGroupFromGroupInfo(TqGroup& row, const KVNS::GroupRenewInfo& settings) {
-    row.groupNotice = settings.groupNotice;
-    row.showWatermark = settings.backMask;
-    row.groupName = settings.groupName;
-    row.creatorId = settings.creatorId;
-    row.joinOnlyAdmin = settings.joinOnlyAdmin;
-    row.joinAuth = settings.joinAuth;
-    row.canSendBiDa = settings.canSendBida;
-    row.canAtAll = settings.canUseAt;
-    row.orgId = settings.orgId;
-    row.type = settings.type;
-    row.autoFeedback = settings.autoFeedback;
-    row.canStickMsg = settings.canStickMsg;
-    row.viewHistoryMsg = settings.viewHistoryMsg;
+    using Fields::Renamed;
+    using KVNS::GroupRenewInfo;
+    Fields::copyFields<Renamed<&TqGroup::showWatermark, &GroupRenewInfo::backMask>,
+                       Renamed<&TqGroup::canSendBiDa, &GroupRenewInfo::canSendBida>,
+                       Renamed<&TqGroup::canAtAll, &GroupRenewInfo::canUseAt>>(row, settings);
+    // An empty address keeps the one that is known.
     if (!settings.avatarUrl.empty())
         row.groupAvatarUrl = settings.avatarUrl;
 }

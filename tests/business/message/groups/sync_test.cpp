@@ -77,6 +77,49 @@ TEST_F(GroupSync, ReplacesMembersOnlyWhenTheyHaveChanged) {
     EXPECT_FALSE(row().disabled);
 }
 
+TEST_F(GroupSync, StoresEachSettingOfAGroupAndOfItsMembers) {
+    KVNS::GroupRenewInfo& settings = team().settings;
+    settings = {.groupName = "Crew",
+                .memberVersion = settings.memberVersion,
+                .groupNotice = "notice",
+                .backMask = true,
+                .creatorId = kColleague,
+                .joinOnlyAdmin = true,
+                .joinAuth = true,
+                .canSendBida = true,
+                .canUseAt = true,
+                .orgId = 6,
+                .type = 3,
+                .autoFeedback = true,
+                .avatarUrl = "pic",
+                .canStickMsg = true,
+                .viewHistoryMsg = 2};
+    *team().member(kColleague) = {.userId = kColleague,
+                                  .userName = "王磊",
+                                  .isActivate = true,
+                                  .nickName = "磊",
+                                  .isGag = true,
+                                  .isAdmin = true,
+                                  .role = 2,
+                                  .subject = "Art",
+                                  .isLeader = true};
+    signIn();
+
+    const KVNDB::TqGroup stored = row();
+    EXPECT_EQ(std::tie(stored.groupName, stored.groupNotice, stored.creatorId, stored.groupAvatarUrl),
+              std::tuple("Crew", "notice", kColleague, "pic"));
+    EXPECT_EQ(std::tie(stored.showWatermark, stored.joinOnlyAdmin, stored.joinAuth, stored.canSendBiDa, stored.canAtAll,
+                       stored.autoFeedback, stored.canStickMsg),
+              std::tuple(true, true, true, true, true, true, true));
+    EXPECT_EQ(std::tie(stored.orgId, stored.type, stored.viewHistoryMsg), std::tuple(6, 3, 2));
+    const KVNDB::TqGroupMember colleague = member(kColleague);
+    EXPECT_EQ(std::tie(colleague.groupId, colleague.userName, colleague.nickName, colleague.subject, colleague.role),
+              std::tuple(groupId, "王磊", "磊", "Art", 2));
+    EXPECT_EQ(std::tie(colleague.isActivate, colleague.isGag, colleague.isAdmin, colleague.isLeader),
+              std::tuple(true, true, true, true));
+    EXPECT_FALSE(colleague.pinyin.empty());
+}
+
 TEST_F(GroupSync, CatchesUpOnNoticesAndReadCounts) {
     signIn();
     TQMessage sent = outgoing(group, "question");
