@@ -2,6 +2,7 @@
 
 #include "business/contacts/directory_sync.h"
 
+#include "base/field_list.h"
 #include "base/json.h"
 #include "base/log.h"
 #include "base/web_events.h"
@@ -30,14 +31,8 @@ Row<TqOrganization> storeOrganisation(int64_t orgId, const KVNS::OrgInfo& info) 
     const Row<TqOrganization> stored = table.SelectByOrgId(orgId);
     const auto row =
         stored ? stored : std::make_shared<TqOrganization>(TqOrganization{.orgId = orgId, .validateVersion = -1});
-    row->orgName = info.orgName;
-    row->customerManager = info.customerManager;
-    row->customerManagerPhone = info.customerManagerPhone;
-    row->avatarPrefix = info.avatarPrefix;
-    row->contactsVersion = info.contactsVersion;
-    row->isAuth = info.isAuth;
-    row->address = info.address;
-    row->editable = info.editable;
+    // The row stays under the id that was asked for.
+    Fields::copyFields<Fields::NotCopied<&TqOrganization::orgId>>(*row, info);
     if (stored && !table.Update(orgId, row))
         LOG_ERROR("error update, orgId = {}", orgId);
     else if (!stored && !table.Insert(row))
