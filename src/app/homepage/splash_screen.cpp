@@ -10,6 +10,7 @@
 #include <QMovie>
 #include <QSvgRenderer>
 #include <QSvgWidget>
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -58,19 +59,21 @@ QWidget* picture(const QString& name) {
     return widget;
 }
 
-/// The animation installed beside the program, or the built-in one when there is none.
+/// The animation installed beside the program, or the built-in one when there is none that can be read.
 QWidget* animation(const QString& name) {
     const QString installed = KVNGlobalConfig::appDirPath() + kInstalledAnimations + name + ".gif";
     if (!QFileInfo(installed).isFile())
         return picture(name);
-    auto* label = new QLabel;
+    auto owner = std::make_unique<QLabel>();
+    QLabel* const label = owner.get();
     label->setScaledContents(true);
     auto* movie = new QMovie(installed, {}, label);
     QObject::connect(movie, &QMovie::frameChanged, label, [label, movie] {
         label->setPixmap(movie->currentPixmap().scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     });
+    // The first frame is read as it starts. A damaged file would leave the label empty for the whole splash.
     movie->start();
-    return label;
+    return movie->currentPixmap().isNull() ? picture(name) : owner.release();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QSvgWidget>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -91,9 +92,21 @@ TEST(SplashScreen, PlaysTheAnimationsInstalledBesideTheProgram) {
     const std::optional<KVNSplashScreen> installed(std::in_place, nullptr);
     EXPECT_EQ(shownColours(*installed), QList<QColor>{Qt::red});
 
+    const auto builtInPictures = [](const KVNSplashScreen& splash) {
+        return splash.findChildren<QSvgWidget*>().size();
+    };
+    EXPECT_EQ(builtInPictures(*installed), 4);
+
+    // One that cannot be read leaves the built-in one in its place, rather than an empty label.
+    test::writeFile(folder + "full_screen.gif", "GIF89a, cut short");
+    QFile::remove(folder + "globe.gif");
+    const std::optional<KVNSplashScreen> damaged(std::in_place, nullptr);
+    EXPECT_EQ(builtInPictures(*damaged), 5);
+
     QDir(folder).removeRecursively();
     const std::optional<KVNSplashScreen> builtIn(std::in_place, nullptr);
     EXPECT_THAT(shownColours(*builtIn), testing::IsEmpty());
+    EXPECT_EQ(builtInPictures(*builtIn), 5);
 }
 
 TEST(ForgottenPasswordDialog, ResetsWithinTheSettingsFormAndCoversAllButItsMargin) {
