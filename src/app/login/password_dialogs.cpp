@@ -46,10 +46,10 @@ PasswordDialog::PasswordDialog(const QString& title, QPushButton* submit, QWidge
     connect(submit_, &QPushButton::clicked, this, &PasswordDialog::slotSubmit);
 }
 
-QWidget* PasswordDialog::makeCard(const QString& backText, const QList<KVNInputEdit*>& fields, bool passwordIcons,
-                                  const QString& hint) {
+QWidget* PasswordDialog::makeCard(const QString& backText, const QList<KVNInputEdit*>& fields, const char* repeatedName,
+                                  bool passwordIcons, const QString& hint) {
     newPassword_ = makeLoginField("lineEdit_new_pwd_", KVNInputEdit::Password, "请输入新密码", passwordIcons);
-    repeated_ = makeLoginField("lineEdit_re_pwd_", KVNInputEdit::Password, "再次确认新密码", passwordIcons);
+    repeated_ = makeLoginField(repeatedName, KVNInputEdit::Password, "再次确认新密码", passwordIcons);
     fields_ = fields + QList{newPassword_, repeated_};
 
     QVBoxLayout* form = ui::column({{32, 40, 32, 32}, 24}, {title_, ui::Space{20}});
@@ -106,8 +106,10 @@ KVNChangePwdDialog::KVNChangePwdDialog(QWidget* parent)
     : PasswordDialog("修改密码", makeLoginButton("ok_btn", "确认修改"), parent),
       oldPassword_(makeLoginField("lineEdit_origin_pwd_", KVNInputEdit::Password, "请输入原密码")) {
     setFixedSize(kChangeSize);
-    ui::setShadowedCard(this, makeCard("设置", {oldPassword_}, false, "修改成功后如退到登录页,请使用新密码重新登录"),
-                        ui::all(20), 20);
+    ui::setShadowedCard(
+        this,
+        makeCard("设置", {oldPassword_}, "lineEdit_reinput_pwd_", false, "修改成功后如退到登录页,请使用新密码重新登录"),
+        ui::all(20), 20);
 }
 
 void KVNChangePwdDialog::send(const QString& newPassword) {
@@ -119,7 +121,7 @@ KVNForgetPwdDialog::KVNForgetPwdDialog(QWidget* parent)
     : PasswordDialog("忘记密码", makeLoginButton("pushButton_submit_", "提交"), parent),
       phone_(makeLoginField("lineEdit_phone_", KVNInputEdit::Account, "请输入手机号")),
       code_(makeLoginField("lineEdit_sms_", KVNInputEdit::SmsCode, "请输入验证码")) {
-    setLayout(ui::column({}, {makeCard("返回", {phone_, code_}, true)}));
+    setLayout(ui::column({}, {makeCard("返回", {phone_, code_}, "lineEdit_re_pwd_", true)}));
     resize(kForgetSize);
     connect(code_, &KVNInputEdit::Sig_get_verifycode, this, &KVNForgetPwdDialog::slotGetSMSCode);
 }

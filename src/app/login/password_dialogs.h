@@ -19,9 +19,9 @@ public:
 protected:
     PasswordDialog(const QString& title, QPushButton* submit, QWidget* parent);
 
-    /// The fields come before those for the new password.
-    QWidget* makeCard(const QString& backText, const QList<KVNInputEdit*>& fields, bool passwordIcons,
-                      const QString& hint = {});
+    /// The fields come before those for the new password. The two dialogs name the field that repeats it differently.
+    QWidget* makeCard(const QString& backText, const QList<KVNInputEdit*>& fields, const char* repeatedName,
+                      bool passwordIcons, const QString& hint = {});
     void setTitle(const QString& title);
 
     /// What is wrong with the subclass's own fields; empty for nothing.

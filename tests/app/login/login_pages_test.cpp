@@ -257,7 +257,7 @@ TEST_F(Pages, AKnownPasswordIsChanged) {
                  {kPassword, kNewPassword, "密码修改成功"}};
     for (const auto& attempt : tries) {
         fill("lineEdit_origin_pwd_", attempt.old);
-        fill("lineEdit_re_pwd_", attempt.repeated);
+        fill("lineEdit_reinput_pwd_", attempt.repeated);
         click("ok_btn");
         ASSERT_EVENTUALLY(showsText(attempt.tip));
     }
