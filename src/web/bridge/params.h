@@ -28,6 +28,8 @@ public:
         return Params(values.is_object() ? std::move(values) : nlohmann::json());
     }
 
+    /// All of them, as read from the page's text.
+    const nlohmann::json& values() const { return values_; }
     const nlohmann::json& operator[](const char* key) const { return jsonMember(values_, key); }
     bool has(const char* key) const { return !(*this)[key].is_null(); }
 

@@ -1,5 +1,6 @@
 // The lists that cut across chats. Those that the server keeps answer "retcode" as a boolean.
 
+#include "base/log.h"
 #include "business/records/message.h"
 #include "web/bridge/chat/chat_module.h"
 
@@ -18,6 +19,7 @@ json listAnswer(const CIMMessageBiz::Messages& page, int code = 0) {
 json addCollect(const Params& params) {
     std::string uniqueId;
     const bool added = messaging().AddCollect(params.list<std::string>("msgIds"), params.text("chatId"), uniqueId);
+    LOG_DEBUG("KVNJSProcChatModule::InnerProcessJSRequest uniqueId {}", uniqueId);
     return {{"retcode", added}, {"uniqueId", uniqueId}};
 }
 
@@ -33,6 +35,7 @@ json getCollectionList(const Params& params) {
 }
 
 json addProcessLater(const Params& params) {
+    LOG_DEBUG("KVNJSProcChatModule::InnerProcessJSRequest jp {}", jsonDump(params.values()));
     const Params info = params.object("info");
     return {{"retcode", messaging().AddProcessLater(info.int64("msgId"), info.text("content"))}};
 }
