@@ -9,7 +9,6 @@
 #include "base/web_events.h"
 #include "widgets/system_toast_window.h"
 
-#include <QDebug>
 #include <QUuid>
 
 namespace {
@@ -82,9 +81,7 @@ void KVNNodeServerMgr::addMobileSession(const QString& sid) {
 }
 
 void KVNNodeServerMgr::onDialogueEnd(const QJsonObject& data, const QString& message) {
-    qDebug() << "[node svr] event:"
-             << "dialogue_end"
-             << ", data:" << data;
+    LOG_DEBUG("[node svr] event: dialogue_end, data: {}", QJsonDocument(data).toJson(QJsonDocument::Compact));
     const QString sid = data["sessionId"].toString();
     if (mobileSessions_.contains(sid))
         replyToPushServer(message);

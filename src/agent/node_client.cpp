@@ -4,7 +4,6 @@
 #include "base/log.h"
 #include "base/strings.h"
 
-#include <QDebug>
 #include <QNetworkProxy>
 #include <QTcpSocket>
 #include <QTimer>
@@ -113,7 +112,7 @@ void KVNNodeClient::onConnected() {
 }
 
 void KVNNodeClient::onDisconnected() {
-    qDebug() << "连接已断开->" << host_ << ":" << port_;
+    LOG_DEBUG("连接已断开->{}:{}", host_, port_);
     LOG_INFO("[node client] KVNNodeClient->onDisconnected: host: {}, port: {}", host_, port_);
     receiveBuffer_.clear();
     emit disconnected();
@@ -128,7 +127,7 @@ void KVNNodeClient::onDisconnected() {
 
 void KVNNodeClient::onReadyRead() {
     const QByteArray bytes = socket_->readAll();
-    qDebug() << "[node client] Received data, length:" << bytes.size();
+    LOG_TRACE("[node client] Received data, length:{}", bytes.size());
     // The stop has dropped the start of whatever frame these bytes belong to.
     if (stopped_)
         return;
@@ -157,7 +156,7 @@ void KVNNodeClient::onReadyRead() {
 void KVNNodeClient::onErrorOccurred(QAbstractSocket::SocketError error) {
     emit errorOccurred(socket_->errorString());
     LOG_INFO("[node client] KVNNodeClient->onErrorOccurred: host: {}, error:{}", host_, static_cast<int>(error));
-    qDebug() << "Error:" << socket_->errorString();
+    LOG_INFO("[node client] Error: {}", socket_->errorString());
 }
 
 void KVNNodeClient::slotOnCheckConnect() {
@@ -178,7 +177,7 @@ void KVNNodeClient::sendHeartbeat() {
     const int64_t now = now_();
     if (now - lastHeartbeatTime_ < kProbeAfterMs)
         return;
-    qDebug() << "[node client] send heart beat package.......";
+    LOG_TRACE("[node client] send heart beat package.......");
     lastHeartbeatTime_ = now;
     sendMessage(agentMessage("node_detect", "{}"));
 }

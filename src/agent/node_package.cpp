@@ -1,9 +1,9 @@
 #include "agent/node_package.h"
 
+#include "base/log.h"
 #include "base/qt_json.h"
 
 #include <QCryptographicHash>
-#include <QDebug>
 #include <QtEndian>
 
 #include <limits>
@@ -31,19 +31,19 @@ QByteArray NodePackageData::packData() const {
 
 NodePackageData::Parsed NodePackageData::parseOnePackage(std::string_view& unread) {
     if (unread.size() < kOverhead) {
-        qDebug() << "package is too short:" << unread.size();
+        LOG_TRACE("package is too short:{}", unread.size());
         return Parsed::Incomplete;
     }
     const auto length = qFromBigEndian<qint32>(unread.data());
     if (length < 0 || length > std::numeric_limits<qint32>::max() - kOverhead)
         return Parsed::BadLength;
     if (std::ssize(unread) < length + kOverhead) {
-        qDebug() << "[node client] package did not received all data: " << unread.size()
-                 << ", package length:" << length + kOverhead;
+        LOG_TRACE("[node client] package did not received all data: {}, package length:{}", unread.size(),
+                  length + kOverhead);
         return Parsed::Incomplete;
     }
     if (length == 0)
-        qDebug() << "package body is empty: " << unread.size();
+        LOG_DEBUG("package body is empty: {}", unread.size());
     body = QByteArray(unread.data() + kHeaderBytes, length);
     unread.remove_prefix(length + kOverhead);
     return Parsed::Frame;

@@ -13,7 +13,6 @@
 #include "widgets/system_toast_window.h"
 
 #include <QAuthenticator>
-#include <QDebug>
 #include <QNetworkProxy>
 #include <QSslConfiguration>
 
@@ -131,11 +130,11 @@ void KVNWSClient::onStateChanged(QAbstractSocket::SocketState state) {
     if (state == QAbstractSocket::UnconnectedState) {
         connected_ = false;
         emit sigDisconnectToWss();
-        LOG_WARN("[ws client] state change: UnconnectedState");
+        LOG_INFO("[ws client] state change: UnconnectedState");
     } else if (state == QAbstractSocket::ConnectingState) {
-        LOG_WARN("[ws client] state change: ConnectingState");
+        LOG_DEBUG("[ws client] state change: ConnectingState");
     } else {
-        qDebug() << "[ws client] state change:" << state;
+        LOG_DEBUG("[ws client] state change: {}", static_cast<int>(state));
     }
 }
 

@@ -17,7 +17,6 @@
 #include "store/database/database_manager.h"
 #include "web/bridge/web_view_helper.h"
 
-#include <QDebug>
 #include <QProcess>
 #include <QThread>
 #include <QThreadPool>
@@ -94,14 +93,14 @@ void killCopiesStartedHere() {
     freePages.start(kFreePagesMs);
     const int status = QApplication::exec();
 
-    qDebug() << "退出" << __func__ << "begin";
+    LOG_INFO("退出 {} begin", __func__);
     tools.stop();
     wakeThread.quit();
     KVNNodeServerMgr::instance()->quitApp();
     killCopiesStartedHere();
     // What the databases still hold in their logs would otherwise wait for their next open.
     KVNPlatform::KVNDatabaseManager::GetInstance().CheckpointAll();
-    qDebug() << "退出" << __func__ << "end";
+    LOG_INFO("退出 {} end", __func__);
 
     // Last, so that none of the above meets the new process or its sockets.
     if (const auto arguments = LoginManager::instance()->restartArguments())

@@ -4,7 +4,6 @@
 #include "base/log.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QLocalSocket>
 
 AppMsg::AppMsg(QString name) : name_(std::move(name)) {
@@ -29,11 +28,11 @@ bool AppMsg::start(ProgressMode mode) {
         return listenOnLocalName(server_, name_);
     const bool connected = connectAsClient();
     if (mode == ProgressMode::Automatic) {
-        qDebug() << (connected ? "client" : "server");
+        LOG_DEBUG("{}", connected ? "client" : "server");
         return connected || listenOnLocalName(server_, name_);
     }
     if (!connected)
-        qDebug() << "connect error";
+        LOG_WARN("connect error");
     return connected;
 }
 
@@ -91,7 +90,7 @@ void AppMsg::onReadMsg(QLocalSocket* socket) {
 }
 
 void AppMsg::onClientDisconnted(QLocalSocket* socket) {
-    qDebug() << "delete";
+    LOG_DEBUG("delete");
     peers_.erase(socket);
     socket->deleteLater();
     emit peerCountChanged(static_cast<int>(peers_.size()));

@@ -5,7 +5,6 @@
 #include "base/log.h"
 #include "base/server_url_config.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QJsonDocument>
 #include <QUrl>
@@ -139,7 +138,7 @@ bool KVNGlobalConfig::selectEnv(const QString& key) {
 
 void KVNGlobalConfig::updateEnvs(const QString& action, const QString& key, const QJsonObject& entry) {
     if (action != "add" && action != "remove") {
-        qDebug() << "nothing to do";
+        LOG_DEBUG("nothing to do");
         return;
     }
     const std::lock_guard lock(mutex_);

@@ -3,6 +3,7 @@
 #include "base/singleton.h"
 
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 
 #include <fmt/format.h>
@@ -40,6 +41,27 @@ template <>
 struct fmt::formatter<QString> : fmt::formatter<QByteArray> {
     auto format(const QString& text, format_context& context) const {
         return formatter<QByteArray>::format(text.toUtf8(), context);
+    }
+};
+
+template <>
+struct fmt::formatter<QPoint> : fmt::formatter<fmt::string_view> {
+    auto format(const QPoint& point, format_context& context) const {
+        return fmt::format_to(context.out(), "({}, {})", point.x(), point.y());
+    }
+};
+
+template <>
+struct fmt::formatter<QSize> : fmt::formatter<fmt::string_view> {
+    auto format(const QSize& size, format_context& context) const {
+        return fmt::format_to(context.out(), "{}x{}", size.width(), size.height());
+    }
+};
+
+template <>
+struct fmt::formatter<QRect> : fmt::formatter<fmt::string_view> {
+    auto format(const QRect& rect, format_context& context) const {
+        return fmt::format_to(context.out(), "{} {}", rect.topLeft(), rect.size());
     }
 };
 

@@ -1,12 +1,12 @@
 #include "base/network_manager.h"
 
+#include "base/log.h"
 #include "base/server_url_config.h"
 #include "base/strings.h"
 #include "base/task_pool.h"
 #include "os/connectivity.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 namespace {
 
@@ -28,7 +28,7 @@ void NetworkManager::start() {
 
 void NetworkManager::setServerHost(const std::string& host) {
     serverHost_ = toQString(host);
-    qDebug() << "server host is :" << serverHost_;
+    LOG_DEBUG("server host is :{}", serverHost_);
 }
 
 void NetworkManager::check() {

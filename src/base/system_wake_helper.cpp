@@ -2,8 +2,6 @@
 
 #include "base/log.h"
 
-#include <QDebug>
-
 namespace {
 
 constexpr std::chrono::milliseconds kTickInterval{5000};
@@ -27,7 +25,7 @@ void SystemWakeHelper::tick(const QDateTime& now) {
         emit midnight();
     if (const qint64 elapsed = std::exchange(lastTick_, now).msecsTo(now); elapsed > kSleepThresholdMs) {
         LOG_WARN("system may sleep, now wake up --------- ");
-        qDebug() << "system may sleep, now wake up: " << elapsed;
+        LOG_DEBUG("system may sleep, now wake up: {}", elapsed);
         emit systemWakeup();
     }
 }

@@ -4,7 +4,6 @@
 #include "base/log.h"
 #include "base/strings.h"
 
-#include <QDebug>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -17,7 +16,7 @@ QString rememberedRoot() {
         root = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         settings.setValue("korvane", root);
     }
-    qDebug() << root;
+    LOG_DEBUG("{}", root);
     return root;
 }
 

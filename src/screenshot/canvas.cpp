@@ -1,5 +1,6 @@
 #include "screenshot/canvas.h"
 
+#include "base/log.h"
 #include "screenshot/edit_bar/screenshot_edit_view.h"
 #include "screenshot/shapes/shape_arrow.h"
 #include "screenshot/shapes/shape_point_line.h"
@@ -7,7 +8,6 @@
 #include "screenshot/shapes/shape_round.h"
 #include "screenshot/shapes/shape_text.h"
 
-#include <QDebug>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -64,7 +64,7 @@ void Canvas::setBackgroundImage(const QImage& picture) {
 bool Canvas::drawBackground(const QByteArray& bytes) {
     const QImage picture = QImage::fromData(bytes);
     if (picture.isNull()) {
-        qDebug() << "canvas load image error";
+        LOG_ERROR("canvas load image error");
         return false;
     }
     setBackgroundImage(picture);

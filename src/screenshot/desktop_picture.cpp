@@ -1,6 +1,7 @@
 #include "screenshot/desktop_picture.h"
 
-#include <QDebug>
+#include "base/log.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -12,8 +13,8 @@ DesktopPicture grabDesktop() {
     std::vector<std::pair<QRect, QPixmap>> grabs;
     QRect desktop;
     for (QScreen* screen : QGuiApplication::screens()) {
-        qDebug() << "== screen top left:" << screen->geometry().topLeft() << ", screen size:" << screen->size()
-                 << screen->virtualGeometry();
+        LOG_DEBUG("== screen top left:{}, screen size:{} {}", screen->geometry().topLeft(), screen->size(),
+                  screen->virtualGeometry());
         const QPixmap grab = screen->grabWindow(0);
         // Qt scales a screen's size but leaves its position in device pixels.
         const QRect area(screen->geometry().topLeft(),

@@ -1,6 +1,7 @@
 #include "screenshot/screenshot_view.h"
 
 #include "base/files.h"
+#include "base/log.h"
 #include "os/file_dialogs.h"
 #include "screenshot/amplifier.h"
 #include "screenshot/application_cursor.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QDebug>
 #include <QImageWriter>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -74,7 +74,7 @@ void ScreenshotView::clipScreen(bool isHotKey, QScreen* screen) {
     m_screen = screen ? screen : QGuiApplication::screenAt(QCursor::pos());
     if (!m_screen)
         m_screen = QGuiApplication::primaryScreen();
-    qDebug() << "a cur screen:" << m_screen->name() << m_screen->virtualGeometry();
+    LOG_DEBUG("a cur screen: {} {}", m_screen->name(), m_screen->virtualGeometry());
 
     coverDesktop();
     createTools();
@@ -101,7 +101,7 @@ void ScreenshotView::coverDesktop() {
 
     m_pixmap = m_screenPixmap;
     QPainter(&m_pixmap).fillRect(current_rect_, kDimming);
-    qDebug() << "m_pixmap : " << m_pixmap.size() << "screen left top is :" << origin;
+    LOG_DEBUG("m_pixmap : {} screen left top is :{}", m_pixmap.size(), origin);
     setGeometry(current_rect_.translated(origin));
 }
 
@@ -133,7 +133,7 @@ bool ScreenshotView::eventFilter(QObject*, QEvent* event) {
 
 void ScreenshotView::onEditActive() {
     if (state_ != CaptureSelected) {
-        qDebug() << "warning:" << state_;
+        LOG_DEBUG("warning: {}", static_cast<int>(state_));
         return;
     }
     state_ = CaptureEditing;

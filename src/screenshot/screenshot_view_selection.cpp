@@ -1,12 +1,12 @@
 // ScreenshotView: dragging out the region, adjusting it, and painting it.
 
+#include "base/log.h"
 #include "screenshot/screenshot_view.h"
 
 #include "screenshot/amplifier.h"
 #include "screenshot/application_cursor.h"
 #include "screenshot/edit_bar/screenshot_edit_view.h"
 
-#include <QDebug>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -106,15 +106,15 @@ void ScreenshotView::hoverSelection(const QPoint& position) {
     if (std::exchange(m_curEdge, edge) == edge)
         return;
     if (edge == EdgeNone)
-        qDebug() << "out of screen........rect: " << m_imageRect << ", point:" << position;
+        LOG_TRACE("out of screen........rect: {}, point:{}", m_imageRect, position);
     else
-        qDebug() << "m_curEdge: " << edge << "ev->pos: " << position << "m_imageRect" << m_imageRect;
+        LOG_TRACE("m_curEdge: {} ev->pos: {} m_imageRect {}", static_cast<int>(edge), position, m_imageRect);
 }
 
 void ScreenshotView::commitFirstDrag(const QPoint& position) {
     m_amplifier->hide();
     if (position == m_beginPoint) {
-        qDebug() << "ScreenshotView::mouseReleaseEvent : pos:" << position << "current_rect_:" << current_rect_;
+        LOG_TRACE("ScreenshotView::mouseReleaseEvent : pos:{} current_rect_:{}", position, current_rect_);
         m_imageRect = current_rect_;
     } else {
         m_imageRect = draggedOutRect(m_beginPoint, position, current_rect_);

@@ -1,5 +1,6 @@
 #include "updates/downloading_package_view.h"
 
+#include "base/log.h"
 #include "base/task_pool.h"
 #include "os/desktop.h"
 #include "updates/installer_card.h"
@@ -8,7 +9,6 @@
 #include "widgets/ui_helper.h"
 
 #include <QCloseEvent>
-#include <QDebug>
 #include <QMessageBox>
 #include <QProgressBar>
 
@@ -88,7 +88,7 @@ void DownloadingPackageView::FinishDownloadPackage(const QString& installerPath)
 }
 
 void DownloadingPackageView::openInstaller(const QString& path) {
-    qDebug() << "DownloadingPackageView::FinishDownloadPackage open: " << path;
+    LOG_INFO("DownloadingPackageView::FinishDownloadPackage open: {}", path);
     if (!os::openUrl(QUrl::fromLocalFile(path)))
         QMessageBox::warning(this, "警告", QString("无法识别映像%1\n").arg(path.section('/', -1)));
 }

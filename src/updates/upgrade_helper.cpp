@@ -6,7 +6,6 @@
 #include "updates/update_server.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTimer>
@@ -25,9 +24,9 @@ void removeOldInstallers() {
     const QDir folder(KVNGlobalConfig::instance()->tempPath());
     for (const QFileInfo& file : folder.entryInfoList(QDir::Files, QDir::Unsorted)) {
         if (!file.lastModified().isValid()) {
-            qDebug() << file.fileName() << "does not have a modify date.";
+            LOG_DEBUG("{} does not have a modify date.", file.fileName());
         } else if (file.lastModified().secsTo(now) > kKeepInstallerSeconds && file.fileName().contains(installer)) {
-            qDebug() << file.fileName() << "Existence has exceeded three days, remove this file";
+            LOG_INFO("{} Existence has exceeded three days, remove this file", file.fileName());
             QFile::remove(file.filePath());
         }
     }

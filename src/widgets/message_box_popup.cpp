@@ -1,6 +1,7 @@
 #include "widgets/message_box_popup.h"
 
 #include "base/global_config.h"
+#include "base/log.h"
 #include "base/strings.h"
 #include "store/tables/message_box_table.h"
 #include "widgets/builders.h"
@@ -11,7 +12,6 @@
 #include "widgets/remote_picture.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QEvent>
 #include <QListView>
 
@@ -148,10 +148,10 @@ void KVNMessageBoxPopup::openMessage(qint64 msgId, const QString& link) {
     if (!link.isEmpty()) {
         const QString url = KVNGlobalConfig::instance()->getFullUrl(link);
         const QDateTime sent = notice ? QDateTime::fromMSecsSinceEpoch(notice->sentTime) : QDateTime();
-        qDebug() << "[UI] sigOpenUrl: " << url;
+        LOG_DEBUG("[UI] sigOpenUrl: {}", url);
         emit sigOpenUrl(title, url, content, sent.toString("yyyy年MM月dd日 hhmmss"));
     } else if (!content.isEmpty()) {
-        qDebug() << "[UI] sigOpenTextMessage: msgId=" << msgId << ", title=" << title;
+        LOG_DEBUG("[UI] sigOpenTextMessage: msgId={}, title={}", msgId, title);
         emit sigOpenTextMessage(msgId, title, content, notice->sentTime);
     }
 }

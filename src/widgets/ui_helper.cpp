@@ -8,7 +8,6 @@
 #include "widgets/placement.h"
 #include "widgets/round_animation_widget.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFontDatabase>
 #include <QGraphicsDropShadowEffect>
@@ -55,7 +54,7 @@ private:
 void KVNUIHelper::loadIconFont() {
     const int id = QFontDatabase::addApplicationFont(kFontFile);
     if (id < 0)
-        qDebug() << "Failed to load font" << kFontFile;
+        LOG_ERROR("Failed to load font {}", kFontFile);
     else if (const QStringList families = QFontDatabase::applicationFontFamilies(id); !families.isEmpty())
         iconFont_ = QFont(families.first());
     // Sub-pixel rendering would give the glyphs coloured fringes.
@@ -66,7 +65,7 @@ void KVNUIHelper::loadIconFont() {
 void KVNUIHelper::loadGlyphIndex() {
     const std::optional<QByteArray> index = readWholeFile(kIndexFile);
     if (!index) {
-        qDebug() << "Invalide icon font index file path: " << kIndexFile;
+        LOG_ERROR("Invalide icon font index file path: {}", kIndexFile);
         return;
     }
     const QJsonArray glyphs = parseObject(*index).value("glyphs").toArray();

@@ -20,7 +20,6 @@
 #include "widgets/theme.h"
 #include "widgets/ui_helper.h"
 
-#include <QDebug>
 #include <QMenu>
 #include <QThreadPool>
 
@@ -72,7 +71,7 @@ MainWindowV2::MainWindowV2(QWidget* parent)
     };
     QTimer::singleShot(kSizeSettleDelay, this, restoreSize);
     connect(this, &MainWindowV2::Sig_NeedResize, this, [this, restoreSize](emResizeEnv env) {
-        qDebug() << "Emit sig_NeedResize env: " << env;
+        LOG_DEBUG("Emit sig_NeedResize env: {}", static_cast<int>(env));
         QTimer::singleShot(kScreenChangeSettleDelay, this, restoreSize);
     });
 
@@ -100,7 +99,7 @@ void MainWindowV2::slotAfterSplashShow() {
     if (webView_)
         return;
     LOG_INFO("[UI] init main window.....");
-    qDebug() << "cookie: " << loginCookieNames();
+    LOG_DEBUG("cookie: {}", loginCookieNames().join(", "));
     setWindowTitle(KVNGlobalConfig::instance()->app().name);
     setStyleSheet("background-color: " + QColor(kBackground).name() + ';');
 
@@ -234,8 +233,8 @@ void MainWindowV2::slotImTab(bool imTab) {
 }
 
 void MainWindowV2::SendMainWindowActivateState() {
-    qDebug() << "SendMainWindowActivateState() is_im_tab:" << isImTab_ << ", is_active_app" << isActiveApp_
-             << ", isminimized: " << isMinimized();
+    LOG_DEBUG("SendMainWindowActivateState() is_im_tab:{:d}, is_active_app{:d}, isminimized: {:d}", isImTab_,
+              isActiveApp_, isMinimized());
     isActiveApp_ = isActiveApp_ && !isMinimized();
     KVNJSProcessManager::instance()->NotifyMainWindowStatusChanged(this, isImTab_ && isActiveApp_);
 }
@@ -277,7 +276,7 @@ void MainWindowV2::closeEvent(QCloseEvent* event) {
 void MainWindowV2::moveEvent(QMoveEvent* event) {
     MainWindowBase::moveEvent(event);
     if (splash_) {
-        qDebug() << "[ui] main pos: (" << x() << ", " << y() << ")";
+        LOG_DEBUG("[ui] main pos: ({}, {})", x(), y());
         splash_->move(pos());
     }
 }

@@ -17,8 +17,6 @@
 #include "widgets/system_toast_window.h"
 #include "widgets/ui_helper.h"
 
-#include <QDebug>
-
 namespace {
 
 constexpr char kHomePage[] = "ai-agent-new/#/pc-jump";
@@ -48,7 +46,7 @@ void keepSideBar(const QJsonObject& answer) {
     const QJsonObject desk = answer["data"][0].toObject();
     if (!answer.isEmpty())
         KVNGlobalConfig::instance()->setMenuConfig(desk);
-    qDebug() << "===menu config obj: " << answer;
+    LOG_DEBUG("===menu config obj: {}", QJsonDocument(answer).toJson(QJsonDocument::Compact));
     LOG_DEBUG("menu config arr: {}", QJsonDocument::fromJson(desk["menuConfig"].toString().toUtf8()).toJson());
 }
 

@@ -7,10 +7,10 @@
 #include "app/login/login_manager.h"
 #include "base/file_dialogs.h"
 #include "base/global_config.h"
+#include "base/log.h"
 #include "widgets/custom_tool_tip.h"
 #include "widgets/quota_popups.h"
 
-#include <QDebug>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -164,7 +164,7 @@ void KVNSettingsForm::slotChooseDir() {
     // The chooser closes this pop-up, which may then be deleted.
     const QPointer alive(this);
     const QString folder = browseFolderDialogFrom(parentWidget(), workPathField_->text());
-    qDebug() << "config dir: " << folder;
+    LOG_DEBUG("config dir: {}", folder);
     if (folder.isEmpty())
         return;
     KVNGlobalConfig::instance()->setNodeCachePath(folder);

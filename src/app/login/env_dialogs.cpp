@@ -1,10 +1,10 @@
 #include "app/login/env_dialogs.h"
 
 #include "base/global_config.h"
+#include "base/log.h"
 #include "widgets/builders.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QLineEdit>
 
 namespace {
@@ -92,7 +92,7 @@ void AddUrlDialog::slotVerifyEnv() {
     const QString name = name_->text().isEmpty() ? "自定义环境" : name_->text();
     const QString url = url_->text().endsWith('/') ? url_->text() : url_->text() + '/';
     const QString key = QString::number(QDateTime::currentSecsSinceEpoch());
-    qDebug().noquote() << "add env: " + name + "--->" + url;
+    LOG_INFO("add env: {}--->{}", name, url);
     KVNGlobalConfig::instance()->updateEnvs("add", key, {{"key", key}, {"name", name}, {"url", url}});
     close();
     emit sigUpdateEnvList();

@@ -3,10 +3,10 @@
 #include "app/login/env_dialogs.h"
 #include "app/login/login_style.h"
 #include "base/global_config.h"
+#include "base/log.h"
 #include "widgets/builders.h"
 #include "widgets/ui_helper.h"
 
-#include <QDebug>
 #include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -95,8 +95,7 @@ void EnvListView::loadEnvList(const QString& currentKey) {
 }
 
 void EnvListView::SlotIndexClicked(const QString& key, const QString& name) {
-    qDebug() << "EnvListView::SlotIndexClicked"
-             << "key:" << key << "cur_key_:" << currentKey_;
+    LOG_DEBUG("EnvListView::SlotIndexClicked key: {} cur_key_: {}", key, currentKey_);
     if (confirm_) {
         confirm_->setEnvironment(key, name);
     } else {

@@ -1,6 +1,7 @@
 #include "app/login/login_data.h"
 
-#include <QDebug>
+#include "base/log.h"
+
 #include <QJsonArray>
 
 namespace {
@@ -24,7 +25,7 @@ bool hasRole(const QJsonObject& user, const char* roleCode) {
 void LoginData::adoptCookies(LoginContext::Cookies received) {
     cookies = std::move(received);
     if (cookies.empty())
-        qDebug("parse rsp cookie failed....");
+        LOG_WARN("parse rsp cookie failed....");
     if (cookies.contains("uid"))
         cookies["userId"] = cookie("uid");
 }

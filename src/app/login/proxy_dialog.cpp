@@ -2,6 +2,7 @@
 
 #include "app/login/login_manager.h"
 #include "app/login/login_style.h"
+#include "base/log.h"
 #include "base/strings.h"
 #include "net/http/proxy_manager.h"
 #include "widgets/builders.h"
@@ -89,7 +90,7 @@ void LoginSettingDialog::slotConfigProxy() {
         close();
         return;
     }
-    qDebug(kTestFailed);
+    LOG_WARN("[Login] proxy test: {}", kTestFailed);
     if (!tips_) {
         tips_ = new KVNErrorTips(this);
         tips_->maxWidth = width() - kTipsMargins;

@@ -83,7 +83,7 @@ void LoginManager::quitAndRestart(const QStringList& arguments) {
 void LoginManager::onOnlineState(bool state) {
     if (state)
         return reconnect();
-    LOG_ERROR("onOnlineState: try connect network error, isOnline is false");
+    LOG_WARN("onOnlineState: try connect network error, isOnline is false");
     CLoginBiz::instance()->ShutdownConnection(false);
     KVNJSProcessManager::instance()->onJSEventCall("system.network.failed", {});
 }

@@ -5,10 +5,10 @@
 #include "app/login/login_manager.h"
 #include "app/login/main_window_base.h"
 #include "app/tray/system_tray_helper.h"
+#include "base/log.h"
 #include "widgets/ui_helper.h"
 
 #include <QApplication>
-#include <QDebug>
 
 QWidget* LoginManager::currentWindow() const {
     return loginWindow_ ? static_cast<QWidget*>(loginWindow_) : mainWindow();
@@ -31,7 +31,7 @@ void LoginManager::onShowMainView() {
 }
 
 void LoginManager::HideMainView() {
-    qDebug("LoginManager::HideMainView");
+    LOG_DEBUG("LoginManager::HideMainView");
     if (mainWindow())
         mainWindow()->hide();
 }

@@ -1,12 +1,12 @@
 #include "app/tray/system_tray_helper.h"
 
 #include "app/tray/system_tray.h"
+#include "base/log.h"
 
-#include <QDebug>
 #include <QWidget>
 
 void SystemTrayHelper::installSystemTray(QWidget* parent, const QIcon& icon, QMenu* menu, const QString& toolTip) {
-    qDebug("install system tray");
+    LOG_INFO("install system tray");
     releaseIcon();
 
     tray_ = new WinSystemTray(icon, parent, toolTip);
@@ -14,7 +14,7 @@ void SystemTrayHelper::installSystemTray(QWidget* parent, const QIcon& icon, QMe
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             emit sigIconClicked();
         else
-            qDebug() << "reason" << static_cast<int>(reason);
+            LOG_DEBUG("reason {}", static_cast<int>(reason));
     });
     connect(tray_, &SystemTrayInterface::enter, this, &SystemTrayHelper::enter);
     connect(tray_, &SystemTrayInterface::leave, this, &SystemTrayHelper::leave);

@@ -13,8 +13,6 @@
 #include "net/services/login.h"
 #include "os/boot_clock.h"
 
-#include <QDebug>
-
 namespace {
 
 constexpr int kDefaultCipherMode = 3;
@@ -51,8 +49,7 @@ void CLoginBiz::initServerUrl() {
     holder().setAllotServer(host, port);
     holder().setServer(host, port);
     applyProxySettings();
-    qDebug().noquote() << toQString(
-        fmt::format("{0}\nallot ip addr is [{1}:{2}]\n{0}", std::string(kBannerWidth, '='), host, port));
+    LOG_INFO("{0}\nallot ip addr is [{1}:{2}]\n{0}", std::string(kBannerWidth, '='), host, port);
 }
 
 bool CLoginBiz::SetLoginInfo(std::string inputId, std::string userId, std::string token, std::string businessToken,
@@ -87,7 +84,7 @@ bool CLoginBiz::onCheck(bool reconnect, bool needLogin) {
         return false;
     if (!needLogin || (!reconnect && read(loggedInOn_) == connection))
         return true;
-    qDebug() << "oncheck need token login.......";
+    LOG_DEBUG("oncheck need token login.......");
     return logIn(beginAttempt(connection));
 }
 
@@ -121,7 +118,7 @@ bool CLoginBiz::logIn(const Attempt& attempt) {
 }
 
 int CLoginBiz::TokenLogin(const Attempt& attempt) {
-    qDebug() << "CLoginBiz::TokenLogin";
+    LOG_DEBUG("CLoginBiz::TokenLogin");
     const Credentials& credentials = attempt.credentials;
     LoginStruct result;
     std::string message;
@@ -158,7 +155,7 @@ void CLoginBiz::SaveLoginResult(const Attempt& attempt, const LoginStruct& resul
 }
 
 void CLoginBiz::ShutdownConnection(bool needAutoQuickLogin) {
-    LOG_ERROR("ShutdownConnection - needAutoQuickLogin = {:d}", needAutoQuickLogin);
+    LOG_INFO("ShutdownConnection - needAutoQuickLogin = {:d}", needAutoQuickLogin);
     // Set first, since the sender thread may close the connection at once.
     if (const std::lock_guard lock(mutex_); needAutoQuickLogin)
         autoQuickLogin_ = true;
@@ -166,9 +163,8 @@ void CLoginBiz::ShutdownConnection(bool needAutoQuickLogin) {
 }
 
 void CLoginBiz::onShutdown() {
-    qDebug() << "Login onShutdown fired";
     std::unique_lock lock(mutex_);
-    LOG_ERROR("Login onShutdown fired- lastloginstatus:{:d}, needquick:{:d}", loggedInOn_.has_value(), autoQuickLogin_);
+    LOG_INFO("Login onShutdown fired- lastloginstatus:{:d}, needquick:{:d}", loggedInOn_.has_value(), autoQuickLogin_);
     loggedInOn_.reset();
     if (!autoQuickLogin_ || !NetworkManager::instance()->isOnline())
         return;
@@ -178,7 +174,7 @@ void CLoginBiz::onShutdown() {
 }
 
 void CLoginBiz::onKicked(int type) {
-    LOG_ERROR("Login onKicked fired, type={}", type);
+    LOG_WARN("Login onKicked fired, type={}", type);
     const std::string inputId = read(identity_.inputId);
     OnLogout();
     for (LoginObserver* observer : CopyObservers()) {
@@ -208,8 +204,6 @@ int CLoginBiz::logout(bool flag, bool withDeviceId) {
 void CLoginBiz::OnLogout() {
     std::unique_lock lock(mutex_);
     const std::string userId = identity_.userId;
-    qDebug() << "CLoginBiz::OnLogout"
-             << "-uid = " << userId.c_str() << "login token remove";
     LOG_WARN("OnLogout, uid = {}", userId);
     identity_.forget();
     loggedInOn_.reset();

@@ -5,8 +5,6 @@
 #include "base/strings.h"
 #include "net/http/partial_file.h"
 
-#include <QDebug>
-
 namespace http {
 namespace {
 
@@ -56,7 +54,7 @@ bool Client::sendRequest(Exchange exchange, int timeoutSeconds) {
     if (result != 0)
         LOG_ERROR("[SyncSendRequest] failed({}): {} , post: ({:d})", result, exchange.to.url,
                   exchange.body.has_value());
-    qDebug() << "request url is" << exchange.to.url.c_str() << ", result: " << result << ", cost: " << timer.elapsed();
+    LOG_DEBUG("request url is {}, result: {}, cost: {}", exchange.to.url, result, timer.elapsed());
     return result == 0;
 }
 

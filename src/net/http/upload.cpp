@@ -6,7 +6,6 @@
 #include "base/user_paths.h"
 #include "net/http/http_client.h"
 
-#include <QDebug>
 #include <QFileInfo>
 
 #include <nlohmann/json.hpp>
@@ -58,7 +57,7 @@ bool Client::upload(const Destination& to, const QString& filePath, int64_t bloc
 
 bool Client::uploadWhole(const Destination& to, QIODevice& file, int* curlResult) {
     const bool delivered = postPiece(to, file, file.size(), curlResult);
-    qDebug() << responseText_.c_str() << lastResult_;
+    LOG_DEBUG("{} {}", responseText_, lastResult_);
 
     const nlohmann::json answer = jsonParse(responseText_);
     const nlohmann::json& code = jsonMember(answer, "code");
@@ -72,7 +71,7 @@ bool Client::uploadBlocks(const Destination& to, QIODevice& file, int64_t blockS
     const int64_t fileSize = file.size();
     for (int64_t offset = 0; offset < fileSize; offset += blockSize) {
         const int64_t size = std::min(blockSize, fileSize - offset);
-        qDebug() << "block start pos:[" << offset << "], block size [" << size << "]";
+        LOG_DEBUG("block start pos:[{}], block size [{}]", offset, size);
         const Destination block{fmt::format("{}&off={}", to.url, offset), to.cookies, to.csrfToken};
         // The "code" of a block's answer says nothing: only the last one completes the file.
         if (!file.seek(offset) || !postPiece(block, file, size, curlResult) || deniesSuccess(jsonParse(responseText_)))

@@ -1,12 +1,11 @@
 // ConnectHolder: finding a server, connecting to it and exchanging keys. All of it runs on the sender thread.
 
+#include "base/log.h"
 #include "base/strings.h"
 #include "net/lorq/connect_holder.h"
 #include "net/lorq/core_services.h"
 #include "net/lorq/public_key.h"
 #include "net/lorq/report.h"
-
-#include <QDebug>
 
 namespace Lorq {
 namespace {
@@ -110,7 +109,7 @@ std::optional<SessionCipher> ConnectHolder::agreeOnCipher() {
     std::string publicKey;
     Defaulted<int32_t, 1> mode;
     int result = IMCoreClient::get()->gkey(kProtocolVersion, publicKey, mode);
-    qDebug() << "pub key len: " << publicKey.size();
+    LOG_DEBUG("pub key len: {}", publicKey.size());
     if (result == kOk) {
         const std::lock_guard lock(mutex_);
         cipherMode_ = mode >= kLowestServerMode ? mode.value : cipherMode_;

@@ -1,10 +1,10 @@
 #include "screenshot/shapes/shape_text.h"
 
+#include "base/log.h"
 #include "screenshot/edit_bar/screenshot_edit_view.h"
 #include "screenshot/shapes/custom_text_edit.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QDebug>
 #include <QFocusEvent>
 #include <QPainter>
 
@@ -54,7 +54,7 @@ void ShapeText::setBordered(bool bordered) {
 }
 
 void ShapeText::resumeEdit() {
-    qDebug() << "ShapeText MouseButtonDblClick";
+    LOG_TRACE("ShapeText MouseButtonDblClick");
     m_edit->setReadOnly(false);
     m_edit->setFocus();
     setBordered(true);
@@ -66,7 +66,7 @@ void ShapeText::resumeEdit() {
 }
 
 void ShapeText::textEditComplete() {
-    qDebug() << "textEditComplete";
+    LOG_TRACE("textEditComplete");
     if (m_edit->document()->isEmpty()) {
         emit sigBaseNeedDelete();
         return;
@@ -88,7 +88,7 @@ bool ShapeText::eventFilter(QObject*, QEvent* event) {
         resize(m_edit->size());
         break;
     case QEvent::MouseButtonPress:
-        qDebug() << "ShapeText MouseButtonPress";
+        LOG_TRACE("ShapeText MouseButtonPress");
         setBordered(true);
         break;
     default:

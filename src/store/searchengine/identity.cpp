@@ -2,7 +2,6 @@
 
 #include "base/log.h"
 
-#include <QDebug>
 #include <QDir>
 
 #include <algorithm>
@@ -42,7 +41,7 @@ bool Identity::init(const QString& directory, const QString& fileName, bool read
 bool Identity::checkFile(const QString& directory, const QString& fileName) {
     PagedFile file;
     if (!file.open(QDir(directory).filePath(fileName), QIODevice::ReadWrite)) {
-        qDebug() << "open failed";
+        LOG_WARN("[search] open failed: {}", fileName);
         return false;
     }
     int32_t count = 0;

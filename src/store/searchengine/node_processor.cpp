@@ -2,7 +2,6 @@
 
 #include "base/log.h"
 
-#include <QDebug>
 #include <QDir>
 
 #include <algorithm>
@@ -43,7 +42,7 @@ int64_t storedNodes(const PagedFile& file) {
 bool openFile(PagedFile& file, const QString& path) {
     if (file.open(path, QIODevice::ReadWrite))
         return true;
-    qDebug() << "打开失败";
+    LOG_WARN("打开失败");
     return false;
 }
 
@@ -65,7 +64,7 @@ bool NodeProcessor::init(const QString& directory, const QString& fileName) {
 
 bool NodeProcessor::open(const QString& directory, const QString& fileName) {
     const QString path = directory + fileName;
-    qDebug() << path;
+    LOG_DEBUG("{}", path);
     if (!openFile(file_, path) || !readHeader() || !getNodeFromFile(0, root_))
         return false;
     if (root_.firstChild < 0 || root_.firstChild > count_)
@@ -77,7 +76,7 @@ bool NodeProcessor::readHeader() {
     uint16_t magic = 0;
     int32_t count = 0;
     if (!file_.readBigEndian(0, magic) || !file_.readBigEndian(kCountOffset, count)) {
-        qDebug() << "error";
+        LOG_ERROR("[search] cannot read the index header");
         return false;
     }
     // The count bounds every walk, so a damaged header must not promise more than the file holds.
@@ -89,18 +88,16 @@ bool NodeProcessor::checkFile(const QString& directory, const QString& fileName)
     const QString path = QDir(directory).filePath(fileName);
     PagedFile file;
     if (!file.open(path, QIODevice::ReadOnly)) {
-        qDebug() << "file not exist" << path;
+        LOG_DEBUG("file not exist {}", path);
         return false;
     }
     uint16_t magic = 0;
     int32_t count = 0;
     if (!file.readBigEndian(0, magic) || !file.readBigEndian(kCountOffset, count) || magic != kMagic) {
-        qDebug() << "read error";
         LOG_ERROR("NodeProcessor::checkFile read error.  key = {}", path);
         return false;
     }
     if (count < 1 || storedNodes(file) < count) {
-        qDebug() << "file count error";
         LOG_ERROR("NodeProcessor::checkFile file count erro.  key = {}", path);
         return false;
     }
@@ -112,7 +109,7 @@ bool NodeProcessor::getNodeFromFile(int32_t index, EntryNode& node) {
         return false;
     NodeBytes bytes;
     if (!file_.read(offsetOf(index), bytes)) {
-        qDebug() << "error";
+        LOG_ERROR("[search] cannot read node {}", index);
         return false;
     }
     node = fromBytes(bytes);

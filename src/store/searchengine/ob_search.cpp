@@ -7,8 +7,6 @@
 #include "store/searchengine/entry.h"
 #include "store/searchengine/text_units.h"
 
-#include <QDebug>
-
 using namespace KVNSearchEngine;
 
 namespace KVNPlatform {
@@ -69,12 +67,12 @@ void OBSearch::RemoveEntry(const std::string& key) {
 bool OBSearch::checkEntry(const std::string& key) {
     if (!dirExistsStd(indexFolder(key)) || Entry::checkFiles(indexRoot(), key))
         return true;
-    qDebug() << indexRoot() << toQString(key);
+    LOG_DEBUG("{} {}", indexRoot(), key);
     return false;
 }
 
 Context OBSearch::Search(const std::string& key, const std::string& keyword) {
-    qDebug() << "key" << toQString(key);
+    LOG_DEBUG("key {}", key);
     Context context;
     if (key.empty() || keyword.empty())
         return context;
@@ -144,8 +142,7 @@ std::shared_ptr<Entry> OBSearch::InitWithKeyForSearch(const std::string& key) {
     const auto entry = std::make_shared<Entry>();
     if (makePathStd(indexFolder(key)) && entry->initForSearch(indexRoot(), key))
         return entry;
-    qDebug() << "error path" << indexRoot();
-    LOG_ERROR("InitWithKeyForSearch error on Entry init.  key = {}", key);
+    LOG_ERROR("InitWithKeyForSearch error on Entry init.  key = {}, error path {}", key, indexRoot());
     return nullptr;
 }
 

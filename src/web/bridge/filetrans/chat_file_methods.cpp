@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDebug>
 
 #include <filesystem>
 
@@ -96,7 +95,7 @@ void AutoDowloadFileAndOpen(const KVNWebJSDataPtr& call, const Errand& errand) {
     // The second answer has a record of its own, since it can overtake the first.
     const auto completion = [later = std::make_shared<KVNWebJSData>(*call),
                              errand](const QString& key, const QString& path, ZRLocalCacheStatus status) {
-        qDebug() << "[" << key << "] file downloaded: " << path;
+        LOG_DEBUG("[{}] file downloaded: {}", key, path);
         // A copy, or a file manager that does not answer, must not hold up the GUI thread.
         bridge::onWorker(later,
                          [=] { OpenOrCopyLocalFile(later, errand, path, status == ZRLocalCacheStatus::Success); });

@@ -2,12 +2,12 @@
 
 #include "base/clipboard_data.h"
 #include "base/files.h"
+#include "base/log.h"
 #include "base/strings.h"
 #include "web/bridge/filetrans/file_transfer_module.h"
 #include "web/bridge/filetrans/steps.h"
 #include "web/bridge/js_process_manager.h"
 
-#include <QDebug>
 #include <QFileInfo>
 
 using namespace filetrans;
@@ -33,10 +33,10 @@ Json describe(const QString& path) {
 }
 
 Json readyForPasteOrDrop(const Params& params) {
-    qDebug() << "ready for paste";
+    LOG_DEBUG("ready for paste");
     const auto paths = KVNJSProcessManager::instance()->GetDragOrPasteFilesAndFolders(params.flag("isDrop"));
     if (paths.empty())
-        qDebug() << "cache is empty";
+        LOG_DEBUG("cache is empty");
     Json entries;
     for (const std::string& path : paths) {
         if (fileExistsStd(path))

@@ -3,6 +3,7 @@
 #include "base/digest.h"
 #include "base/files.h"
 #include "base/global_config.h"
+#include "base/log.h"
 #include "base/strings.h"
 #include "base/user_paths.h"
 #include "business/message/message_biz.h"
@@ -30,7 +31,7 @@ constexpr qint64 kLargestUpload = 200 << 20;
 constexpr char kUploadPath[] = "sfs/upload/bizfile?sceneId=msg.pc";
 
 json failure(const char* reason) {
-    qDebug() << "error" << reason;
+    LOG_WARN("[JS Module] image: {}", reason);
     return {{"success", false}};
 }
 

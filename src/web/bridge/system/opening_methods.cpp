@@ -26,9 +26,9 @@ constexpr QSize kAppWindowSize{1280, 650};
 QString writeHtmlContentToAppTempFile(const QByteArray& html) {
     const QString path = PageTrust::htmlContentFolder() + hashHex(html, QCryptographicHash::Md5) + ".html";
     if (!makePath(PageTrust::htmlContentFolder()))
-        qWarning() << "writeHtmlContentToAppTempFile: mkpath failed" << PageTrust::htmlContentFolder();
+        LOG_ERROR("writeHtmlContentToAppTempFile: mkpath failed {}", PageTrust::htmlContentFolder());
     else if (!writeWholeFile(path, html))
-        qWarning() << "writeHtmlContentToAppTempFile: write incomplete" << path;
+        LOG_ERROR("writeHtmlContentToAppTempFile: write incomplete {}", path);
     else
         return QUrl::fromLocalFile(path).toString();
     return {};
