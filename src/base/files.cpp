@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QUuid>
@@ -15,6 +14,9 @@
 #include <algorithm>
 
 namespace {
+
+/// Enough to hold every picture format's signature, and the start of a drawing up to its root element.
+constexpr qint64 kPictureSniffBytes = 1024;
 
 bool endsWithSeparator(const QString& path) {
     return path.endsWith('/') || path.endsWith('\\');
@@ -122,9 +124,16 @@ bool isGifFile(const QString& path) {
 bool holdsPicture(const QString& path) {
     if (!QFileInfo(path).isFile())
         return false;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.canRead();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = file.read(kPictureSniffBytes);
+    const auto begins = [&](const char* magic, qsizetype size) { return start.startsWith(QByteArray(magic, size)); };
+    if (begins("\x89PNG\r\n\x1a\n", 8) || begins("\xff\xd8\xff", 3) || begins("GIF87a", 6) || begins("GIF89a", 6) ||
+        begins("BM", 2) || begins("\0\0\1\0", 4))
+        return true;
+    // A drawing is text, which may open with a declaration or a comment before its root element.
+    return start.contains("<svg");
 }
 
 bool dirExists(const QString& path) {

@@ -44,8 +44,8 @@ QString numberedPath(const QString& path, const std::function<bool(const QString
 bool isImageFileQ(const QString& path);
 bool isImageFile(const std::string& path);
 bool isGifFile(const QString& path);
-/// By content: whether the path is a regular file that holds a picture Qt can read. A name may come from outside and
-/// point at a device or a pipe, which are not opened.
+/// By content: whether the path is a regular file that opens as one of the picture formats that the program shows (PNG,
+/// JPEG, GIF, BMP, icon or SVG). A name may come from outside and point at a device or a pipe, which are not opened.
 bool holdsPicture(const QString& path);
 
 bool dirExists(const QString& path);

@@ -29,4 +29,6 @@ public:
     virtual void onKicked() {}
     /// A page's request, as JSON, for another tab of the main window.
     virtual void switchTab(const QString& /*params*/) {}
+    /// Puts the picture in the file on the clipboard; its format is read from its content.
+    virtual void copyPictureToClipboard(const QString& /*path*/) {}
 };

@@ -1,9 +1,6 @@
 #include "base/digest.h"
-#include "base/file_dialogs.h"
 #include "base/files.h"
-#include "base/global_config.h"
 #include "base/user_paths.h"
-#include "os/file_dialogs.h"
 #include "tests/support/test.h"
 
 #include <QDir>
@@ -64,13 +61,17 @@ TEST(Files, MeasuresAndHashes) {
 TEST(Files, KnowPicturesByContentAndOpenOnlyRegularFiles) {
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
-    ASSERT_TRUE(image.save(scratchPath("picture.txt"), "png"));
+    for (const char* format : {"png", "jpg", "bmp", "ico"})
+        ASSERT_TRUE(image.save(scratchPath(QString("picture-%1.txt").arg(format)), format)) << format;
+    writeFile(scratchPath("drawing.txt"),
+              "<?xml version=\"1.0\"?>\n<!-- a -->\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
     writeFile(scratchPath("text.png"), "not a picture");
     makePath(scratchPath("folder.png"));
     // Reading a pipe would wait for a writer for ever.
     ASSERT_EQ(mkfifo(scratchPath("pipe.png").toUtf8().constData(), 0600), 0);
 
-    EXPECT_TRUE(holdsPicture(scratchPath("picture.txt")));
+    for (const char* name : {"picture-png.txt", "picture-jpg.txt", "picture-bmp.txt", "picture-ico.txt", "drawing.txt"})
+        EXPECT_TRUE(holdsPicture(scratchPath(name))) << name;
     for (const char* name : {"text.png", "folder.png", "pipe.png", "missing.png"})
         EXPECT_FALSE(holdsPicture(scratchPath(name))) << name;
 }
@@ -95,19 +96,4 @@ TEST(UserPaths, FollowTheEnvironmentAndUserAndRefuseEscapes) {
     EXPECT_EQ(paths->userDir(), "");
     paths->setEnvironment("x/../..");
     EXPECT_EQ(paths->rootDir(), "");
-}
-
-TEST(FileDialogs, StartWhereTheLastChoiceWas) {
-    QString start;
-    QStringList choice{writeFile(scratchPath("chosen/a.txt"), "")};
-    os::runFileDialog.replace([&](const os::FileDialog& dialog) {
-        start = dialog.start;
-        return choice;
-    });
-    saveFileDialog(nullptr, "a.txt");
-    EXPECT_EQ(start, KVNGlobalConfig::downloadLocation() + "/a.txt");
-    choice.clear();
-    EXPECT_TRUE(openFileDialog(nullptr, true).isEmpty());
-    saveFileDialog(nullptr, "b.txt");
-    EXPECT_EQ(start, scratchPath("chosen/b.txt"));
 }

@@ -5,10 +5,10 @@
 #include "app/homepage/quota.h"
 #include "app/homepage/settings_row.h"
 #include "app/login/login_manager.h"
-#include "base/file_dialogs.h"
 #include "base/global_config.h"
 #include "base/log.h"
 #include "widgets/custom_tool_tip.h"
+#include "widgets/file_dialogs.h"
 #include "widgets/quota_popups.h"
 
 #include <QLineEdit>

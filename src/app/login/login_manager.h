@@ -134,6 +134,7 @@ private:
     bool isMainWindowActiveApp() const override { return isMainWindowActive(); }
     void showSettingsForm() override { showSettings(); }
     void switchTab(const QString& params) override { switchMainTab(params); }
+    void copyPictureToClipboard(const QString& path) override;
 
     void initConnections();
     void prepare();

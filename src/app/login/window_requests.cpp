@@ -9,6 +9,9 @@
 #include "widgets/ui_helper.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QPixmap>
 
 QWidget* LoginManager::currentWindow() const {
     return loginWindow_ ? static_cast<QWidget*>(loginWindow_) : mainWindow();
@@ -76,4 +79,11 @@ void LoginManager::flashStatusBarIcon(bool flash) {
     SystemTrayHelper::instance()->startFlash();
     if (mainWindow())
         QApplication::alert(mainWindow());
+}
+
+void LoginManager::copyPictureToClipboard(const QString& path) {
+    // Cached files carry no telling suffix, so the format has to come from the bytes.
+    QFile file(path);
+    if (QPixmap picture; file.open(QIODevice::ReadOnly) && picture.loadFromData(file.readAll()))
+        QApplication::clipboard()->setPixmap(picture);
 }

@@ -2,6 +2,7 @@
 
 #include "base/global_config.h"
 #include "base/log.h"
+#include "base/shell_actions.h"
 #include "base/strings.h"
 #include "base/web_page_meta.h"
 #include "business/filetransfer/local_file_cache.h"
@@ -11,10 +12,7 @@
 #include "net/http/proxy_manager.h"
 #include "store/tables/message_side_tables.h"
 
-#include <QClipboard>
 #include <QFile>
-#include <QGuiApplication>
-#include <QPixmap>
 #include <QUrl>
 
 using LinkCard = KVNDB::TqImmsgurlcontentrc;
@@ -79,10 +77,7 @@ KVNDB::Row<LinkCard> makeCard(const std::string& url, int64_t msgId) {
 void copyPicture(const QString& path) {
     if (path.isEmpty())
         return LOG_ERROR("Pictures path NULL!");
-    // Cached files carry no telling suffix, so the format has to come from the bytes.
-    QFile file(path);
-    if (QPixmap picture; file.open(QIODevice::ReadOnly) && picture.loadFromData(file.readAll()))
-        QGuiApplication::clipboard()->setPixmap(picture);
+    ShellActions::current().copyPictureToClipboard(path);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "app/login/sealed_setting.h"
 #include "base/network_manager.h"
 #include "base/qt_json.h"
+#include "base/shell_actions.h"
 #include "business/message/message_biz.h"
 #include "business/records/message.h"
 #include "business/session/login_biz.h"
@@ -11,6 +12,8 @@
 #include "web/view/cef_view.h"
 #include "widgets/common_msgbox.h"
 
+#include <QClipboard>
+#include <QImage>
 #include <QSignalSpy>
 
 #include <future>
@@ -368,3 +371,14 @@ TEST_F(Manager, TheConnectionFollowsTheNetwork) {
 }
 
 } // namespace
+
+TEST_F(Manager, PutsAPictureOnTheClipboardForTheLevelsBelow) {
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    // Cached pictures have no suffix.
+    const QString path = test::scratchPath("cached");
+    ASSERT_TRUE(picture.save(path, "png"));
+    manager();
+    ShellActions::current().copyPictureToClipboard(path);
+    EXPECT_EQ(QApplication::clipboard()->image().pixel(2, 1), QColor(Qt::blue).rgb());
+}

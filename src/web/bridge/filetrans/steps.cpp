@@ -1,6 +1,5 @@
 #include "web/bridge/filetrans/steps.h"
 
-#include "base/file_dialogs.h"
 #include "base/files.h"
 #include "base/strings.h"
 #include "business/message/message_biz.h"
@@ -8,6 +7,7 @@
 #include "store/settings/config_keys.h"
 #include "web/bridge/calls.h"
 #include "web/bridge/js_process_manager.h"
+#include "widgets/file_dialogs.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,5 @@
 // Saving a copy of a file or folder that the agent has made. The user chooses the place, and a worker copies.
 
-#include "base/file_dialogs.h"
 #include "base/files.h"
 #include "base/strings.h"
 #include "web/bridge/calls.h"
@@ -8,6 +7,7 @@
 #include "web/bridge/params.h"
 #include "web/bridge/system/method_groups.h"
 #include "web/bridge/system/system_module.h"
+#include "widgets/file_dialogs.h"
 
 #include <QDir>
 

@@ -1,6 +1,5 @@
 // "system": a download by its address, to a place that the user chooses.
 
-#include "base/file_dialogs.h"
 #include "base/files.h"
 #include "base/sdk_localization.h"
 #include "base/strings.h"
@@ -10,6 +9,7 @@
 #include "web/bridge/system/method_groups.h"
 #include "web/bridge/system/system_module.h"
 #include "web/bridge/system/web_file_download_mgr.h"
+#include "widgets/file_dialogs.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,5 @@
 // Choosing, finding and opening local files.
 
-#include "base/file_dialogs.h"
 #include "base/files.h"
 #include "base/strings.h"
 #include "os/desktop.h"
@@ -9,6 +8,7 @@
 #include "web/bridge/params.h"
 #include "web/bridge/system/method_groups.h"
 #include "web/bridge/system/system_module.h"
+#include "widgets/file_dialogs.h"
 
 #include <QDir>
 #include <QScopedValueRollback>

@@ -1,6 +1,5 @@
 #include "web/view/windows/preview_view.h"
 
-#include "base/file_dialogs.h"
 #include "base/files.h"
 #include "base/global_config.h"
 #include "base/log.h"
@@ -9,6 +8,7 @@
 #include "net/http/http_request.h"
 #include "web/view/cef_view.h"
 #include "widgets/builders.h"
+#include "widgets/file_dialogs.h"
 #include "widgets/ui_helper.h"
 
 namespace {

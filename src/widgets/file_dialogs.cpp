@@ -1,4 +1,4 @@
-#include "base/file_dialogs.h"
+#include "widgets/file_dialogs.h"
 
 #include "base/files.h"
 #include "base/global_config.h"
