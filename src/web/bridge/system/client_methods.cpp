@@ -12,7 +12,6 @@
 #include "web/bridge/system/method_groups.h"
 #include "web/bridge/system/system_module.h"
 
-#include <QDebug>
 #include <QJsonDocument>
 
 using bridge::Params;
@@ -48,8 +47,7 @@ json h5Log(const Params& params) {
 
 json postEvent(const Params& params) {
     const std::string eventId = params.text("eventId");
-    qDebug() << "KVNJSProcSystemModule::postEvent"
-             << "eventId" << eventId.c_str();
+    LOG_DEBUG("KVNJSProcSystemModule::postEvent eventId {}", eventId);
     KVNJSProcessManager::instance()->onJSEventCall(eventId, params.text("param"));
     return json::object();
 }
