@@ -356,7 +356,9 @@ TEST_F(MainRoad, QuittingLeavesNoProcessAndNoSecretInTheLogs) {
     quitFromTray();
 
     const std::string log = client.log().toStdString();
-    EXPECT_THAT(log, HasSubstr("[QDebug]- 退出"));
+    // The shutdown ran to its end, and Qt's own messages were routed into the log as asked.
+    EXPECT_THAT(log, HasSubstr("退出 runClient end"));
+    EXPECT_THAT(log, HasSubstr("[QDebug]- "));
     EXPECT_THAT(filledWriteAheadLogs(client.home()), IsEmpty());
     EXPECT_EQ(log.find(sandbox::kPassword), std::string::npos);
     EXPECT_EQ(log.find(token), std::string::npos);
