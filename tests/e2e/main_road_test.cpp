@@ -343,7 +343,7 @@ TEST_F(MainRoad, TheSignalsThatEndASessionQuitAsTheTrayDoes) {
     receiveTexts(kTexts);
     ASSERT_THAT(filledWriteAheadLogs(client.home()), Not(IsEmpty()));
     endWithSignal(SIGTERM);
-    EXPECT_THAT(client.log().toStdString(), HasSubstr("[QDebug]- 退出"));
+    EXPECT_THAT(client.log().toStdString(), HasSubstr("退出 runClient end"));
     EXPECT_THAT(filledWriteAheadLogs(client.home()), IsEmpty());
 }
 
