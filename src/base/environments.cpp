@@ -1,4 +1,4 @@
-// KVNGlobalConfig: reading and rewriting app.dat, and choosing among its environments.
+// KVNGlobalConfig: reading app.dat and the user's own, writing the user's, and choosing among the environments.
 
 #include "base/files.h"
 #include "base/global_config.h"
@@ -19,7 +19,7 @@ constexpr char kTestUrl[] = TESSALINE_TEST_URL;
 constexpr char kProductionImServer[] = TESSALINE_PRODUCTION_IM_SERVER;
 constexpr char kProductionImPort[] = "13003";
 
-QString appFilePath() {
+QString installedAppFilePath() {
     return KVNGlobalConfig::appDirPath() + "app.dat";
 }
 
@@ -57,10 +57,13 @@ QJsonObject completed(QJsonObject entry, const QJsonArray& entries) {
 } // namespace
 
 void KVNGlobalConfig::readAppFile() {
-    const std::optional<QByteArray> bytes = readWholeFile(appFilePath());
-    if (!bytes)
+    if (!fileExists(installedAppFilePath()) && !fileExists(userAppFilePath()))
         return;
-    appFile_ = QJsonDocument::fromJson(*bytes).object();
+    // The program folder may be read-only: what this user changed lives in a file of their own, key by key.
+    appFile_ = readJson(installedAppFilePath()).object();
+    const QJsonObject own = readJson(userAppFilePath()).object();
+    for (auto entry = own.begin(); entry != own.end(); ++entry)
+        appFile_.insert(entry.key(), entry.value());
     const auto text = [this](const char* key) { return appFile_.value(key).toString(); };
 
     const QString version = text("appversion");
@@ -72,7 +75,9 @@ void KVNGlobalConfig::readAppFile() {
             .brandColor = text("brandcolor"),
             .oemTag = firstNonEmpty(getSetting("oemtag"), text("oem_tag")),
             .buildType = firstNonEmpty(getSetting("buildtype"), text("build_type")),
-            .caFile = caFile.isEmpty() ? caFile : QDir(appDirPath()).absoluteFilePath(caFile)};
+            .caFile = caFile.isEmpty()
+                          ? caFile
+                          : QDir(own.contains("ca-file") ? dataDir_ : appDirPath()).absoluteFilePath(caFile)};
 
     for (const QJsonValue domain : appFile_.value("trusted-domains").toArray()) {
         if (const QString host = hostIn(domain.toString()); !host.isEmpty())
@@ -142,12 +147,16 @@ void KVNGlobalConfig::updateEnvs(const QString& action, const QString& key, cons
         return;
     }
     const std::lock_guard lock(mutex_);
-    const QJsonDocument document = readJson(appFilePath());
+    const QString path = userAppFilePath();
+    const QJsonDocument document = readJson(path);
     // A file that is there but cannot be understood may still be repaired by hand.
-    const bool damaged = !document.isObject() && fileExists(appFilePath());
+    const bool damaged = !document.isObject() && fileExists(path);
     QJsonObject contents = document.object();
+    // Read again, since another process of this user may have changed the list meanwhile.
     if (!damaged)
-        environments_ = contents.value("domains").toArray();
+        environments_ = (contents.contains("domains") ? contents : readJson(installedAppFilePath()).object())
+                            .value("domains")
+                            .toArray();
 
     if (action == "add")
         environments_.prepend(completed(entry, environments_));
@@ -155,8 +164,8 @@ void KVNGlobalConfig::updateEnvs(const QString& action, const QString& key, cons
         environments_.removeAt(index);
 
     contents["domains"] = environments_;
-    if (damaged || !writeWholeFile(appFilePath(), QJsonDocument(contents).toJson()))
-        LOG_ERROR("[Config] the environment list was not saved to {}", appFilePath());
+    if (damaged || !writeWholeFile(path, QJsonDocument(contents).toJson()))
+        LOG_ERROR("[Config] the environment list was not saved to {}", path);
 }
 
 QString KVNGlobalConfig::defaultBelongCode() const {

@@ -62,6 +62,8 @@ public:
     void setMenuConfig(const QJsonObject& config);
 
     QString dataDirPath() const { return dataDir_; }
+    /// This user's app.dat: its top-level keys replace those of the one beside the program, which is never written.
+    QString userAppFilePath() const { return dataDir_ + "/app.dat"; }
     static QString appDirPath();
     QString logPath() const { return dataDir_ + "/log/"; }
     QString tempPath() const { return dataDir_ + "/temp/"; }

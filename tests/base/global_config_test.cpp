@@ -9,7 +9,7 @@
 
 namespace {
 
-QString appFile() {
+QString installedAppFile() {
     return KVNGlobalConfig::appDirPath() + "app.dat";
 }
 
@@ -27,6 +27,7 @@ TEST(GlobalConfig, FreshHomeGetsItsPrivateFolders) {
 }
 
 TEST(GlobalConfig, SettingsAndTheChosenEnvironmentSurviveARestart) {
+    const QByteArray installed = test::readFile(installedAppFile());
     {
         KVNGlobalConfig config;
         config.setLastTenantInfo("a", "甲");
@@ -46,13 +47,25 @@ TEST(GlobalConfig, SettingsAndTheChosenEnvironmentSurviveARestart) {
 
     config.updateEnvs("remove", "lab", {});
     EXPECT_EQ(KVNGlobalConfig().currentEnvKey(), "online");
+    EXPECT_EQ(test::readFile(installedAppFile()), installed);
+}
+
+TEST(GlobalConfig, TheUsersAppFileOverlaysTheInstalledOneKeyByKey) {
+    const QString own = KVNGlobalConfig::instance()->userAppFilePath();
+    test::patchAppFile({{"ca-file", "extra.pem"}}, QFileInfo(own).path());
+    test::patchAppFile(test::environmentAt("http://own.test:82/"), QFileInfo(own).path());
+    const KVNGlobalConfig config;
+    EXPECT_EQ(config.baseUrl(), "http://own.test:82/");
+    EXPECT_EQ(config.app().caFile, QFileInfo(own).dir().filePath("extra.pem"));
+    EXPECT_EQ(config.app().name, "Tessaline");
+    EXPECT_EQ(config.localAesKey().size(), 16u);
 }
 
 TEST(GlobalConfig, NeverOverwritesAnAppFileItCannotParse) {
     KVNGlobalConfig config;
-    test::writeFile(appFile(), "{ damaged");
+    test::writeFile(config.userAppFilePath(), "{ damaged");
     config.updateEnvs("add", "lab", {{"key", "lab"}});
-    EXPECT_EQ(test::readFile(appFile()), "{ damaged");
+    EXPECT_EQ(test::readFile(config.userAppFilePath()), "{ damaged");
 }
 
 TEST(GlobalConfig, TrustsRealSubdomainsAndNoLookAlikes) {
