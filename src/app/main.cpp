@@ -12,6 +12,7 @@
 #include "base/system_wake_helper.h"
 #include "os/allocator.h"
 #include "os/keep_awake.h"
+#include "os/locale.h"
 #include "os/quit_signals.h"
 #include "screenshot/tools_process.h"
 #include "store/database/database_manager.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
     os::keepLargeBlocksMapped();
     // First, in both roles: once other threads have allocated, it comes too late.
     os::shareArenas();
+    os::useUtf8CharacterType();
     if (beginsWithSwitch(argc, argv, ToolsLauncher::kSwitch))
         return runToolsProcess(argc, argv);
     const bool cleanCache = beginsWithSwitch(argc, argv, LoginManager::kCleanCacheSwitch);

@@ -51,7 +51,7 @@ qint64 processorTime(qint64 process) {
 Client::Client(sandbox::Sandbox& platform, Options options)
     : platform_(platform), program_(home_.install("tessaline")), launcher_(options.launcher),
       desktop_(options.ownDisplay ? std::make_unique<Desktop>(home_.environment()) : nullptr),
-      page_(debuggingPort_, kMainPage) {
+      withoutLocale_(options.withoutLocale), page_(debuggingPort_, kMainPage) {
     platform.configureClient(home_.path("bin"));
     platform.servePages(builtPath({}));
 }
@@ -65,6 +65,12 @@ std::unique_ptr<ChildProcess> Client::launch(const QStringList& arguments) const
     auto process = std::make_unique<ChildProcess>();
     QProcessEnvironment environment = desktop_ ? desktop_->environment() : home_.environment();
     environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QString("127.0.0.1:%1").arg(debuggingPort_));
+    if (withoutLocale_) {
+        for (const QString& variable : environment.keys()) {
+            if (variable.startsWith("LC_") || variable.startsWith("LANG"))
+                environment.remove(variable);
+        }
+    }
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     if (launcher_.isEmpty())

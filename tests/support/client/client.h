@@ -27,6 +27,8 @@ public:
         bool ownDisplay = false;
         /// A command that runs the program, which it gets with its arguments at the end, in the same process.
         QStringList launcher;
+        /// With no locale at all, as in a bare container.
+        bool withoutLocale = false;
     };
 
     /// Also makes the sandbox serve its pages.
@@ -92,6 +94,7 @@ private:
     const QString program_;
     const QStringList launcher_;
     const std::unique_ptr<Desktop> desktop_;
+    const bool withoutLocale_;
     const quint16 debuggingPort_ = unusedPort();
     PageReader page_;
     std::optional<QPoint> pageOrigin_;
