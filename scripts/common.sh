@@ -23,7 +23,7 @@ build() {
     build_dir=build
     [[ $preset == default ]] || build_dir=build-$preset
     [[ -f $build_dir/build.ninja ]] || cmake --preset "$preset"
-    CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 cmake --build "$build_dir" --parallel "$(nproc)" --target "${@:-all}"
+    CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 cmake --build "$build_dir" --parallel "${JOBS:-$(nproc)}" --target "${@:-all}"
 }
 
 # format_sources <clang-format option ...>
