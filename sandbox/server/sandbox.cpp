@@ -40,8 +40,8 @@ Sandbox::~Sandbox() {
     rpc_.stop();
 }
 
-void Sandbox::configureClient(const QString& programFolder, bool https) const {
-    const QDir folder(programFolder);
+void Sandbox::configureClient(const QString& clientFolder, bool https) const {
+    const QDir folder(clientFolder);
     const QString url = QString::fromStdString(https ? http_.secureUrl() : http_.url());
     QJsonObject app = QJsonDocument::fromJson(readWholeFile(folder.filePath("app.dat")).value_or("")).object();
     app["current"] = "online";
@@ -51,9 +51,9 @@ void Sandbox::configureClient(const QString& programFolder, bool https) const {
                                             {"url", url},
                                             {"loginurl", url},
                                             {"im-port", QString::number(rpc_.port())}}};
-    if (!writeWholeFile(folder.filePath("app.dat"), QJsonDocument(app).toJson()) ||
+    if (!folder.mkpath(".") || !writeWholeFile(folder.filePath("app.dat"), QJsonDocument(app).toJson()) ||
         !writeWholeFile(folder.filePath(kCaFile), QByteArray::fromStdString(HttpServer::caCertificate())))
-        throw std::runtime_error("cannot write to " + programFolder.toStdString());
+        throw std::runtime_error("cannot write to " + clientFolder.toStdString());
 }
 
 void Sandbox::servePages(const QString& builtFolder) {

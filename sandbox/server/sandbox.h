@@ -45,8 +45,9 @@ public:
     PushChannel& pushChannel() { return pushChannel_; }
     Releases& releases() { return releases_; }
 
-    /// Points the app.dat in a client's program folder at this sandbox, and puts the CA's certificate beside it.
-    void configureClient(const QString& programFolder, bool https = false) const;
+    /// Points the app.dat in a client's folder at this sandbox, and puts the CA's certificate beside it. The folder is
+    /// the client's program folder, or the user's data folder, whose app.dat overlays an installed one.
+    void configureClient(const QString& folder, bool https = false) const;
 
     /// Serves the pages below the base URL, from the link to them in the folder of the built programs.
     void servePages(const QString& builtFolder);

@@ -19,15 +19,24 @@ QString quotedForExec(QString path) {
     return '"' + path.replace('\\', R"(\\)").replace('\n', R"(\n)") + '"';
 }
 
+/// The command on the PATH when that is this program, as where a package installs it: it stays valid when an update
+/// moves the program's own folder.
+QString command() {
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString onPath = QStandardPaths::findExecutable(QCoreApplication::applicationName());
+    return !onPath.isEmpty() && QFileInfo(onPath).canonicalFilePath() == QFileInfo(program).canonicalFilePath()
+               ? onPath
+               : program;
+}
+
 } // namespace
 
 bool setAutostart(const QString& appId, bool enable) {
     const QString path = entryPath(appId);
     if (!enable)
         return QFile::remove(path) || !QFile::exists(path);
-    const QString entry =
-        QString("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n")
-            .arg(QCoreApplication::applicationName(), quotedForExec(QCoreApplication::applicationFilePath()));
+    const QString entry = QString("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n")
+                              .arg(QCoreApplication::applicationName(), quotedForExec(command()));
     QSaveFile file(path);
     return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) && file.write(entry.toUtf8()) > 0 &&
            file.commit();

@@ -49,10 +49,12 @@ qint64 processorTime(qint64 process) {
 } // namespace
 
 Client::Client(sandbox::Sandbox& platform, Options options)
-    : platform_(platform), program_(home_.install("tessaline")), launcher_(options.launcher),
+    : platform_(platform), program_(options.installed.isEmpty() ? home_.install("tessaline") : options.installed),
+      launcher_(options.launcher),
       desktop_(options.ownDisplay ? std::make_unique<Desktop>(home_.environment()) : nullptr),
       withoutLocale_(options.withoutLocale), page_(debuggingPort_, kMainPage) {
-    platform.configureClient(home_.path("bin"));
+    platform.configureClient(options.installed.isEmpty() ? home_.path("bin")
+                                                         : home_.path("home/.local/share/korvane/tessaline"));
     platform.servePages(builtPath({}));
 }
 

@@ -29,6 +29,9 @@ public:
         QStringList launcher;
         /// With no locale at all, as in a bare container.
         bool withoutLocale = false;
+        /// An installed program to run, such as one that a package unpacked, rather than the built one. Its app.dat
+        /// stays as it is: the sandbox goes into the user's own.
+        QString installed;
     };
 
     /// Also makes the sandbox serve its pages.

@@ -194,6 +194,15 @@ TEST_F(SystemMethods, StartsWithTheDesktopOnlyWhenTheEntryIsWritten) {
         EXPECT_EQ(ask("getStartUpWhenPowerOn")["startUp"], startUp);
         EXPECT_EQ(QDir(folder).isEmpty(), !startUp);
     }
+
+    // Installed, it starts through the command on the PATH.
+    const QString command = QDir::temp().filePath("bin/tessaline");
+    QDir::temp().mkpath("bin");
+    ASSERT_TRUE(QFile::link(QCoreApplication::applicationFilePath(), command));
+    qputenv("PATH", QFileInfo(command).path().toUtf8() + ':' + qgetenv("PATH"));
+    EXPECT_EQ(ask("setStartUpWhenPowerOn", {{"startUp", true}})["result"], true);
+    EXPECT_THAT(test::readFile(folder + "/tessaline.desktop").toStdString(),
+                testing::HasSubstr("\nExec=\"" + command.toStdString() + "\"\n"));
 }
 
 } // namespace

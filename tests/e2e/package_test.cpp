@@ -1,0 +1,70 @@
+// The Debian package of the built client: what it holds, and the program in it, run as installed.
+
+#include "tests/support/client/client.h"
+#include "tests/support/files.h"
+#include "tests/support/test.h"
+
+#include <QDir>
+
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::IsSupersetOf;
+using testing::Not;
+
+namespace {
+
+/// What the program printed; throws when it fails.
+QString run(const QString& program, const QStringList& arguments) {
+    test::ChildProcess process(program, arguments);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        throw std::runtime_error(program.toStdString() + " failed: " + process.readAll().toStdString());
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+TEST(Package, HoldsTheProgramAndItsMenuEntryAndRunsAsInstalled) {
+    const QString folder = QDir::temp().filePath("package");
+    const QString deb = run(test::builtPath("package"), {"--from", test::builtPath({}), "--to", folder});
+    EXPECT_TRUE(deb.endsWith("_amd64.deb")) << deb.toStdString();
+
+    // The libraries it links, and what runs the agent.
+    const QString depends = run("dpkg-deb", {"--field", deb, "Depends"});
+    for (const char* package : {"libqt5webenginewidgets5", "libcurl4", "libcrypto++8", "libspdlog1", "nodejs"})
+        EXPECT_THAT(depends.toStdString(), HasSubstr(package));
+    EXPECT_THAT(depends.toStdString(), Not(HasSubstr("sqlcipher")));
+
+    const QStringList contents = run("dpkg-deb", {"--contents", deb}).split('\n');
+    QStringList paths;
+    for (const QString& line : contents)
+        paths << line.section(' ', 5, -1, QString::SectionSkipEmpty);
+    EXPECT_THAT(
+        paths,
+        IsSupersetOf<QString>(
+            {"./opt/tessaline/tessaline", "./opt/tessaline/app.dat",
+             "./opt/tessaline/node-server/node -> /usr/bin/node", "./usr/bin/tessaline -> /opt/tessaline/tessaline",
+             "./usr/share/applications/tessaline.desktop", "./usr/share/icons/hicolor/48x48/apps/tessaline.png",
+             "./usr/share/icons/hicolor/256x256/apps/tessaline.png",
+             "./usr/share/icons/hicolor/scalable/apps/tessaline.svg",
+             "./usr/share/metainfo/com.korvane.Tessaline.metainfo.xml", "./usr/share/doc/tessaline/copyright"}));
+    EXPECT_EQ(run("lintian", {"--fail-on", "error", "--suppress-tags", "no-manual-page", deb}), "");
+
+    const QString root = QDir::temp().filePath("root");
+    run("dpkg-deb", {"--extract", deb, root});
+    const QString entry = root + "/usr/share/applications/tessaline.desktop";
+    run("desktop-file-validate", {entry});
+    EXPECT_THAT(test::readFile(entry).toStdString(),
+                AllOf(HasSubstr("\nExec=tessaline\n"), HasSubstr("\nIcon=tessaline\n"), HasSubstr("Network;")));
+
+    // It writes nothing beside itself: the sandbox and whatever the user changes go to the user's own app.dat.
+    const QByteArray installed = test::readFile(root + "/opt/tessaline/app.dat");
+    sandbox::Sandbox platform;
+    test::Client client(platform, {.installed = root + "/opt/tessaline/tessaline"});
+    client.start();
+    client.signIn();
+    EXPECT_TRUE(client.shows(test::Client::kMainTitle));
+    EXPECT_EQ(test::readFile(root + "/opt/tessaline/app.dat"), installed);
+    EXPECT_EQ(QDir(root + "/opt/tessaline").entryList(QDir::Files),
+              QStringList({"app.dat", "sdklocalizations_zh_CN.dat", "system_url_map.dat", "tessaline"}));
+}
+
+} // namespace
