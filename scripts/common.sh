@@ -1,6 +1,9 @@
 # What the scripts beside this file share. Sourcing it moves to the top of the repository.
 
 set -euo pipefail
+# Started with no environment at all (env -i), the shell has a default PATH of its own that its children would lack;
+# cmake finds its modules through it.
+export PATH
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 install_missing_packages() {
