@@ -48,7 +48,8 @@ void serveControls(sandbox::Sandbox& platform) {
         platform.releases().offerPackage(version, sandbox::Releases::packAgent(agent, version));
     });
     control("installer", [&](const Request& request) {
-        platform.releases().offerInstaller(request.parameter("version"), "This installs nothing.\n");
+        const std::string version = request.parameter("version");
+        platform.releases().offerInstaller(version, sandbox::Releases::packInstaller(version));
     });
 }
 

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "net/http/http_request.h"
 #include "net/http/partial_file.h"
+#include "os/debian_package.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -13,11 +14,22 @@ namespace updates {
 namespace {
 
 constexpr int kSuffixLength = 4;
+constexpr char kDebianSuffix[] = ".deb";
+
+/// The path, or empty when the file is a Debian package that is damaged or not of this client, which is deleted
+/// rather than handed to the desktop.
+QString checked(const QString& path) {
+    if (!path.endsWith(kDebianSuffix) || os::isIntactDebianPackage(path, KVNGlobalConfig::instance()->app().id))
+        return path;
+    LOG_ERROR("The installer is no intact package of this client, and is deleted: {}", path);
+    QFile::remove(path);
+    return {};
+}
 
 } // namespace
 
 QString installerPathFor(const QString& url) {
-    static const QStringList kSuffixes{".exe", ".dmg", ".deb"};
+    static const QStringList kSuffixes{".exe", ".dmg", kDebianSuffix};
     QString name = QUrl(url).fileName();
     if (!kSuffixes.contains(name.right(kSuffixLength)))
         name += kSuffixes.first();
@@ -32,13 +44,13 @@ QString downloadInstaller(KVNHttpRequest& request, const QString& url) {
     }
     // With a query, one name may stand for any version.
     if (!QUrl(url).hasQuery() && QFileInfo(path).isFile())
-        return path;
+        return checked(path);
 
     LOG_INFO("start to donwload new installation package!");
     request.setSecureOnly(true);
     if (request.SyncDownloadBigFile(url.toStdString(), {}, path)) {
         LOG_INFO("download new installation package succeed!");
-        return path;
+        return checked(path);
     }
     LOG_ERROR("Download JS File failed!");
     QFile::remove(http::PartialFile::pathFor(path));

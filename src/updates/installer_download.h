@@ -10,7 +10,7 @@ namespace updates {
 QString installerPathFor(const QString& url);
 
 /// Blocks until the installer is there, and gives its path; empty after a failure. Nothing vouches for an installer
-/// but its connection, so it has to come over HTTPS.
+/// but its connection, so it has to come over HTTPS; a Debian package has to be whole and of this client, too.
 QString downloadInstaller(KVNHttpRequest& request, const QString& url);
 
 } // namespace updates

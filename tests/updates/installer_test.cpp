@@ -27,6 +27,15 @@ protected:
 
     void offer(const QJsonObject& changes = {}) { releases.offerInstaller("3.4.0", bytes.toStdString(), changes); }
 
+    /// The package that the platform serves arrives with these bytes instead.
+    void serveInstead(const std::string& served) {
+        platform.http().intercept(Releases::kInstallerPath, [served](auto&, auto& proceed) {
+            sandbox::HttpResponse response = proceed();
+            response.body = served;
+            return response;
+        });
+    }
+
     /// Whether the server answered, and whether with an offer.
     std::pair<bool, bool> check() {
         std::optional<std::pair<bool, bool>> result;
@@ -59,7 +68,9 @@ protected:
     QStringList tempFiles() { return QDir(config.tempPath()).entryList(QDir::Files); }
 
     KVNUpgradeHelper& helper = *KVNUpgradeHelper::instance();
-    const QByteArray bytes = test::randomBytes(2 << 20);
+    /// A real package, mostly a file of random bytes, whose checksums fail wherever it is damaged.
+    const QByteArray bytes =
+        QByteArray::fromStdString(Releases::packInstaller("3.4.0", test::randomBytes(2 << 20).toStdString()));
     const QString path = config.tempPath() + "tessaline-setup.deb";
     QStringList opened;
 };
@@ -138,6 +149,23 @@ TEST_F(Installer, ACancelledOrFailedDownloadLeavesNothingAndCanBeRetried) {
     EXPECT_THAT(tempFiles(), IsEmpty());
     EXPECT_THAT(opened, IsEmpty());
 
+    platform.http().intercept(Releases::kInstallerPath, nullptr);
+    upgrade();
+    EXPECT_THAT(opened, ElementsAre(path));
+}
+
+TEST_F(Installer, OnlyAWholePackageOfThisClientIsOpened) {
+    offer();
+    check();
+    std::string damaged = bytes.toStdString();
+    damaged[damaged.size() / 2] ^= 0x20;
+    const std::string otherPackage = Releases::packInstaller("3.4.0", {}, "tessaline-other");
+    for (const std::string& served : {damaged, std::string(bytes.size(), 'x'), otherPackage}) {
+        serveInstead(served);
+        upgrade();
+        EXPECT_THAT(opened, IsEmpty());
+        EXPECT_THAT(tempFiles(), IsEmpty());
+    }
     platform.http().intercept(Releases::kInstallerPath, nullptr);
     upgrade();
     EXPECT_THAT(opened, ElementsAre(path));

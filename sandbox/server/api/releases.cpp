@@ -82,4 +82,20 @@ std::string Releases::packAgent(const QString& folder, const std::string& versio
     return readWholeFile(archive).value().toStdString();
 }
 
+std::string Releases::packInstaller(const std::string& version, const std::string& payload, const std::string& name) {
+    const QTemporaryDir work;
+    const QDir root(work.filePath("root"));
+    const QString control = QString::fromStdString("Package: " + name + "\nVersion: " + version +
+                                                   "\nArchitecture: amd64\nMaintainer: Sandbox <sandbox@localhost>\n"
+                                                   "Description: the sandbox's stand-in for a new client\n");
+    const QString package = work.filePath("package.deb");
+    const QString documentation = root.filePath(QString::fromStdString("usr/share/doc/" + name));
+    if (!makePath(root.filePath("DEBIAN")) || !makePath(documentation) ||
+        !writeWholeFile(root.filePath("DEBIAN/control"), control.toUtf8()) ||
+        !writeWholeFile(documentation + "/payload", QByteArray::fromStdString(payload)) ||
+        QProcess::execute("dpkg-deb", {"--root-owner-group", "-Zgzip", "--build", root.path(), package}) != 0)
+        throw std::runtime_error("cannot make a package of version " + version);
+    return readWholeFile(package).value().toStdString();
+}
+
 } // namespace sandbox

@@ -26,6 +26,10 @@ public:
 
     /// A package archive of the agent in that folder, calling itself that version. Throws when it cannot be made.
     static std::string packAgent(const QString& folder, const std::string& version);
+    /// A Debian package of the client, or of the package so named, calling itself that version, which holds the
+    /// payload in a file of its documentation and nothing else. Throws when it cannot be made.
+    static std::string packInstaller(const std::string& version, const std::string& payload = {},
+                                     const std::string& name = "tessaline");
 
 private:
     void serveCheck(const char* path, World& world, std::vector<std::string> requiredTexts);
