@@ -56,16 +56,16 @@ TEST(Package, HoldsTheProgramAndItsMenuEntryAndRunsAsInstalled) {
     EXPECT_THAT(test::readFile(entry).toStdString(),
                 AllOf(HasSubstr("\nExec=tessaline\n"), HasSubstr("\nIcon=tessaline\n"), HasSubstr("Network;")));
 
-    // It writes nothing beside itself: the sandbox and whatever the user changes go to the user's own app.dat.
-    const QByteArray installed = test::readFile(root + "/opt/tessaline/app.dat");
+    // It writes nothing under its own folder, at any depth: the sandbox and whatever the user changes go to the
+    // user's own app.dat, and logs, caches and downloads to the user's data.
+    const QString programFolder = root + "/opt/tessaline";
+    const std::map<QString, QByteArray> installed = test::treeOf(programFolder);
     sandbox::Sandbox platform;
-    test::Client client(platform, {.installed = root + "/opt/tessaline/tessaline"});
+    test::Client client(platform, {.installed = programFolder + "/tessaline"});
     client.start();
     client.signIn();
     EXPECT_TRUE(client.shows(test::Client::kMainTitle));
-    EXPECT_EQ(test::readFile(root + "/opt/tessaline/app.dat"), installed);
-    EXPECT_EQ(QDir(root + "/opt/tessaline").entryList(QDir::Files),
-              QStringList({"app.dat", "sdklocalizations_zh_CN.dat", "system_url_map.dat", "tessaline"}));
+    EXPECT_EQ(test::treeOf(programFolder), installed);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -35,6 +36,21 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
         throw std::runtime_error("cannot write " + path.toStdString());
     return path;
+}
+
+std::map<QString, QByteArray> treeOf(const QString& folder) {
+    std::map<QString, QByteArray> tree;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        QByteArray& value = tree[QDir(folder).relativeFilePath(entry.filePath())];
+        if (entry.isSymLink())
+            value = "-> " + entry.symLinkTarget().toUtf8();
+        else
+            value = entry.isDir() ? "folder" : readFile(entry.filePath());
+    }
+    return tree;
 }
 
 QByteArray randomBytes(int size, unsigned seed) {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <map>
+
 namespace test {
 
 /// A path in the build's bin/ folder, which also holds the links "test-data" and "sandbox".
@@ -19,6 +21,10 @@ QByteArray readFile(const QString& path);
 
 /// Writes the file, making its folders, and returns its path. Throws when that fails.
 QString writeFile(const QString& path, const QByteArray& bytes);
+
+/// Every file with its bytes, every folder as "folder" and every link as "-> " and its target, by its path in the
+/// folder.
+std::map<QString, QByteArray> treeOf(const QString& folder);
 
 /// Incompressible bytes, the same for the same seed.
 QByteArray randomBytes(int size, unsigned seed = 1);

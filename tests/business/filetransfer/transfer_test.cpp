@@ -6,8 +6,6 @@
 #include "tests/support/platform/platform.h"
 #include "tests/support/test.h"
 
-#include <QDirIterator>
-
 #include <csignal>
 #include <sys/resource.h>
 
@@ -19,6 +17,7 @@ using sandbox::HttpRequest;
 using sandbox::HttpResponse;
 using test::readFile;
 using test::scratchPath;
+using test::treeOf;
 using test::writeFile;
 using TaskRow = CFileTransferMgrBiz::TaskRow;
 
@@ -28,17 +27,6 @@ constexpr int kMiB = 1024 * 1024;
 constexpr int kPersonal = 1;
 constexpr int kOrganisation = 2;
 constexpr char kTryAgain[] = "传输失败，请稍后重试";
-
-/// Every file with its bytes and every folder, by its path in the folder.
-std::map<QString, QByteArray> treeOf(const QString& folder) {
-    std::map<QString, QByteArray> tree;
-    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QString path = entries.next();
-        tree[QDir(folder).relativeFilePath(path)] = dirExists(path) ? "folder" : readFile(path);
-    }
-    return tree;
-}
 
 /// A signed-in client, and the events of its transfers.
 struct Client : IZRJSDelegage {
