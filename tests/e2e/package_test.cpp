@@ -32,6 +32,8 @@ TEST(Package, HoldsTheProgramAndItsMenuEntryAndRunsAsInstalled) {
     for (const char* package : {"libqt5webenginewidgets5", "libcurl4", "libcrypto++8", "libspdlog1", "nodejs"})
         EXPECT_THAT(depends.toStdString(), HasSubstr(package));
     EXPECT_THAT(depends.toStdString(), Not(HasSubstr("sqlcipher")));
+    // What opens files, links and a downloaded update with the desktop's own programs.
+    EXPECT_THAT(run("dpkg-deb", {"--field", deb, "Recommends"}).toStdString(), HasSubstr("xdg-utils"));
 
     const QStringList contents = run("dpkg-deb", {"--contents", deb}).split('\n');
     QStringList paths;
