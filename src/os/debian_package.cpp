@@ -31,9 +31,12 @@ std::optional<QByteArray> ask(const QStringList& arguments, bool keepOutput) {
 } // namespace
 
 bool isIntactDebianPackage(const QString& path, const QString& name) {
-    const std::optional<QByteArray> field = ask({"--field", path, "Package"}, true);
     // Unpacking the file system to nowhere reads every compressed byte of it.
-    return field && field->trimmed() == name.toUtf8() && ask({"--fsys-tarfile", path}, false);
+    return !name.isEmpty() && debianPackageField(path, "Package") == name && ask({"--fsys-tarfile", path}, false);
+}
+
+QString debianPackageField(const QString& path, const QString& field) {
+    return QString::fromUtf8(ask({"--field", path, field}, true).value_or(QByteArray()).trimmed());
 }
 
 } // namespace os

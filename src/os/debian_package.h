@@ -9,4 +9,7 @@ namespace os {
 /// Blocks while the tool reads the file; false when there is no such tool.
 [[nodiscard]] bool isIntactDebianPackage(const QString& path, const QString& name);
 
+/// A field of the package's control file, such as "Version"; empty when the file holds no such package or field.
+[[nodiscard]] QString debianPackageField(const QString& path, const QString& field);
+
 } // namespace os

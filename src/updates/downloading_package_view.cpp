@@ -63,7 +63,7 @@ void DownloadingPackageView::startDownload(const QString& url) {
     request_.setProgressDelegate(this);
     request_.setReportInterval(kReportInterval);
     KVNPlatform::KVNTaskPool::instance()->runInThreadPool([this, url] {
-        const QString path = updates::downloadInstaller(request_, url);
+        const QString path = updates::downloadInstaller(request_, url, version_);
         KVNPlatform::KVNTaskPool::instance()->postToMainThread([this, path] { FinishDownloadPackage(path); });
     });
 }

@@ -26,6 +26,12 @@ QString checked(const QString& path) {
     return {};
 }
 
+/// Whether what an earlier download left is the installer of that version. A Debian package says which it is; one
+/// name may be served for every version.
+bool isOfVersion(const QString& path, const QString& version) {
+    return !path.endsWith(kDebianSuffix) || os::debianPackageField(path, "Version") == version;
+}
+
 } // namespace
 
 QString installerPathFor(const QString& url) {
@@ -36,14 +42,14 @@ QString installerPathFor(const QString& url) {
     return isPathComponent(name.chopped(kSuffixLength)) ? KVNGlobalConfig::instance()->tempPath() + name : QString();
 }
 
-QString downloadInstaller(KVNHttpRequest& request, const QString& url) {
+QString downloadInstaller(KVNHttpRequest& request, const QString& url, const QString& version) {
     const QString path = installerPathFor(url);
     if (path.isEmpty()) {
         LOG_ERROR("The installer's URL names no file: {}", url);
         return {};
     }
     // With a query, one name may stand for any version.
-    if (!QUrl(url).hasQuery() && QFileInfo(path).isFile())
+    if (!QUrl(url).hasQuery() && QFileInfo(path).isFile() && isOfVersion(path, version))
         return checked(path);
 
     LOG_INFO("start to donwload new installation package!");

@@ -171,6 +171,18 @@ TEST_F(Installer, OnlyAWholePackageOfThisClientIsOpened) {
     EXPECT_THAT(opened, ElementsAre(path));
 }
 
+TEST_F(Installer, AnEarlierVersionLeftUnderTheSameNameIsFetchedAgain) {
+    offer();
+    check();
+    upgrade();
+    const QByteArray newer = QByteArray::fromStdString(Releases::packInstaller("3.5.0", "newer"));
+    releases.offerInstaller("3.5.0", newer.toStdString());
+    check();
+    upgrade();
+    EXPECT_THAT(opened, ElementsAre(path, path));
+    EXPECT_TRUE(test::readFile(path) == newer);
+}
+
 TEST_F(Installer, WarnsWhenTheDesktopCannotOpenIt) {
     os::openUrl.replace([](const QUrl&) { return false; });
     QString warning;
@@ -209,7 +221,7 @@ TEST_F(Installer, AnUnsafeUrlFetchesAndDeletesNothing) {
         urls << QString::fromStdString(platform.http().secureUrl(end));
     for (const QString& url : urls) {
         KVNHttpRequest request;
-        EXPECT_EQ(updates::downloadInstaller(request, url), "") << url.toStdString();
+        EXPECT_EQ(updates::downloadInstaller(request, url, "3.4.0"), "") << url.toStdString();
         ASSERT_TRUE(fileExists(kept)) << url.toStdString();
     }
     EXPECT_THAT(platform.http().requests(Releases::kInstallerPath), IsEmpty());
@@ -220,7 +232,7 @@ TEST_F(Installer, IsFetchedAgainWhenItsUrlHasAQuery) {
     test::writeFile(path, "an older version");
     KVNHttpRequest request;
     const QString url = QString::fromStdString(platform.http().url(Releases::kInstallerPath)) + "?v=2";
-    EXPECT_EQ(updates::downloadInstaller(request, url), path);
+    EXPECT_EQ(updates::downloadInstaller(request, url, "3.4.0"), path);
     EXPECT_TRUE(test::readFile(path) == bytes);
 }
 
