@@ -128,7 +128,9 @@ TEST_F(Storage, ADamagedMessageFileIsKeptAsideAndItsHistoryFetchedAgain) {
 TEST_F(Storage, TheWriteAheadLogStaysSmallUnderManyIncomingTexts) {
     // A text that arrives is read at once in the open chat: about ten pages between message, chat and read mark.
     constexpr int kTexts = 300;
-    constexpr qint64 kLargestLog = 4'500'000;
+    // The log is folded back at a thousand pages and cut to 4 MiB, but a fold waits for readers that are still on the
+    // old pages, and a busy machine keeps them there longer. Folded only every 5,000 pages, it grew to 20 MB here.
+    constexpr qint64 kLargestLog = 8'000'000;
     test::Client client(platform);
     client.start();
     client.signIn();
