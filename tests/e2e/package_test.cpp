@@ -1,5 +1,6 @@
 // The Debian package of the built client: what it holds, and the program in it, run as installed.
 
+#include "sandbox/server/world/generator.h"
 #include "tests/support/client/client.h"
 #include "tests/support/files.h"
 #include "tests/support/test.h"
@@ -63,10 +64,19 @@ TEST(Package, HoldsTheProgramAndItsMenuEntryAndRunsAsInstalled) {
     const QString programFolder = root + "/opt/tessaline";
     const std::map<QString, QByteArray> installed = test::treeOf(programFolder);
     sandbox::Sandbox platform;
+    {
+        const auto board = platform.switchboard();
+        sandbox::Chat& chat = board->world.singleChat(sandbox::kEmployee, sandbox::kColleague);
+        board->post(chat, sandbox::textMessage(board->world, sandbox::kColleague, "from the installed one"));
+    }
     test::Client client(platform, {.installed = programFolder + "/tessaline"});
     client.start();
     client.signIn();
     EXPECT_TRUE(client.shows(test::Client::kMainTitle));
+    ASSERT_EVENTUALLY(
+        client.page()
+            .evaluate("document.getElementById('chat-list').textContent.includes('from the installed one')")
+            .get<bool>());
     EXPECT_EQ(test::treeOf(programFolder), installed);
 }
 
