@@ -16,16 +16,12 @@
 
 #include <QThreadPool>
 
-#include <thread>
-
 namespace {
 
 constexpr char kLoginApi[] = "rivivi-cgw/baas-authlink-facade/user/login";
 constexpr char kUserInfoApi[] = "rivivi-cgw/baas-authlink-facade/user/getUserInfo";
 constexpr char kSelectOrgApi[] = "rivivi-cgw/baas-authlink-facade/user/selectOrg";
 constexpr int kLoginTimeoutSeconds = 600;
-/// Lets the selection take effect before the pages make their first requests.
-constexpr std::chrono::seconds kPauseAfterSelection(1);
 
 constexpr int kSuccessCode = 200;
 constexpr int kNoAnswerCode = 0;
@@ -175,8 +171,8 @@ int LoginManager::selectOrg(Attempt& attempt, const QJsonObject& user_data, QStr
     config().setLastTenantInfo(login.uid, login.orgCode);
 
     const Answer answer = requestSelection(login, login.orgCode);
+    // The pages' first requests need the selection in the browser: this returns once the browser holds its cookies.
     giveCookiesToBrowser(attempt);
-    std::this_thread::sleep_for(kPauseAfterSelection);
     msg = answer.message;
     return answer.code;
 }
