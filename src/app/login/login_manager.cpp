@@ -28,7 +28,23 @@ void LoginManager::initConnections() {
     connect(SystemWakeHelper::instance(), &SystemWakeHelper::systemWakeup, this, &LoginManager::onSystemWakeup);
     // Queued even on this thread: the page that reports the expiry must not lose its window under its feet.
     connect(this, &LoginManager::sigBeKicked, this, &LoginManager::onKicked, Qt::QueuedConnection);
-    connect(this, &LoginManager::sigLoginResult, this, &LoginManager::onAutoLoginResult);
+    connect(this, &LoginManager::sigLoginResult, this, &LoginManager::onLoginResult);
+}
+
+void LoginManager::onLoginResult(bool succeed, const QString& requestId) {
+    onAutoLoginResult(succeed, requestId);
+    // The automatic sign-in runs without the login window, and while it is open only its pages sign in.
+    if (!succeed || !loginWindow_)
+        return;
+    // The page closes its window once it has taken the answer, and the main window comes after that. The close no
+    // longer means that the user gave up.
+    disconnect(loginWindow_, &KVNUniversalLoginForm::sigFinalUILoginResult, this, &LoginManager::slotUILoginResult);
+    connect(loginWindow_, &KVNUniversalLoginForm::sigFinalUILoginResult, this, &LoginManager::handOverFromLoginWindow,
+            Qt::UniqueConnection);
+}
+
+void LoginManager::handOverFromLoginWindow() {
+    slotUILoginResult(true);
 }
 
 void LoginManager::start() {

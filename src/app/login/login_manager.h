@@ -101,7 +101,7 @@ public slots:
     void onShowMainView() override;
     void onQuitApp(bool restart_app = false);
     void onKicked() override;
-    /// The login window has closed.
+    /// Hands over to the main window, or ends the program when the user closed the login window without signing in.
     void slotUILoginResult(bool login_succeed);
     void flashStatusBarIcon(bool flash);
 
@@ -137,6 +137,9 @@ private:
     void copyPictureToClipboard(const QString& path) override;
 
     void initConnections();
+    void onLoginResult(bool succeed, const QString& requestId);
+    /// When the login window closes after its sign-in has succeeded.
+    void handOverFromLoginWindow();
     void prepare();
     /// What both ways in start once the user is signed in.
     void beginSignedInWork();

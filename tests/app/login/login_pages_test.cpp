@@ -110,8 +110,15 @@ TEST_F(Pages, ARememberedPasswordComesBackWholeUntilItsOwnerClearsTheBox) {
     platform.world()->accounts.at(kEmployee).password = password.toStdString();
     openPasswordPage();
     find<QCheckBox>()->setChecked(true);
+    // The page takes the answer before the main window comes.
+    QString rememberedAtHandOver;
+    manager().setMainWindowFactory([&] {
+        rememberedAtHandOver = setting("rememberinfo");
+        return new RecordingWindow(windowCalls);
+    });
     submitPassword(phone, password);
     ASSERT_EVENTUALLY(manager().isLoggedIn());
+    EXPECT_NE(rememberedAtHandOver, "");
 
     signOut();
     EXPECT_EQ(find<QLineEdit>("lineEdit_pwd_")->text(), password);
