@@ -10,15 +10,25 @@
 
 namespace bench {
 
+/// A connection of our own to a database file, keyed and set up as the program's are. The caller closes it.
+inline sqlite3* openBare(const std::string& path, const std::string& userKey) {
+    const std::string key = md5HexStd(userKey + KVNGlobalConfig::instance()->appSecret("db-salt"));
+    sqlite3* connection = nullptr;
+    sqlite3_open(path.c_str(), &connection);
+    sqlite3_key(connection, key.data(), static_cast<int>(key.size()));
+    require(sqlite3_exec(connection,
+                         "PRAGMA cipher_page_size=4096; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=5000;"
+                         " PRAGMA synchronous=NORMAL",
+                         nullptr, nullptr, nullptr) == SQLITE_OK,
+            "the bare connection opens " + path);
+    return connection;
+}
+
 /// A second connection to one of a user's databases, with the program's settings and one prepared statement.
 class BareStatement {
 public:
     BareStatement(const std::string& userKey, const std::string& file, const std::string& sql) {
-        const std::string path = KVNPlatform::KVNDatabaseManager::DatabasePath(userKey, file);
-        const std::string key = md5HexStd(userKey + KVNGlobalConfig::instance()->appSecret("db-salt"));
-        sqlite3_open(path.c_str(), &connection_);
-        sqlite3_key(connection_, key.data(), static_cast<int>(key.size()));
-        execute("PRAGMA cipher_page_size=4096; PRAGMA wal_autocheckpoint=5000; PRAGMA synchronous=NORMAL");
+        connection_ = openBare(KVNPlatform::KVNDatabaseManager::DatabasePath(userKey, file), userKey);
         require(sqlite3_prepare_v2(connection_, sql.c_str(), -1, &statement_, nullptr) == SQLITE_OK, sql);
     }
     BareStatement(const BareStatement&) = delete;

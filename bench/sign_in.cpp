@@ -1,13 +1,17 @@
 // A first sign-in on a busy user's account over a link of 30 ms, at its full size and at a tenth. "sign-in" runs from
 // Return in the login window to the first chat rows in the page; "synced" on to every chat shown with its unread count,
 // and the last department listed from what the client has stored. The floor of the first: the same login round trips
-// and one chat-list call from a bare client, and a bare view drawing the same rows.
+// and one chat-list call from a bare client, and a bare view drawing the same rows. The floor of the second: the
+// remote calls that the client made, made again by a bare client with up to eight in flight, plus the rows that the
+// client stored, inserted with bare SQL in a transaction per table.
 
 #include "sandbox/server/api/sign_in.h"
 #include "bench/bare_view.h"
 #include "bench/client_page.h"
+#include "bench/stored_tables.h"
 #include "bench/support/comparison.h"
 #include "net/http/http_request.h"
+#include "net/lorq/core_services.h"
 #include "net/services/login.h"
 #include "net/services/single_chat.h"
 #include "tests/net/services/token_session.h"
@@ -15,9 +19,12 @@
 #include "tests/support/isolation.h"
 #include "tests/support/wait.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fmt/format.h>
+
+#include <condition_variable>
 
 using namespace std::chrono_literals;
 
@@ -27,6 +34,8 @@ constexpr auto kLatency = 30ms;
 constexpr int kRounds = 5;
 constexpr int kPollMs = 20;
 constexpr auto kLongestSync = 20min;
+constexpr int kBareInFlight = 8;
+constexpr int kBareTimeoutMs = 60000;
 
 /// What the page shows once the client has caught up with the sandbox.
 struct Goal {
@@ -63,10 +72,20 @@ int listedMembers(test::Client& client, const Goal& goal) {
 struct Times {
     double firstRows = 0;
     double synced = 0;
+    /// What the client asked of the sandbox and what it stored, for the floor.
+    std::vector<sandbox::RpcCall> calls;
+    std::vector<bench::StoredFile> stored;
 };
 
 Times signInOnce(sandbox::Sandbox& platform) {
     const Goal goal = goalOf(platform);
+    Times times;
+    std::mutex callsMutex;
+    platform.rpc().intercept([&](const sandbox::RpcCall& call) {
+        const std::lock_guard lock(callsMutex);
+        times.calls.push_back(call);
+        return sandbox::RpcFault();
+    });
     test::Client client(platform);
     client.start();
     client.typeLogin(sandbox::kEmployee);
@@ -75,7 +94,6 @@ Times signInOnce(sandbox::Sandbox& platform) {
     const auto since = [&] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
     };
-    Times times;
     while (bench::shown(client, bench::kChatRows) == 0) {
         bench::require(since() < kLongestSync, "no chat rows appeared");
         QTest::qWait(kPollMs);
@@ -89,8 +107,11 @@ Times signInOnce(sandbox::Sandbox& platform) {
         QTest::qWait(kPollMs);
     }
     times.synced = since().count();
+    platform.rpc().intercept(nullptr);
     client.process().terminate();
     bench::require(test::waitFor([&] { return client.home().processes().empty(); }), "the client does not end");
+    times.stored = bench::readStoredFiles(client.home().path());
+    bench::require(bench::rowCount(times.stored) > 0, "the client stored rows");
     return times;
 }
 
@@ -122,9 +143,8 @@ std::vector<double> typeWhileSyncing(sandbox::Sandbox& platform) {
     return times;
 }
 
-/// The bare client shares this process's one connection, which it drops before each round.
-double signInBarely(sandbox::Sandbox& platform, test::ChildProcess& view) {
-    LorqMgr::instance()->shutdown(false);
+/// The login's round trips over HTTP and on the connection.
+void logInBarely(sandbox::Sandbox& platform) {
     const std::string mobile = platform.world()->account(sandbox::kEmployee)->mobile;
     const std::string body = nlohmann::json{
         {"loginSrc", "pc"},
@@ -133,17 +153,23 @@ double signInBarely(sandbox::Sandbox& platform, test::ChildProcess& view) {
         {"username", mobile},
         {"password",
          sandbox::kPassword}}.dump();
+    KVNHttpRequest http;
+    bench::require(http.SyncSendRequest(platform.http().url(sandbox::SignIn::kLogin), true, {},
+                                        {{"vorrin-version", "1.0.0"}, {"content-type", "application/json"}}, body,
+                                        30) &&
+                       http.httpStatus() == 200,
+                   "the bare login is answered");
+    // Taken apart from the call, which the world's lock would otherwise hold up.
+    const std::string token = platform.world()->issueToken(sandbox::kEmployee);
+    const int login = test::tokenLogin(sandbox::kEmployee, token);
+    bench::require(login == 0, fmt::format("the bare client logs in, not {}", login));
+}
+
+/// The bare client shares this process's one connection, which it drops before each round.
+double signInBarely(sandbox::Sandbox& platform, test::ChildProcess& view) {
+    LorqMgr::instance()->shutdown(false);
     return bench::milliseconds([&] {
-        KVNHttpRequest http;
-        bench::require(http.SyncSendRequest(platform.http().url(sandbox::SignIn::kLogin), true, {},
-                                            {{"vorrin-version", "1.0.0"}, {"content-type", "application/json"}}, body,
-                                            30) &&
-                           http.httpStatus() == 200,
-                       "the bare login is answered");
-        // Taken apart from the call, which the world's lock would otherwise hold up.
-        const std::string token = platform.world()->issueToken(sandbox::kEmployee);
-        const int login = test::tokenLogin(sandbox::kEmployee, token);
-        bench::require(login == 0, fmt::format("the bare client logs in, not {}", login));
+        logInBarely(platform);
         std::vector<KVNS::ChatRecord> chats;
         int64_t version = 0;
         bench::require(OfflineMsgClient::getChatList(0, 100'000, chats, version) == 0, "the chat list is answered");
@@ -152,6 +178,62 @@ double signInBarely(sandbox::Sandbox& platform, test::ChildProcess& view) {
             rows.push_back({chat.groupId != 0 ? std::to_string(chat.groupId) : chat.peerName, chat.unreadCount});
         view.write(QByteArray::fromStdString(rows.dump() + '\n'));
         bench::require(view.nextLine() == "drawn", "the bare view draws the rows");
+    });
+}
+
+/// Answers counted down, so that no more than a few calls wait at a time.
+class InFlight : public Lorq::LorqCallback {
+public:
+    void onResponse(int code, const std::string&) override {
+        const std::lock_guard lock(mutex_);
+        --waiting_;
+        failed_ = failed_ || code != Lorq::kOk;
+        freed_.notify_one();
+    }
+    void add() {
+        const std::lock_guard lock(mutex_);
+        ++waiting_;
+    }
+    void waitUntilFewer(int than) {
+        std::unique_lock lock(mutex_);
+        freed_.wait(lock, [&] { return waiting_ < than; });
+    }
+    bool failed() const { return failed_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    int waiting_ = 0;
+    bool failed_ = false;
+};
+
+/// The key exchange, the login and the logout, which the bare client makes on a connection of its own.
+bool belongsToSession(const sandbox::RpcCall& call) {
+    return call.service == IMAllotClient::getLoginServer.kService || call.service == IMCoreClient::gkey.kService ||
+           call.method == IMLoginClient::uidTokenLoginAi.name || call.method == BAASLoginClient::logout.name;
+}
+
+/// The client's calls again, in its order, but up to eight waiting at a time.
+void callAgain(const std::vector<sandbox::RpcCall>& calls) {
+    const auto inFlight = std::make_shared<InFlight>();
+    for (const sandbox::RpcCall& call : calls | std::views::filter(std::not_fn(belongsToSession))) {
+        inFlight->waitUntilFewer(kBareInFlight);
+        inFlight->add();
+        const Lorq::Request request{call.service, call.method, call.payload, kBareTimeoutMs};
+        bench::require(Lorq::LorqClient::asyncCall(request, inFlight) == Lorq::kOk, "the bare call is queued");
+    }
+    inFlight->waitUntilFewer(1);
+    bench::require(!inFlight->failed(), "every bare call is answered");
+}
+
+double syncBarely(sandbox::Sandbox& platform, const Times& ours) {
+    LorqMgr::instance()->shutdown(false);
+    const QTemporaryDir folder;
+    bench::BareCopy copy(folder.path(), ours.stored);
+    return bench::milliseconds([&] {
+        logInBarely(platform);
+        callAgain(ours.calls);
+        copy.insertAll();
     });
 }
 
@@ -170,12 +252,17 @@ void measure(const char* suffix, const sandbox::AccountSize& size) {
     bench::require(view.nextLine() == "loaded", "the bare view has no page");
     std::vector<Times> ours;
     std::vector<double> floor;
+    std::vector<double> syncedFloor;
     // BENCH_ROUNDS takes fewer for a trial run.
     const int rounds =
         qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : kRounds;
     for (int round = 0; round < rounds; ++round) {
         ours.push_back(signInOnce(platform));
         floor.push_back(signInBarely(platform, view));
+        syncedFloor.push_back(syncBarely(platform, ours.back()));
+        // Only the figures stay.
+        ours.back().calls = {};
+        ours.back().stored = {};
     }
     std::vector<double> firstRows;
     std::vector<double> synced;
@@ -184,7 +271,7 @@ void measure(const char* suffix, const sandbox::AccountSize& size) {
         synced.push_back(times.synced);
     }
     bench::report(fmt::format("sign-in{}", suffix), firstRows, floor);
-    bench::report(fmt::format("synced{}", suffix), synced, {});
+    bench::report(fmt::format("synced{}", suffix), synced, syncedFloor);
     bench::report(fmt::format("key-while-syncing{}", suffix), typeWhileSyncing(platform), {});
 }
 

@@ -1,0 +1,177 @@
+#pragma once
+
+// What a client stored, read back from its files so that a floor can write the same rows with bare SQL.
+
+#include "bench/bare_statement.h"
+#include "store/tables/database_files.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <memory>
+#include <variant>
+
+namespace bench {
+
+struct Blob {
+    std::string bytes;
+};
+using Value = std::variant<std::monostate, int64_t, double, std::string, Blob>;
+
+/// One table of a database file: the statements that make it and its indexes, and its rows.
+struct StoredTable {
+    std::string name;
+    std::vector<std::string> schema;
+    int columns = 0;
+    std::vector<std::vector<Value>> rows;
+};
+
+/// One of a user's database files.
+struct StoredFile {
+    std::string name;
+    std::string userKey;
+    std::vector<StoredTable> tables;
+};
+
+using Connection = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
+using Prepared = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+inline Prepared prepare(sqlite3* connection, const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    require(sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK, sql);
+    return {statement, sqlite3_finalize};
+}
+
+inline std::string textAt(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, sqlite3_column_bytes(statement, column)) : std::string();
+}
+
+inline Value valueAt(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(statement, column);
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT:
+        return textAt(statement, column);
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        return Blob{std::string(bytes, sqlite3_column_bytes(statement, column))};
+    }
+    default:
+        return std::monostate();
+    }
+}
+
+inline std::vector<StoredTable> readTables(sqlite3* connection) {
+    std::vector<StoredTable> tables;
+    const Prepared names = prepare(connection, "SELECT name, sql FROM sqlite_master WHERE type='table' AND "
+                                               "name NOT LIKE 'sqlite_%' AND sql IS NOT NULL");
+    while (sqlite3_step(names.get()) == SQLITE_ROW)
+        tables.push_back({.name = textAt(names.get(), 0), .schema = {textAt(names.get(), 1)}});
+    for (StoredTable& table : tables) {
+        const Prepared indexes =
+            prepare(connection, "SELECT sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL AND tbl_name=?");
+        sqlite3_bind_text(indexes.get(), 1, table.name.c_str(), -1, SQLITE_STATIC);
+        while (sqlite3_step(indexes.get()) == SQLITE_ROW)
+            table.schema.push_back(textAt(indexes.get(), 0));
+        const Prepared rows = prepare(connection, "SELECT * FROM \"" + table.name + '"');
+        table.columns = sqlite3_column_count(rows.get());
+        while (sqlite3_step(rows.get()) == SQLITE_ROW) {
+            std::vector<Value>& row = table.rows.emplace_back();
+            for (int column = 0; column < table.columns; ++column)
+                row.push_back(valueAt(rows.get(), column));
+        }
+    }
+    return tables;
+}
+
+/// The program's database files below the folder, such as a client's home, with every table that has rows. Each file
+/// lies in a folder named for the key it is under.
+inline std::vector<StoredFile> readStoredFiles(const QString& folder) {
+    std::vector<StoredFile> files;
+    const QStringList names{KVNDB::kMessagesFile, KVNDB::kContactsFile, KVNDB::kTransfersFile,
+                            KVNDB::kGlobalConfigFile};
+    QDirIterator found(folder, names, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        const QFileInfo file(found.next());
+        StoredFile& stored = files.emplace_back(
+            StoredFile{.name = file.fileName().toStdString(), .userKey = file.dir().dirName().toStdString()});
+        const Connection connection(openBare(file.filePath().toStdString(), stored.userKey), sqlite3_close);
+        std::erase_if(stored.tables = readTables(connection.get()),
+                      [](const StoredTable& table) { return table.rows.empty(); });
+    }
+    return files;
+}
+
+inline size_t rowCount(const std::vector<StoredFile>& files) {
+    size_t rows = 0;
+    for (const StoredFile& file : files) {
+        for (const StoredTable& table : file.tables)
+            rows += table.rows.size();
+    }
+    return rows;
+}
+
+inline void bindValue(sqlite3_stmt* statement, int index, const Value& value) {
+    std::visit(
+        [&]<class Type>(const Type& held) {
+            if constexpr (std::is_same_v<Type, int64_t>)
+                sqlite3_bind_int64(statement, index, held);
+            else if constexpr (std::is_same_v<Type, double>)
+                sqlite3_bind_double(statement, index, held);
+            else if constexpr (std::is_same_v<Type, std::string>)
+                sqlite3_bind_text(statement, index, held.data(), static_cast<int>(held.size()), SQLITE_STATIC);
+            else if constexpr (std::is_same_v<Type, Blob>)
+                sqlite3_bind_blob(statement, index, held.bytes.data(), static_cast<int>(held.bytes.size()),
+                                  SQLITE_STATIC);
+            else
+                sqlite3_bind_null(statement, index);
+        },
+        value);
+}
+
+/// The same files made again in another folder, empty, with their tables and indexes.
+class BareCopy {
+public:
+    BareCopy(const QString& folder, const std::vector<StoredFile>& files) : files_(files) {
+        for (const StoredFile& file : files) {
+            const std::string path = (folder + '/' + QString::fromStdString(file.name)).toStdString();
+            sqlite3* connection = connections_.emplace_back(openBare(path, file.userKey), sqlite3_close).get();
+            for (const StoredTable& table : file.tables) {
+                for (const std::string& statement : table.schema)
+                    require(sqlite3_exec(connection, statement.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK,
+                            statement);
+            }
+        }
+    }
+
+    /// Inserts every row again, a transaction per table.
+    void insertAll() {
+        for (size_t number = 0; number < files_.size(); ++number) {
+            sqlite3* connection = connections_[number].get();
+            for (const StoredTable& table : files_[number].tables) {
+                std::string marks = "?";
+                for (int column = 1; column < table.columns; ++column)
+                    marks += ",?";
+                const Prepared insert =
+                    prepare(connection, "INSERT INTO \"" + table.name + "\" VALUES (" + marks + ')');
+                require(sqlite3_exec(connection, "begin", nullptr, nullptr, nullptr) == SQLITE_OK, "begin");
+                for (const std::vector<Value>& row : table.rows) {
+                    for (int column = 0; column < table.columns; ++column)
+                        bindValue(insert.get(), column + 1, row[column]);
+                    require(sqlite3_step(insert.get()) == SQLITE_DONE, "a bare insert into " + table.name);
+                    sqlite3_reset(insert.get());
+                }
+                require(sqlite3_exec(connection, "commit", nullptr, nullptr, nullptr) == SQLITE_OK, "commit");
+            }
+        }
+    }
+
+private:
+    const std::vector<StoredFile>& files_;
+    std::vector<Connection> connections_;
+};
+
+} // namespace bench
