@@ -14,11 +14,11 @@ inline std::string chatIdOf(int64_t number) {
     return "g" + std::to_string(7000000 + number % kChatCount);
 }
 
-/// Group messages in batches, spread evenly over the chats.
-inline std::vector<KVNDB::Rows<KVNDB::TqImMessage>> messageBatches(int count) {
-    std::vector<KVNDB::Rows<KVNDB::TqImMessage>> batches(count / kBatchSize);
-    for (int64_t number = 0; number < count; ++number) {
-        batches[number / kBatchSize].push_back(std::make_shared<KVNDB::TqImMessage>(
+/// Group messages in batches, spread evenly over the chats. Those from `first` on are new to the ones before.
+inline std::vector<KVNDB::Rows<KVNDB::TqImMessage>> messageBatches(int count, int64_t first = 0) {
+    std::vector<KVNDB::Rows<KVNDB::TqImMessage>> batches((count + kBatchSize - 1) / kBatchSize);
+    for (int64_t number = first; number < first + count; ++number) {
+        batches[(number - first) / kBatchSize].push_back(std::make_shared<KVNDB::TqImMessage>(
             KVNDB::TqImMessage{.msgId = 9000000000 + number,
                                .sequence = number,
                                .msgType = 1,
