@@ -57,6 +57,15 @@ public:
         return inserted;
     }
 
+    /// The result at hand, whose columns are the record's fields in their order.
+    template <class Record>
+    std::shared_ptr<Record> row() const {
+        auto row = std::make_shared<Record>();
+        int index = 0;
+        std::apply([&](auto... fields) { (column(index++, (*row).*fields), ...); }, Record::kFields);
+        return row;
+    }
+
     /// In one transaction.
     template <class Record>
     void insertAll(const KVNDB::Rows<Record>& rows) {
@@ -67,6 +76,14 @@ public:
     }
 
 private:
+    void column(int index, int64_t& value) const { value = sqlite3_column_int64(statement_, index); }
+    void column(int index, int32_t& value) const { value = sqlite3_column_int(statement_, index); }
+    void column(int index, bool& value) const { value = sqlite3_column_int(statement_, index) != 0; }
+    void column(int index, std::string& value) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
+        value.assign(text ? text : "", sqlite3_column_bytes(statement_, index));
+    }
+
     sqlite3* connection_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
 };
