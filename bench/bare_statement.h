@@ -24,6 +24,14 @@ inline sqlite3* openBare(const std::string& path, const std::string& userKey) {
     return connection;
 }
 
+using Prepared = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+inline Prepared prepare(sqlite3* connection, const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    require(sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK, sql);
+    return {statement, sqlite3_finalize};
+}
+
 /// A second connection to one of a user's databases, with the program's settings and one prepared statement.
 class BareStatement {
 public:

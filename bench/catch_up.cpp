@@ -1,83 +1,155 @@
-// 5,000 messages pushed through the sandbox, until the last web event, against the bare SQL of storing them:
-// for each a transaction with one insert and one update of its chat.
+// A sign-in after time away, over a link of 30 ms: 20,000 messages have come meanwhile across 300 chats of the large
+// account, or a tenth of each on the account of a tenth. The client signs in again by itself as it starts, so this
+// runs from its start to the last unread count shown in the page. The floor: the same number of messages inserted with
+// bare SQL into the same tables, with each chat's messages and its row's new count in one transaction, as a client
+// stores a chat's page of them.
 
-#include "base/user_paths.h"
-#include "bench/message_history.h"
-#include "business/message/message_biz.h"
-#include "business/message/message_events.h"
-#include "business/message/message_tables.h"
+#include "bench/bare_statement.h"
+#include "bench/client_page.h"
+#include "store/tables/chat_table.h"
+#include "store/tables/message_table.h"
+#include "tests/support/app_file.h"
 #include "tests/support/isolation.h"
-#include "tests/support/platform/platform.h"
-#include "tests/support/platform/web_events.h"
 #include "tests/support/wait.h"
 
-#include <QCoreApplication>
+#include <QTest>
+
+#include <fmt/format.h>
 
 using namespace KVNDB;
+using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kMessages = 5000;
+constexpr auto kLatency = 30ms;
+constexpr int kRounds = 5;
+constexpr int kPollMs = 20;
+constexpr auto kLongestSync = 20min;
 
-double pushAll(test::Platform& platform, test::WebEvents& events) {
-    std::vector<sandbox::Message> messages;
-    sandbox::Chat& chat = platform.world()->singleChat(sandbox::kEmployee, sandbox::kColleague);
-    for (int number = 0; number < kMessages; ++number) {
-        const auto world = platform.world();
-        messages.push_back(world->store(chat, sandbox::textMessage(*world, sandbox::kColleague, "明天上午十点开会")));
-    }
-    const size_t expected = events.count(MessageEvent::kNewMessage) + kMessages;
-    return bench::milliseconds([&] {
-        for (const sandbox::Message& message : messages)
-            platform.switchboard()->push(sandbox::kEmployee, 0, message);
-        bench::require(test::waitFor([&] { return events.count(MessageEvent::kNewMessage) == expected; }),
-                       "every message raises its event");
-    });
+struct Size {
+    const char* suffix;
+    sandbox::AccountSize account;
+    int messages;
+    int chats;
+};
+constexpr Size kLarge{"", sandbox::kLargeAccount, 20000, 300};
+constexpr Size kTenth{"/tenth", sandbox::kTenthAccount, 2000, 30};
+
+int unreadOnServer(sandbox::Sandbox& platform) {
+    const auto world = platform.world();
+    int unread = 0;
+    for (const sandbox::Chat* chat : bench::employeeChats(*world))
+        unread += chat->unreadCount(sandbox::kEmployee);
+    return unread;
 }
 
-double storeBarely() {
-    static int64_t lastId = 0;
-    const std::string chatId = std::string("u") + sandbox::kColleague;
-    const Schema schema({.name = "tq_im_message", .declarations = {{"id", kAutoKey}}}, kColumnsOf<TqImMessage>);
-    bench::BareStatement insert(UserPathHelper::instance()->userKey(sandbox::kEmployee), kMessagesFile,
-                                schema.insertSql());
-    sqlite3_stmt* prepared = nullptr;
-    sqlite3_prepare_v2(sqlite3_db_handle(insert),
-                       "UPDATE tq_chat_info SET unreadCount=unreadCount+1, lastUpdateTime=?1, modifyTopTime=?1,"
-                       " lastFetchAssistantMsgTime=?1, lastMsgSummary=?2 WHERE chatId=?3",
-                       -1, &prepared, nullptr);
-    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> update(prepared, sqlite3_finalize);
+/// The counts in the chat list's badges, added up.
+int unreadShown(test::Client& client) {
+    const auto sum = bench::tryEvaluate(client, "[...document.querySelectorAll('#chat-list .badge')]"
+                                                ".reduce((sum, badge) => sum + Number(badge.textContent), 0)");
+    return sum && sum->is_number() ? sum->get<int>() : -1;
+}
 
-    TqImMessage row{.msgType = 1, .chatId = chatId, .fromUid = sandbox::kColleague, .content = "明天上午十点开会"};
-    sqlite3_bind_text(prepared, 2, row.content.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(prepared, 3, chatId.c_str(), -1, SQLITE_STATIC);
-    return bench::milliseconds([&] {
-        for (int number = 0; number < kMessages; ++number) {
-            row.sendTimestamp = row.sequence = row.msgId = ++lastId;
-            sqlite3_bind_int64(prepared, 1, row.sendTimestamp);
+void end(test::Client& client) {
+    client.process().terminate();
+    bench::require(test::waitFor([&] { return client.home().processes().empty(); }), "the client does not end");
+}
+
+/// Until the client has caught up, and then ends it; how long since `start`. The page reads the chat that it opens
+/// first, and the server then counts it read too; until then the page shows fewer unread messages than the server
+/// counts.
+double untilCaughtUp(sandbox::Sandbox& platform, test::Client& client, std::chrono::steady_clock::time_point start) {
+    const auto since = [&] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
+    };
+    for (int shown = unreadShown(client); shown <= 0 || shown != unreadOnServer(platform);
+         shown = unreadShown(client)) {
+        bench::require(since() < kLongestSync, "the client did not catch up");
+        QTest::qWait(kPollMs);
+    }
+    const double time = since().count();
+    end(client);
+    return time;
+}
+
+double storeBarely(const Size& size) {
+    static int users = 0;
+    const std::string userKey = fmt::format("bare-{}", ++users);
+    TqChatInfoDao::instance()->SetUser(userKey, kMessagesFile);
+    TqImMessageDao::instance()->SetUser(userKey, kMessagesFile);
+    std::vector<Rows<TqImMessage>> byChat(size.chats);
+    for (int number = 0; number < size.chats; ++number) {
+        const std::string chatId = fmt::format("u{}", 700000 + number);
+        bench::require(TqChatInfoDao::instance()->Insert(TqChatInfo{.chatId = chatId}), "the chat row is stored");
+    }
+    for (int number = 0; number < size.messages; ++number) {
+        const std::string chatId = fmt::format("u{}", 700000 + number % size.chats);
+        byChat[number % size.chats].push_back(
+            std::make_shared<TqImMessage>(TqImMessage{.msgId = 9000000000 + number,
+                                                      .sequence = number,
+                                                      .msgType = 1,
+                                                      .chatId = chatId,
+                                                      .fromUid = chatId.substr(1),
+                                                      .content = fmt::format("离线消息 {}", number + 1),
+                                                      .sendTimestamp = 1700000000000 + number}));
+    }
+    const Schema schema({.name = "tq_im_message", .declarations = {{"id", kAutoKey}}}, kColumnsOf<TqImMessage>);
+    bench::BareStatement insert(userKey, kMessagesFile, schema.insertSql());
+    // On the same connection, which holds the transaction.
+    const bench::Prepared count =
+        bench::prepare(sqlite3_db_handle(insert), "UPDATE tq_chat_info SET unreadCount=unreadCount+?1, lastMsgId=?2,"
+                                                  " lastUpdateTime=?3, lastMsgSummary=?4 WHERE chatId=?5");
+    const double time = bench::milliseconds([&] {
+        for (const Rows<TqImMessage>& messages : byChat) {
+            const TqImMessage& last = *messages.back();
             insert.execute("begin");
-            bench::require(insert.insert(row) && sqlite3_step(prepared) == SQLITE_DONE, "the bare statements run");
-            sqlite3_reset(prepared);
+            for (const auto& message : messages)
+                bench::require(insert.insert(*message), "the bare insert runs");
+            sqlite3_bind_int64(count.get(), 1, std::ssize(messages));
+            sqlite3_bind_int64(count.get(), 2, last.msgId);
+            sqlite3_bind_int64(count.get(), 3, last.sendTimestamp);
+            sqlite3_bind_text(count.get(), 4, last.content.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(count.get(), 5, last.chatId.c_str(), -1, SQLITE_STATIC);
+            bench::require(sqlite3_step(count.get()) == SQLITE_DONE, "the bare update runs");
+            sqlite3_reset(count.get());
             insert.execute("commit");
         }
     });
+    bench::require(TqImMessageDao::instance()->CountWhere({}) == size.messages, "every message is stored");
+    return time;
 }
 
-int run(int argc, char** argv) {
-    const QCoreApplication application(argc, argv);
-    auto& events = *new test::WebEvents;
-    // The port's fixed rate would be all that is measured. The switchboard still waits for the client's receipts.
-    auto& platform = *new test::Platform({.recording = false, .pacesPushes = false});
-    CIMMessageBiz::instance();
-    platform.signIn();
-    bench::require(test::waitFor([&] { return events.count(MessageEvent::kSyncFinished) == 2; }), "the login settles");
+void measure(const Size& size) {
+    sandbox::Sandbox platform;
+    sandbox::generateAccount(*platform.world(), size.account);
+    platform.setLatency(kLatency);
+    test::Client client(platform);
+    // The first sign-in stores the account; each round then comes back to it.
+    client.start();
+    client.typeLogin(sandbox::kEmployee);
+    untilCaughtUp(platform, client, std::chrono::steady_clock::now());
+    const int rounds =
+        qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : kRounds;
     bench::compare(
-        "catch-up", 5, [&] { return pushAll(platform, events); }, storeBarely);
-    return 0;
+        fmt::format("catch-up{}", size.suffix), rounds,
+        [&] {
+            sandbox::generateOfflineMessages(*platform.world(), size.messages, size.chats);
+            const auto start = std::chrono::steady_clock::now();
+            client.start();
+            return untilCaughtUp(platform, client, start);
+        },
+        [&] { return storeBarely(size); });
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return test::runIsolated(argc, argv, test::Screen::Headless, [&] { return run(argc, argv); });
+    return test::runIsolated(argc, argv, test::Screen::Desktop, [&] {
+        const QCoreApplication application(argc, argv);
+        test::startPlatformServices();
+        measure(kTenth);
+        if (qEnvironmentVariableIsEmpty("BENCH_SMALL_ONLY"))
+            measure(kLarge);
+        return EXIT_SUCCESS;
+    });
 }

@@ -34,13 +34,6 @@ struct StoredFile {
 };
 
 using Connection = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
-using Prepared = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
-
-inline Prepared prepare(sqlite3* connection, const std::string& sql) {
-    sqlite3_stmt* statement = nullptr;
-    require(sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK, sql);
-    return {statement, sqlite3_finalize};
-}
 
 inline std::string textAt(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));

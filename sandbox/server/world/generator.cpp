@@ -220,6 +220,22 @@ void generateAccount(World& world, const AccountSize& size) {
     }
 }
 
+void generateOfflineMessages(World& world, int messages, int chats) {
+    std::vector<std::pair<Chat*, std::string>> receiving;
+    for (Chat& chat : world.chats | std::views::values) {
+        const auto other = std::ranges::find_if(chat.seats, [](const auto& seat) { return seat.first != kEmployee; });
+        if (std::ssize(receiving) < chats && chat.seats.contains(kEmployee) && !chat.messages.empty() &&
+            other != chat.seats.end())
+            receiving.emplace_back(&chat, other->first);
+    }
+    if (receiving.empty())
+        return;
+    for (int index = 0; index < messages; ++index) {
+        auto& [chat, speaker] = receiving[index % receiving.size()];
+        world.store(*chat, textMessage(world, speaker, fmt::format("离线消息 {}", index + 1)));
+    }
+}
+
 bool isGeneratedColleague(const Account& account) {
     return account.uid.size() > std::to_string(kIdsPerOrganisation).size();
 }

@@ -47,6 +47,10 @@ inline constexpr AccountSize kTenthAccount{
 /// of them unread. The colleagues in the chats have accounts, with the standard password. In place of the showcase.
 void generateAccount(World& world, const AccountSize& size);
 
+/// Messages from others that the employee has not seen, spread evenly over that many of the chats in the employee's
+/// list, as if they had come while the employee was away.
+void generateOfflineMessages(World& world, int messages, int chats);
+
 /// Whether the account is one that `generateAccount` made for a colleague.
 bool isGeneratedColleague(const Account& account);
 

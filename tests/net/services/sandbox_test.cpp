@@ -247,6 +247,23 @@ TEST_F(SandboxServices, GenerateAnAccountOfTheSizeAskedWithSomeChatsUnread) {
         EXPECT_EQ(chat.groupId != 0 || world->account(chat.peerId) != nullptr, true) << chat.peerId;
 }
 
+TEST_F(SandboxServices, GenerateOfflineMessagesUnreadAndSpreadOverTheChatsAsked) {
+    generateAccount(*platform.world(), {.singleChats = 10, .groups = 4, .colleagues = 100, .departments = 5});
+    become(kEmployee);
+    std::map<std::string, int> before;
+    for (const ChatRecord& chat : changedChats())
+        before[chat.peerId + std::to_string(chat.groupId)] = chat.unreadCount;
+    generateOfflineMessages(*platform.world(), 100, 8);
+    std::vector<int> added;
+    for (const ChatRecord& chat : changedChats()) {
+        if (const int more = chat.unreadCount - before.at(chat.peerId + std::to_string(chat.groupId)); more != 0)
+            added.push_back(more);
+    }
+    // 100 over 8 chats: four of them get one more than the others.
+    std::ranges::sort(added);
+    EXPECT_EQ(added, (std::vector{12, 12, 12, 12, 13, 13, 13, 13}));
+}
+
 TEST_F(SandboxServices, KeepFavouritesAndAttentionForEachUser) {
     const auto lists = [](const std::string& uid, int64_t knownVersion) {
         std::vector<CollectInfo> favourites;
