@@ -35,21 +35,6 @@ struct Size {
 constexpr Size kLarge{"", sandbox::kLargeAccount, 20000, 300};
 constexpr Size kTenth{"/tenth", sandbox::kTenthAccount, 2000, 30};
 
-int unreadOnServer(sandbox::Sandbox& platform) {
-    const auto world = platform.world();
-    int unread = 0;
-    for (const sandbox::Chat* chat : bench::employeeChats(*world))
-        unread += chat->unreadCount(sandbox::kEmployee);
-    return unread;
-}
-
-/// The counts in the chat list's badges, added up.
-int unreadShown(test::Client& client) {
-    const auto sum = bench::tryEvaluate(client, "[...document.querySelectorAll('#chat-list .badge')]"
-                                                ".reduce((sum, badge) => sum + Number(badge.textContent), 0)");
-    return sum && sum->is_number() ? sum->get<int>() : -1;
-}
-
 void end(test::Client& client) {
     client.process().terminate();
     bench::require(test::waitFor([&] { return client.home().processes().empty(); }), "the client does not end");
@@ -62,8 +47,8 @@ double untilCaughtUp(sandbox::Sandbox& platform, test::Client& client, std::chro
     const auto since = [&] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
     };
-    for (int shown = unreadShown(client); shown <= 0 || shown != unreadOnServer(platform);
-         shown = unreadShown(client)) {
+    for (int shown = bench::unreadShown(client); shown <= 0 || shown != bench::unreadOnServer(platform);
+         shown = bench::unreadShown(client)) {
         bench::require(since() < kLongestSync, "the client did not catch up");
         QTest::qWait(kPollMs);
     }

@@ -36,4 +36,20 @@ inline std::vector<const sandbox::Chat*> employeeChats(const sandbox::World& wor
     return chats;
 }
 
+/// The employee's unread messages as the server counts them.
+inline int unreadOnServer(sandbox::Sandbox& platform) {
+    const auto world = platform.world();
+    int unread = 0;
+    for (const sandbox::Chat* chat : employeeChats(*world))
+        unread += chat->unreadCount(sandbox::kEmployee);
+    return unread;
+}
+
+/// The counts in the chat list's badges, added up.
+inline int unreadShown(test::Client& client) {
+    const auto sum = bench::tryEvaluate(client, "[...document.querySelectorAll('#chat-list .badge')]"
+                                                ".reduce((sum, badge) => sum + Number(badge.textContent), 0)");
+    return sum && sum->is_number() ? sum->get<int>() : -1;
+}
+
 } // namespace bench

@@ -77,7 +77,10 @@ struct Times {
     std::vector<bench::StoredFile> stored;
 };
 
-Times signInOnce(sandbox::Sandbox& platform) {
+/// Follows a sign-in that `begin` sets off, and that starts at the time it returns, until the client has caught up,
+/// and then ends the client.
+Times followSignIn(sandbox::Sandbox& platform, test::Client& client,
+                   const std::function<std::chrono::steady_clock::time_point()>& begin) {
     const Goal goal = goalOf(platform);
     Times times;
     std::mutex callsMutex;
@@ -86,11 +89,7 @@ Times signInOnce(sandbox::Sandbox& platform) {
         times.calls.push_back(call);
         return sandbox::RpcFault();
     });
-    test::Client client(platform);
-    client.start();
-    client.typeLogin(sandbox::kEmployee);
-    // The login script has just pressed Return.
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = begin();
     const auto since = [&] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
     };
@@ -99,9 +98,10 @@ Times signInOnce(sandbox::Sandbox& platform) {
         QTest::qWait(kPollMs);
     }
     times.firstRows = since().count();
-    // The page opens the first chat, which reads it.
+    // The page opens the first chat, which reads it, and the server then counts it read too.
     while (bench::shown(client, bench::kChatRows) < goal.chats ||
            bench::shown(client, "#chat-list .badge") < goal.unread - 1 ||
+           bench::unreadShown(client) != bench::unreadOnServer(platform) ||
            listedMembers(client, goal) < goal.lastDepartmentMembers) {
         bench::require(since() < kLongestSync, "the client did not catch up");
         QTest::qWait(kPollMs);
@@ -113,6 +113,24 @@ Times signInOnce(sandbox::Sandbox& platform) {
     times.stored = bench::readStoredFiles(client.home().path());
     bench::require(bench::rowCount(times.stored) > 0, "the client stored rows");
     return times;
+}
+
+/// A first sign-in, from Return in the login window.
+Times signInFirst(sandbox::Sandbox& platform, test::Client& client) {
+    return followSignIn(platform, client, [&] {
+        client.start();
+        client.typeLogin(sandbox::kEmployee);
+        return std::chrono::steady_clock::now();
+    });
+}
+
+/// A sign-in that the client makes by itself as it starts, on what an earlier one stored.
+Times signInAgain(sandbox::Sandbox& platform, test::Client& client) {
+    return followSignIn(platform, client, [&] {
+        const auto start = std::chrono::steady_clock::now();
+        client.start();
+        return start;
+    });
 }
 
 /// From a key pressed in the search box, as soon as there is one, to the letter in the page, drawn.
@@ -237,6 +255,45 @@ double syncBarely(sandbox::Sandbox& platform, const Times& ours) {
     });
 }
 
+/// Rounds of ours and of the floors in turn, reported as "<name>" for the first rows and "<syncedName>" for the rest.
+void compareSignIns(const std::string& name, const std::string& syncedName, sandbox::Sandbox& platform,
+                    test::ChildProcess& view, const std::function<Times()>& signIn) {
+    std::vector<double> firstRows;
+    std::vector<double> synced;
+    std::vector<double> floor;
+    std::vector<double> syncedFloor;
+    // BENCH_ROUNDS takes fewer for a trial run.
+    const int rounds =
+        qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : kRounds;
+    for (int round = 0; round < rounds; ++round) {
+        const Times ours = signIn();
+        firstRows.push_back(ours.firstRows);
+        synced.push_back(ours.synced);
+        floor.push_back(signInBarely(platform, view));
+        syncedFloor.push_back(syncBarely(platform, ours));
+    }
+    bench::report(name, firstRows, floor);
+    bench::report(syncedName, synced, syncedFloor);
+}
+
+/// Each round, the day's changes come before the client starts again; the floor of its synchronisation makes the
+/// round's remote calls and inserts only the rows that changed.
+void compareNextDays(const char* suffix, sandbox::Sandbox& platform, test::ChildProcess& view) {
+    constexpr int kChangedDepartments = 20;
+    constexpr int kChangedChats = 50;
+    test::Client client(platform);
+    std::vector<bench::StoredFile> stored = signInFirst(platform, client).stored;
+    compareSignIns(fmt::format("next-day{}", suffix), fmt::format("next-day-synced{}", suffix), platform, view, [&] {
+        sandbox::generateNewcomers(*platform.world(), kChangedDepartments);
+        sandbox::generateOfflineMessages(*platform.world(), kChangedChats, kChangedChats);
+        Times times = signInAgain(platform, client);
+        std::vector<bench::StoredFile> after = std::move(times.stored);
+        times.stored = bench::changedRows(stored, after);
+        stored = std::move(after);
+        return times;
+    });
+}
+
 void measure(const char* suffix, const sandbox::AccountSize& size) {
     sandbox::Sandbox platform;
     sandbox::generateAccount(*platform.world(), size);
@@ -250,29 +307,12 @@ void measure(const char* suffix, const sandbox::AccountSize& size) {
 
     test::ChildProcess view(QCoreApplication::applicationFilePath(), {bench::kBareRowsSwitch});
     bench::require(view.nextLine() == "loaded", "the bare view has no page");
-    std::vector<Times> ours;
-    std::vector<double> floor;
-    std::vector<double> syncedFloor;
-    // BENCH_ROUNDS takes fewer for a trial run.
-    const int rounds =
-        qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : kRounds;
-    for (int round = 0; round < rounds; ++round) {
-        ours.push_back(signInOnce(platform));
-        floor.push_back(signInBarely(platform, view));
-        syncedFloor.push_back(syncBarely(platform, ours.back()));
-        // Only the figures stay.
-        ours.back().calls = {};
-        ours.back().stored = {};
-    }
-    std::vector<double> firstRows;
-    std::vector<double> synced;
-    for (const Times& times : ours) {
-        firstRows.push_back(times.firstRows);
-        synced.push_back(times.synced);
-    }
-    bench::report(fmt::format("sign-in{}", suffix), firstRows, floor);
-    bench::report(fmt::format("synced{}", suffix), synced, syncedFloor);
+    compareSignIns(fmt::format("sign-in{}", suffix), fmt::format("synced{}", suffix), platform, view, [&] {
+        test::Client client(platform);
+        return signInFirst(platform, client);
+    });
     bench::report(fmt::format("key-while-syncing{}", suffix), typeWhileSyncing(platform), {});
+    compareNextDays(suffix, platform, view);
 }
 
 } // namespace

@@ -8,13 +8,18 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <map>
 #include <memory>
+#include <set>
+#include <tuple>
 #include <variant>
 
 namespace bench {
 
 struct Blob {
     std::string bytes;
+
+    friend auto operator<=>(const Blob&, const Blob&) = default;
 };
 using Value = std::variant<std::monostate, int64_t, double, std::string, Blob>;
 
@@ -96,6 +101,24 @@ inline std::vector<StoredFile> readStoredFiles(const QString& folder) {
                       [](const StoredTable& table) { return table.rows.empty(); });
     }
     return files;
+}
+
+/// The rows of `after` that `before` does not have as they are, with the tables and files that have any.
+inline std::vector<StoredFile> changedRows(const std::vector<StoredFile>& before, std::vector<StoredFile> after) {
+    std::map<std::tuple<std::string, std::string, std::string>, std::set<std::vector<Value>>> earlier;
+    for (const StoredFile& file : before) {
+        for (const StoredTable& table : file.tables)
+            earlier[{file.userKey, file.name, table.name}].insert(table.rows.begin(), table.rows.end());
+    }
+    for (StoredFile& file : after) {
+        for (StoredTable& table : file.tables) {
+            const auto& known = earlier[{file.userKey, file.name, table.name}];
+            std::erase_if(table.rows, [&](const std::vector<Value>& row) { return known.contains(row); });
+        }
+        std::erase_if(file.tables, [](const StoredTable& table) { return table.rows.empty(); });
+    }
+    std::erase_if(after, [](const StoredFile& file) { return file.tables.empty(); });
+    return after;
 }
 
 inline size_t rowCount(const std::vector<StoredFile>& files) {

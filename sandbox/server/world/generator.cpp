@@ -1,5 +1,6 @@
 #include "sandbox/server/world/generator.h"
 
+#include <algorithm>
 #include <array>
 #include <fmt/format.h>
 #include <random>
@@ -234,6 +235,19 @@ void generateOfflineMessages(World& world, int messages, int chats) {
         auto& [chat, speaker] = receiving[index % receiving.size()];
         world.store(*chat, textMessage(world, speaker, fmt::format("离线消息 {}", index + 1)));
     }
+}
+
+void generateNewcomers(World& world, int departments) {
+    Organisation& organisation = world.organisations.at(kOrganisation);
+    int64_t uid = 0;
+    for (const auto& members : organisation.members | std::views::values) {
+        for (const KVNS::OrgUserInfo& member : members)
+            uid = std::max(uid, member.uid);
+    }
+    std::minstd_rand random(static_cast<unsigned>(uid));
+    auto department = organisation.departments.rbegin();
+    for (int count = 0; count < departments && department != organisation.departments.rend(); ++count, ++department)
+        organisation.place(generateMember(random, ++uid, department->first));
 }
 
 bool isGeneratedColleague(const Account& account) {

@@ -51,6 +51,9 @@ void generateAccount(World& world, const AccountSize& size);
 /// list, as if they had come while the employee was away.
 void generateOfflineMessages(World& world, int messages, int chats);
 
+/// A new member in each of the last departments of the employee's organisation, as a day's changes to the directory.
+void generateNewcomers(World& world, int departments);
+
 /// Whether the account is one that `generateAccount` made for a colleague.
 bool isGeneratedColleague(const Account& account);
 

@@ -264,6 +264,23 @@ TEST_F(SandboxServices, GenerateOfflineMessagesUnreadAndSpreadOverTheChatsAsked)
     EXPECT_EQ(added, (std::vector{12, 12, 12, 12, 13, 13, 13, 13}));
 }
 
+TEST_F(SandboxServices, GenerateNewcomersInTheLastDepartments) {
+    generateAccount(*platform.world(), {.colleagues = 40, .departments = 8});
+    const auto sizes = [&] {
+        std::vector<size_t> counts;
+        const auto world = platform.world();
+        const Organisation& organisation = world->organisations.at(kOrganisation);
+        for (const int64_t deptId : organisation.departments | std::views::keys)
+            counts.push_back(organisation.members.contains(deptId) ? organisation.members.at(deptId).size() : 0);
+        return counts;
+    };
+    std::vector<size_t> expected = sizes();
+    generateNewcomers(*platform.world(), 3);
+    for (size_t& count : expected | std::views::drop(expected.size() - 3))
+        ++count;
+    EXPECT_EQ(sizes(), expected);
+}
+
 TEST_F(SandboxServices, KeepFavouritesAndAttentionForEachUser) {
     const auto lists = [](const std::string& uid, int64_t knownVersion) {
         std::vector<CollectInfo> favourites;
