@@ -1,4 +1,6 @@
-// 1 GiB up to the cloud disk and down again, against md5sum and two curl commands. The sandbox forgets it each round.
+// 1 GiB up to the cloud disk and down again, and a tenth of that, against the same digest and a bare libcurl upload
+// and download with the same buffers as ours: the file read in the same pieces for its digest, and libcurl's buffers
+// of the same size each way. The sandbox forgets the file each round.
 
 #include "bench/support/comparison.h"
 #include "business/filetransfer/file_transfer_biz.h"
@@ -8,8 +10,16 @@
 #include "tests/support/wait.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 
+#include <fmt/format.h>
+
+#include <array>
+#include <cstdio>
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <cryptopp/md5.h>
+#include <curl/curl.h>
 #include <sys/resource.h>
 
 using namespace std::chrono_literals;
@@ -17,8 +27,66 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kMiB = 1024 * 1024;
-constexpr int64_t kFileSize = 1024 * kMiB;
+constexpr int64_t kLargeFile = 1024 * kMiB;
 constexpr int kPersonalSpace = 1;
+constexpr int kRounds = 5;
+// Those of the file digest and of our HTTP exchanges.
+constexpr size_t kDigestPiece = 64 * 1024;
+constexpr long kCurlBuffer = 512 * 1024;
+
+using File = std::unique_ptr<FILE, decltype(&std::fclose)>;
+
+File openFile(const QString& path, const char* mode) {
+    File file(std::fopen(path.toLocal8Bit().constData(), mode), std::fclose);
+    bench::require(file != nullptr, "the file opens");
+    return file;
+}
+
+std::string md5Of(const QString& path) {
+    const File file = openFile(path, "rb");
+    CryptoPP::Weak::MD5 hash;
+    std::array<CryptoPP::byte, kDigestPiece> piece;
+    for (size_t size = 0; (size = std::fread(piece.data(), 1, piece.size(), file.get())) > 0;)
+        hash.Update(piece.data(), size);
+    std::array<CryptoPP::byte, CryptoPP::Weak::MD5::DIGESTSIZE> digest;
+    hash.Final(digest.data());
+    return QByteArray(reinterpret_cast<const char*>(digest.data()), digest.size()).toHex().toStdString();
+}
+
+size_t readInto(char* bytes, size_t size, size_t count, void* file) {
+    return std::fread(bytes, size, count, static_cast<FILE*>(file));
+}
+
+size_t writeFrom(char* bytes, size_t size, size_t count, void* file) {
+    return file != nullptr ? std::fwrite(bytes, size, count, static_cast<FILE*>(file)) : size * count;
+}
+
+/// A POST of the whole file, or a GET into it, with nothing but libcurl.
+void exchangeBarely(const std::string& url, const std::string& cookie, const QString& path, bool upload) {
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(curl_slist_append(nullptr, "Expect:"),
+                                                                              curl_slist_free_all);
+    const File file = openFile(path, upload ? "rb" : "wb");
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl.get(), CURLOPT_COOKIE, cookie.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl.get(), CURLOPT_BUFFERSIZE, kCurlBuffer);
+    if (upload) {
+        curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
+        curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{QFileInfo(path).size()});
+        curl_easy_setopt(curl.get(), CURLOPT_UPLOAD_BUFFERSIZE, kCurlBuffer);
+        curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, readInto);
+        curl_easy_setopt(curl.get(), CURLOPT_READDATA, file.get());
+    }
+    // The upload's answer is not kept.
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, writeFrom);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, upload ? nullptr : file.get());
+    long status = 0;
+    bench::require(curl_easy_perform(curl.get()) == CURLE_OK &&
+                       curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200,
+                   "the bare exchange succeeds");
+}
 
 void runProgram(const QString& program, const QStringList& arguments) {
     QProcess process;
@@ -34,13 +102,17 @@ long peakResidentKiB() {
 
 class RoundTrip {
 public:
-    RoundTrip() {
-        platform_.signIn();
+    explicit RoundTrip(test::Platform& platform) : platform_(platform) {}
+
+    void makeFile(int64_t size) {
+        size_ = size;
         const QByteArray block = test::randomBytes(kMiB);
         QFile file(source_);
-        file.open(QIODevice::WriteOnly);
-        while (file.pos() < kFileSize)
-            bench::require(file.write(block) == kMiB, "the file is written");
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        while (file.pos() < size) {
+            const qint64 piece = std::min<qint64>(kMiB, size - file.pos());
+            bench::require(file.write(block.constData(), piece) == piece, "the file is written");
+        }
     }
 
     double ours() {
@@ -49,16 +121,16 @@ public:
 
     /// The addresses are taken straight from the sandbox, without a remote call.
     double floor() {
-        const QString cookie = QString::fromStdString(LoginContext::current().cookieText());
-        const QStringList curl{"--silent", "--fail", "--noproxy", "*", "--header", "Expect:", "--cookie", cookie};
+        const std::string cookie = LoginContext::current().cookieText();
         return measure([&] {
-            runProgram("md5sum", {source_});
-            auto& file = platform_.files()->announce({.owner = sandbox::kEmployee, .size = kFileSize});
-            const QString to = QString::fromStdString(platform_.files()->uploadUrl(file));
-            runProgram("curl", curl + QStringList{"--request", "POST", "--upload-file", source_, to});
+            bench::require(md5Of(source_).size() == 2 * CryptoPP::Weak::MD5::DIGESTSIZE, "the digest is taken");
+            auto& file = platform_.files()->announce({.owner = sandbox::kEmployee, .size = size_});
+            // Taken apart from the exchanges, which the sandbox's lock would otherwise hold up.
+            const std::string to = platform_.files()->uploadUrl(file);
+            exchangeBarely(to, cookie, source_, true);
             bench::require(platform_.files()->endUpload(file, true), "the whole file has arrived");
-            const QString from = QString::fromStdString(platform_.files()->downloadUrl(file, sandbox::kEmployee));
-            runProgram("curl", curl + QStringList{"--output", copy_, from});
+            const std::string from = platform_.files()->downloadUrl(file, sandbox::kEmployee);
+            exchangeBarely(from, cookie, copy_, false);
         });
     }
 
@@ -86,19 +158,30 @@ private:
         return task->fileId;
     }
 
-    test::Platform platform_{{.recording = false}};
+    test::Platform& platform_;
+    int64_t size_ = 0;
     const QString source_ = test::scratchPath("source.bin");
     const QString copy_ = test::scratchPath("copy.bin");
 };
 
 int run(int argc, char** argv) {
     const QCoreApplication application(argc, argv);
-    RoundTrip trip;
-    const long before = peakResidentKiB();
-    bench::compare(
-        "transfer", 3, [&] { return trip.ours(); }, [&] { return trip.floor(); });
-    std::printf("transfer peak resident memory grew by %.1f MiB, the sandbox's included\n",
-                static_cast<double>(peakResidentKiB() - before) / 1024);
+    test::Platform platform({.recording = false});
+    platform.signIn();
+    RoundTrip trip(platform);
+    const int rounds =
+        qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : kRounds;
+    std::vector<std::pair<const char*, int64_t>> sizes{{"/tenth", kLargeFile / 10}};
+    if (qEnvironmentVariableIsEmpty("BENCH_SMALL_ONLY"))
+        sizes.emplace_back("", kLargeFile);
+    for (const auto& [suffix, size] : sizes) {
+        trip.makeFile(size);
+        const long before = peakResidentKiB();
+        bench::compare(
+            fmt::format("transfer{}", suffix), rounds, [&] { return trip.ours(); }, [&] { return trip.floor(); });
+        fmt::print("transfer{} peak resident memory grew by {:.1f} MiB, the sandbox's included\n", suffix,
+                   static_cast<double>(peakResidentKiB() - before) / 1024);
+    }
     return 0;
 }
 
