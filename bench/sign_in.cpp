@@ -311,8 +311,8 @@ void measure(const char* suffix, const sandbox::AccountSize& size) {
         test::Client client(platform);
         return signInFirst(platform, client);
     });
-    bench::report(fmt::format("key-while-syncing{}", suffix), typeWhileSyncing(platform), {});
     compareNextDays(suffix, platform, view);
+    bench::report(fmt::format("key-while-syncing{}", suffix), typeWhileSyncing(platform), {});
 }
 
 } // namespace
