@@ -1,5 +1,6 @@
 // Two real clients, on the sandbox's page, write to each other for a long while over a connection that breaks, lags and
-// garbles; one of them is killed or stopped for a while now and then, and the renderers of the pages die now and then.
+// garbles, and now and then goes silent; one of them is killed or stopped for a while now and then, the renderers of
+// the pages die now and then, and now and then a user's disk is full for a while. Both users have a large account.
 // Afterwards every message that the platform accepted has to be stored exactly once on both sides, and every other one
 // has to be shown as failed by its sender. SOAK_MINUTES sets the length of the load after warm-up (10), and shortens
 // the warm-up's load when it is shorter. SOAK_SEED repeats the choices of the run that printed it.
@@ -15,6 +16,8 @@
 #include "tests/support/isolation.h"
 #include "tests/support/wait.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <fmt/format.h>
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <csignal>
 #include <random>
+#include <sys/statvfs.h>
 #include <tuple>
 
 using nlohmann::json;
@@ -45,6 +49,8 @@ constexpr int kEarlierMessages = 20000;
 // any code of ours: the page reads a page of its chat that many times before the figures are first taken.
 constexpr int kWarmUpCalls = 30000;
 constexpr auto kSettling = 180s;
+// On the large account the first login's catch-up takes minutes.
+constexpr auto kFirstCatchUp = 15min;
 // Even at rest, the client's memory swings with its return of free pages to the system every 30 s and after each
 // login's catch-up. The figures are those of the sample with the least own memory of these, which span more than
 // one return, so that each set of figures meets the client at the same point of that swing; the highest is shown
@@ -80,6 +86,17 @@ constexpr double kCorrupt = 0.01;
 constexpr double kDelay = 0.05;
 constexpr std::pair kDelayMs{50, 3000};
 constexpr double kRefusedUpload = 0.05;
+// A link that stays open but carries nothing, as behind a dead router, for longer than a send waits for its answer.
+constexpr std::pair kSilencePause{40000, 120000};
+constexpr std::pair kSilenceLength{5000, 60000};
+// Each user's files live on a disk of their own, which is full now and then for a while: the disk shrinks to what
+// its files take, so that no filler has to take up the machine's memory.
+constexpr auto kDiskSize = "4g";
+constexpr std::pair kDiskFullPause{60000, 180000};
+constexpr std::pair kDiskFullLength{5000, 40000};
+constexpr uint64_t kDiskFullMargin = 64 * 1024;
+constexpr int kShrinkAttempts = 20;
+constexpr char kNoticeTitle[] = "提示";
 
 // What the soak adds to the sandbox's page that each client shows: it carries out the bridge calls that it is given
 // and reports their answers and the events that it hears, beside all that the page does for itself. Calls run side by
@@ -276,6 +293,8 @@ struct Side {
     std::set<int64_t> uploads;
 
     std::string chatId() const { return "u" + peer; }
+    /// Where the client keeps the user's files, on a disk of their own when one could be mounted.
+    QString dataFolder() const { return client.home().path("home/.local/share"); }
 };
 
 class Soak {
@@ -285,6 +304,8 @@ public:
           sides_{{{.uid = sandbox::kEmployee, .peer = sandbox::kColleague, .client = test::Client(platform)},
                   {.uid = sandbox::kColleague, .peer = sandbox::kEmployee, .client = test::Client(platform)}}},
           chance_(seed) {}
+
+    ~Soak();
 
     int run();
 
@@ -309,6 +330,14 @@ private:
     int64_t orderSend(Side& side, int64_t seqId, int type, const std::string& text, const std::string& extdata);
     void injectFaults();
     void stopFaults();
+    /// Has the connections that the side has now carry nothing until `speak`.
+    void silence(const Side& side);
+    void speak();
+    /// Gives each user's files a disk of their own; false where none can be mounted.
+    bool mountDisks();
+    /// Leaves the side's disk no more room than its files take, until `makeRoom`.
+    void fillDisk(Side& side);
+    void makeRoom();
     bool settled() const;
     size_t synchronisations(const Side& side) const;
     void signInUndisturbed();
@@ -332,6 +361,12 @@ private:
     int sleeps_ = 0;
     int rendererCrashes_ = 0;
     int drops_ = 0;
+    int silences_ = 0;
+    int fullDisks_ = 0;
+    bool ownDisks_ = false;
+    std::vector<int> silent_;
+    /// The side whose disk is full.
+    Side* full_ = nullptr;
     std::atomic<int> faults_ = 0;
 };
 
@@ -478,6 +513,59 @@ void Soak::injectFaults() {
 void Soak::stopFaults() {
     platform_.rpc().intercept(nullptr);
     platform_.http().intercept(sandbox::FileStore::kUploadPath, nullptr);
+    speak();
+    makeRoom();
+}
+
+void Soak::silence(const Side& side) {
+    for (const int peer : platform_.switchboard()->peersOf(side.uid)) {
+        platform_.rpc().setSilent(peer, true);
+        silent_.push_back(peer);
+    }
+    silences_ += !silent_.empty();
+}
+
+void Soak::speak() {
+    for (const int peer : std::exchange(silent_, {}))
+        platform_.rpc().setSilent(peer, false);
+}
+
+bool Soak::mountDisks() {
+    for (const Side& side : sides_) {
+        if (QProcess::execute(
+                "mount", {"-t", "tmpfs", "-o", QString("size=%1").arg(kDiskSize), "tmpfs", side.dataFolder()}) != 0)
+            return false;
+    }
+    return true;
+}
+
+void Soak::fillDisk(Side& side) {
+    const QString folder = side.dataFolder();
+    for (int attempt = 0; attempt < kShrinkAttempts; ++attempt) {
+        struct statvfs disk {};
+        bench::require(::statvfs(QFile::encodeName(folder).constData(), &disk) == 0, "the disk cannot be read");
+        const uint64_t used = (disk.f_blocks - disk.f_bfree) * disk.f_frsize;
+        // Refused when the files have grown beyond that meanwhile.
+        if (QProcess::execute("mount", {"-o", QString("remount,size=%1").arg(used + kDiskFullMargin), folder}) == 0) {
+            full_ = &side;
+            ++fullDisks_;
+            return;
+        }
+    }
+}
+
+void Soak::makeRoom() {
+    if (full_ == nullptr)
+        return;
+    bench::require(QProcess::execute("mount", {"-o", QString("remount,size=%1").arg(kDiskSize), full_->dataFolder()}) ==
+                       0,
+                   "the full disk cannot be given room again");
+    // As the user would, once they have made room.
+    if (full_->running && full_->asleep.empty()) {
+        for (const QString& notice : full_->client.windows(kNoticeTitle))
+            full_->client.xdotool({"windowactivate", "--sync", notice, "key", "Escape"});
+    }
+    full_ = nullptr;
 }
 
 /// Every call has its answer, and every upload its end, but for what a killed client took with it.
@@ -616,8 +704,8 @@ void Soak::judge() {
             figures += fmt::format(" {}={}", kVerdictNames[static_cast<size_t>(verdict)], count);
         fmt::print("soak from {}:{}\n", uid, figures);
     }
-    fmt::print("soak files={} kills={} sleeps={} renderer-crashes={} drops={} faults={}\n", filesStarted_, kills_,
-               sleeps_, rendererCrashes_, drops_, faults_.load());
+    fmt::print("soak files={} kills={} sleeps={} renderer-crashes={} drops={} silences={} full-disks={} faults={}\n",
+               filesStarted_, kills_, sleeps_, rendererCrashes_, drops_, silences_, fullDisks_, faults_.load());
 }
 
 void Soak::traceInLogs(const std::string& seqId) const {
@@ -672,8 +760,12 @@ void Soak::printFigures(const char* when) {
 }
 
 void Soak::warmUp() {
+    ownDisks_ = mountDisks();
+    if (!ownDisks_)
+        fmt::print("soak: no disk of their own for the users' files can be mounted here, so none is ever full\n");
     {
         const auto world = platform_.world();
+        sandbox::generateAccount(*world, sandbox::kLargeAccount);
         sandbox::generateHistory(*world, world->singleChat(sandbox::kEmployee, sandbox::kColleague), kEarlierMessages);
     }
     test::installAgent(sides_[0].client.home().path("bin"));
@@ -685,7 +777,8 @@ void Soak::warmUp() {
         side.running = true;
     }
     for (const Side& side : sides_)
-        bench::require(test::waitFor([&] { return synchronisations(side) > 0; }, kSettling), "the first login settles");
+        bench::require(test::waitFor([&] { return synchronisations(side) > 0; }, kFirstCatchUp),
+                       "the first login settles");
     // The agent's ports are the machine's, so only the measured client has one.
     bench::require(test::waitFor([&] {
                        return std::ranges::any_of(sides_[0].client.processes(),
@@ -708,7 +801,9 @@ void Soak::load(Clock::duration length) {
     Clock::time_point nextDrop = Clock::now() + std::chrono::milliseconds(chance_.between(kDropPause));
     Clock::time_point nextKill = Clock::now() + std::chrono::milliseconds(chance_.between(kKillPause));
     Clock::time_point nextCrash = Clock::now() + std::chrono::milliseconds(chance_.between(kRendererCrashPause));
-    Clock::time_point restart;
+    Clock::time_point nextSilence = Clock::now() + std::chrono::milliseconds(chance_.between(kSilencePause));
+    Clock::time_point nextFullDisk = Clock::now() + std::chrono::milliseconds(chance_.between(kDiskFullPause));
+    Clock::time_point restart, spoken, roomMade;
     for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
         for (Side& side : sides_) {
             // A sleeping machine's user does not write either.
@@ -731,6 +826,20 @@ void Soak::load(Clock::duration length) {
             drops_ += !peers.empty();
             nextDrop = now + std::chrono::milliseconds(chance_.between(kDropPause));
         }
+        if (silent_.empty() && now >= nextSilence) {
+            silence(sides_[chance_.between({0, 1})]);
+            spoken = now + std::chrono::milliseconds(chance_.between(kSilenceLength));
+            nextSilence = spoken + std::chrono::milliseconds(chance_.between(kSilencePause));
+        } else if (!silent_.empty() && now >= spoken) {
+            speak();
+        }
+        if (ownDisks_ && full_ == nullptr && now >= nextFullDisk) {
+            fillDisk(sides_[chance_.between({0, 1})]);
+            roomMade = now + std::chrono::milliseconds(chance_.between(kDiskFullLength));
+            nextFullDisk = roomMade + std::chrono::milliseconds(chance_.between(kDiskFullPause));
+        } else if (full_ != nullptr && now >= roomMade) {
+            makeRoom();
+        }
         if (now >= nextCrash) {
             crashRenderer();
             nextCrash = Clock::now() + std::chrono::milliseconds(chance_.between(kRendererCrashPause));
@@ -745,10 +854,14 @@ void Soak::load(Clock::duration length) {
                 restart = now + std::chrono::milliseconds(chance_.between(kDowntime));
             }
         } else if ((!victim.running || !victim.asleep.empty()) && now >= restart) {
-            if (victim.running)
+            if (victim.running) {
                 wake(victim);
-            else
+            } else {
+                // A user whose disk is full makes room before starting the client again.
+                if (full_ == &victim)
+                    makeRoom();
                 start(victim);
+            }
             nextKill = Clock::now() + std::chrono::milliseconds(chance_.between(kKillPause));
         }
         QTest::qWait(50);
@@ -774,6 +887,14 @@ void Soak::quieten() {
         }
     }
     signInUndisturbed();
+}
+
+Soak::~Soak() {
+    // The clients may still hold files there; the disks go once they have let go.
+    if (ownDisks_) {
+        for (const Side& side : sides_)
+            QProcess::execute("umount", {"--lazy", side.dataFolder()});
+    }
 }
 
 int Soak::run() {
