@@ -55,6 +55,8 @@ constexpr auto kFirstCatchUp = 15min;
 // login's catch-up. The figures are those of the sample with the least own memory of these, which span more than
 // one return, so that each set of figures meets the client at the same point of that swing; the highest is shown
 // beside them.
+// What a failure shows of the client's log.
+constexpr int kLogLinesShown = 60;
 constexpr int kSamples = 17;
 constexpr auto kSampleEvery = 2s;
 constexpr char kHomePage[] = "/ai-agent-new/";
@@ -593,8 +595,12 @@ void Soak::signInUndisturbed() {
             platform_.rpc().close(peer);
     }
     for (const Side& side : sides_) {
-        bench::require(test::waitFor([&] { return synchronisations(side) > before[side.uid]; }, kSettling),
-                       "no synchronisation after a login over a sound connection");
+        if (test::waitFor([&] { return synchronisations(side) > before[side.uid]; }, kSettling))
+            continue;
+        const QList<QByteArray> lines = side.client.log().split('\n');
+        for (qsizetype line = std::max<qsizetype>(0, lines.size() - kLogLinesShown); line < lines.size(); ++line)
+            fmt::print(stderr, "  {}: {}\n", side.uid, lines[line].toStdString());
+        bench::require(false, fmt::format("no synchronisation of {} after a login over a sound connection", side.uid));
     }
 }
 
@@ -884,6 +890,10 @@ void Soak::quieten() {
         for (const Send& send : sends_) {
             if (!send.mayBeCutOff && !pages_.answer(send.orderId))
                 fmt::print(stderr, "no answer to the send of {} from {}\n", send.seqId, send.from);
+        }
+        for (const Side& side : sides_) {
+            for (const int64_t upload : side.uploads)
+                fmt::print(stderr, "no end to the upload of {} from {}\n", upload, side.uid);
         }
     }
     signInUndisturbed();
