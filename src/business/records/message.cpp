@@ -10,22 +10,19 @@ using JSONHelper::JsonForm;
 
 namespace {
 
-/// From a TQMessage or a row.
-template <class Source>
+/// From a TQMessage or a row. The page's names differ from the stored ones, and the detail is all renamed or
+/// written as text.
+template <class Source, class... Exceptions>
 void copyShownFields(TQUIMessage& target, const Source& source) {
+    using Fields::Renamed;
+    using Self = TQUIMessage;
+    Fields::copyFields<
+        Renamed<&Self::msgType, &Source::msgMainType>, Renamed<&Self::fromUserId, &Source::fromUid>,
+        Renamed<&Self::localPath, &Source::attachmentLocalPath>, Renamed<&Self::needFeedBack, &Source::needFeedback>,
+        Renamed<&Self::isBida, &Source::isToBeArriveMsg>, Renamed<&Self::unreadCount, &Source::unreadUserCount>,
+        Renamed<&Self::originMessage, &Source::originMsg>, Exceptions...>(target, source);
     target.msgIdText = std::to_string(source.msgId);
     target.sendTime = std::to_string(source.sendTimestamp);
-    target.msgType = source.msgMainType;
-    target.msgState = source.msgState;
-    target.chatId = source.chatId;
-    target.fromUserId = source.fromUid;
-    target.fromUserName = source.fromUserName;
-    target.localPath = source.attachmentLocalPath;
-    target.needFeedBack = source.needFeedback;
-    target.isBida = source.isToBeArriveMsg;
-    target.unreadCount = source.unreadUserCount;
-    target.hasRead = source.hasRead;
-    target.originMessage = source.originMsg;
     target.detail.seqId = std::to_string(source.sequence);
     target.detail.type = source.msgType;
     target.detail.userName = source.fromUserName;
@@ -48,15 +45,19 @@ KVNDB::TqImMessage TQMessage::toRow() const {
     return row;
 }
 
-TQUIMessage::TQUIMessage(const TQMessage& message)
-    : chatName(message.chatName), senderId(message.senderId), nickName(message.nickName) {
-    copyShownFields(*this, message);
+TQUIMessage::TQUIMessage(const TQMessage& message) {
+    // Whoever makes it from a message sets these where it needs them.
+    copyShownFields<TQMessage, Fields::NotCopied<&TQUIMessage::content, &TQUIMessage::atUnread, &TQUIMessage::msgId>>(
+        *this, message);
+    // A message does not store these, and the copy reads only what it stores.
+    chatName = message.chatName;
+    nickName = message.nickName;
 }
 
-TQUIMessage::TQUIMessage(const KVNDB::TqImMessage& row)
-    : content(row.content), hasAcked(row.readState == KVNS::ReadReceiptBody::Read), msgReadStatus(row.msgReadStatus),
-      atUnread(row.atUnread), msgId(row.msgId) {
-    copyShownFields(*this, row);
+TQUIMessage::TQUIMessage(const KVNDB::TqImMessage& row) {
+    // The lists of stored messages have never given the pages a sender's id.
+    copyShownFields<KVNDB::TqImMessage, Fields::NotCopied<&TQUIMessage::senderId>>(*this, row);
+    hasAcked = row.readState == KVNS::ReadReceiptBody::Read;
 }
 
 const JsonForm& TQUIMessage::jsonForm() const {

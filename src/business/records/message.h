@@ -95,14 +95,8 @@ struct TQUIMessageDetail : JSONHelper::Json_SerializeBase {
     std::string extdata;
 };
 
-/// A message as the pages see it.
-struct TQUIMessage : JSONHelper::Json_SerializeBase {
-    TQUIMessage() = default;
-    /// Leaves `content`, `createTime`, `hasAcked`, `msgReadStatus`, `atUnread` and `msgId` to the caller.
-    explicit TQUIMessage(const TQMessage& message);
-    explicit TQUIMessage(const KVNDB::TqImMessage& row);
-    const JSONHelper::JsonForm& jsonForm() const override;
-
+/// The data of a TQUIMessage, apart from its JSON form so that its field list can be checked.
+struct TQUIMessageFields {
     /// The kind of message; the content's type is in `detail`.
     int32_t msgType = 0;
     int32_t msgState = 0;
@@ -130,4 +124,21 @@ struct TQUIMessage : JSONHelper::Json_SerializeBase {
     // These do not reach the pages.
     bool atUnread = false;
     int64_t msgId = 0;
+
+    using Self = TQUIMessageFields;
+    static constexpr auto kFields =
+        std::tuple{&Self::msgType,       &Self::msgState,    &Self::chatId,   &Self::chatName,   &Self::fromUserId,
+                   &Self::fromUserName,  &Self::msgIdText,   &Self::senderId, &Self::localPath,  &Self::nickName,
+                   &Self::content,       &Self::detail,      &Self::sendTime, &Self::createTime, &Self::originMessage,
+                   &Self::needFeedBack,  &Self::unreadCount, &Self::hasRead,  &Self::isBida,     &Self::hasAcked,
+                   &Self::msgReadStatus, &Self::atUnread,    &Self::msgId};
+};
+
+/// A message as the pages see it.
+struct TQUIMessage : JSONHelper::Json_SerializeBase, TQUIMessageFields {
+    TQUIMessage() = default;
+    /// Leaves `content`, `createTime`, `hasAcked`, `msgReadStatus`, `atUnread` and `msgId` to the caller.
+    explicit TQUIMessage(const TQMessage& message);
+    explicit TQUIMessage(const KVNDB::TqImMessage& row);
+    const JSONHelper::JsonForm& jsonForm() const override;
 };
