@@ -1,5 +1,6 @@
 #include "business/message/reactions.h"
 
+#include "base/field_list.h"
 #include "base/log.h"
 #include "business/message/group_keeper.h"
 #include "business/message/message_biz.h"
@@ -27,21 +28,21 @@ template <class Reaction>
 TqEmojiExMessage rowOf(const std::string& chatId, const std::string& uid, const Reaction& reaction, bool isAdd,
                        int64_t msgId, int64_t sendTime) {
     const EmojiText& text = reaction.emojiText;
-    return {.chatId = chatId,
-            .uid = uid,
-            .userName = reaction.userName,
-            .type = reaction.type,
-            .seqId = reaction.seqId,
-            .sendTime = sendTime,
-            .msgId = msgId,
-            .masterId = reaction.masterId,
-            .isAdd = isAdd,
-            .emojiType = reaction.emojiType,
-            .gifName = reaction.gifName,
-            .color = text.color,
-            .content = text.content,
-            .uKey = jsonDump({reaction.emojiType, reaction.gifName, text.id, text.content}),
-            .textId = text.id};
+    // The text is nested in the record, and its id is not the row's.
+    TqEmojiExMessage row{.chatId = chatId,
+                         .uid = uid,
+                         .sendTime = sendTime,
+                         .msgId = msgId,
+                         .isAdd = isAdd,
+                         .color = text.color,
+                         .content = text.content,
+                         .uKey = jsonDump({reaction.emojiType, reaction.gifName, text.id, text.content}),
+                         .textId = text.id};
+    // The arguments win over a record's own sender, time and flag.
+    Fields::copyFields<
+        Fields::NotCopied<&TqEmojiExMessage::uid, &TqEmojiExMessage::sendTime, &TqEmojiExMessage::isAdd>>(row,
+                                                                                                          reaction);
+    return row;
 }
 
 /// A withdrawn reaction keeps its row, so that a push of its adding which comes late does not bring it back.
