@@ -3,10 +3,8 @@
 #include "business/records/member_info.h"
 #include "net/services/group_records.h"
 
-/// A group with its settings, as the pages see it.
-struct TQGroup : JSONHelper::Json_SerializeBase {
-    const JSONHelper::JsonForm& jsonForm() const override;
-
+/// The data of a TQGroup, apart from its JSON form so that its field list can be checked.
+struct TQGroupFields {
     std::string creatorId;
     std::string creatorName;
     std::string groupName;
@@ -45,6 +43,24 @@ struct TQGroup : JSONHelper::Json_SerializeBase {
     std::string orgIdText;
     std::string groupIdText;
     std::vector<std::string> matchedUsers;
+
+    using Self = TQGroupFields;
+    static constexpr auto kFields = std::tuple{&Self::creatorId,      &Self::creatorName,    &Self::groupName,
+                                               &Self::groupId,        &Self::avatarUser,     &Self::storedGroupAvatar,
+                                               &Self::groupRemark,    &Self::allMemberCount, &Self::disabled,
+                                               &Self::isMute,         &Self::isTopGroup,     &Self::backMask,
+                                               &Self::type,           &Self::isSecurity,     &Self::orgId,
+                                               &Self::departmentId,   &Self::groupNotice,    &Self::groupToken,
+                                               &Self::lastUpdateTime, &Self::myNickName,     &Self::myName,
+                                               &Self::groupAvatar,    &Self::joinOnlyAdmin,  &Self::joinAuth,
+                                               &Self::canSendBiDa,    &Self::canAtAll,       &Self::autoFeedback,
+                                               &Self::groupStick,     &Self::canStickMsg,    &Self::viewHistoryMsg,
+                                               &Self::orgIdText,      &Self::groupIdText,    &Self::matchedUsers};
+};
+
+/// A group with its settings, as the pages see it.
+struct TQGroup : JSONHelper::Json_SerializeBase, TQGroupFields {
+    const JSONHelper::JsonForm& jsonForm() const override;
 };
 
 /// An application that a group offers.
@@ -52,10 +68,8 @@ struct TQGroupAPPInfo : KVNS::GroupAPPInfo, JSONHelper::Json_SerializeBase {
     const JSONHelper::JsonForm& jsonForm() const override;
 };
 
-/// An application to join a group, or an invitation into one.
-struct TQJoinGroupApplyInfo : JSONHelper::Json_SerializeBase {
-    const JSONHelper::JsonForm& jsonForm() const override;
-
+/// The data of a TQJoinGroupApplyInfo, apart from its JSON form so that its field list can be checked.
+struct TQJoinGroupApplyInfoFields {
     uint16_t type = 0;
     uint16_t status = 0;
     /// Who is to join, who invited, and (further down) who decided.
@@ -73,4 +87,15 @@ struct TQJoinGroupApplyInfo : JSONHelper::Json_SerializeBase {
     int32_t role = 0;
     int32_t inviteType = 0;
     bool msgReadStatus = false;
+
+    using Self = TQJoinGroupApplyInfoFields;
+    static constexpr auto kFields = std::tuple{
+        &Self::type,      &Self::status,      &Self::uid,        &Self::name,         &Self::srcUid, &Self::srcName,
+        &Self::groupName, &Self::groupIdText, &Self::createTime, &Self::optTime,      &Self::optUid, &Self::optName,
+        &Self::orgId,     &Self::role,        &Self::inviteType, &Self::msgReadStatus};
+};
+
+/// An application to join a group, or an invitation into one.
+struct TQJoinGroupApplyInfo : JSONHelper::Json_SerializeBase, TQJoinGroupApplyInfoFields {
+    const JSONHelper::JsonForm& jsonForm() const override;
 };

@@ -1,5 +1,6 @@
 #include "business/message/groups/applications.h"
 
+#include "base/field_list.h"
 #include "base/log.h"
 #include "base/sdk_localization.h"
 #include "business/message/groups/group_basics.h"
@@ -29,39 +30,20 @@ void SetLastApplyGContactsVersion(int64_t version) {
     withRows([&] { CUserConfigBiz::instance()->setInt64(TQ_USER_KEY_LAST_APPLY_G_CONTACTS_VERSION, version); });
 }
 
-/// From the server's record to a row, and from a row to the pages' record.
-template <class Target, class Source>
-Target withSharedFields(const Source& source) {
-    Target target;
-    target.type = source.type;
-    target.status = source.status;
-    target.uid = source.uid;
-    target.name = source.name;
-    target.srcUid = source.srcUid;
-    target.srcName = source.srcName;
-    target.groupName = source.groupName;
-    target.orgId = source.orgId;
-    target.role = source.role;
-    target.inviteType = source.inviteType;
-    return target;
-}
-
 KVNDB::Row<TqApplyMessage> BuildApplyMessageRow(const KVNS::JoinGroupApplyInfo& application) {
-    const auto row = std::make_shared<TqApplyMessage>(withSharedFields<TqApplyMessage>(application));
-    row->groupId = application.groupId;
-    row->createTime = application.createTime;
-    row->optTime = application.optTime;
+    const auto row = std::make_shared<TqApplyMessage>();
+    // Who decided stays empty in a new row.
+    Fields::copyFields<Fields::NotCopied<&TqApplyMessage::optUid, &TqApplyMessage::optName>>(*row, application);
     return row;
 }
 
 TQJoinGroupApplyInfo shownApplication(const TqApplyMessage& row) {
-    auto shown = withSharedFields<TQJoinGroupApplyInfo>(row);
+    TQJoinGroupApplyInfo shown;
+    Fields::copyFields<Fields::NotCopied<&TQJoinGroupApplyInfo::createTime, &TQJoinGroupApplyInfo::optTime>>(shown,
+                                                                                                             row);
     shown.groupIdText = std::to_string(row.groupId);
     shown.createTime = std::to_string(row.createTime);
     shown.optTime = std::to_string(row.optTime);
-    shown.optUid = row.optUid;
-    shown.optName = row.optName;
-    shown.msgReadStatus = row.msgReadStatus;
     return shown;
 }
 

@@ -1,5 +1,6 @@
 #include "business/message/groups/group_queries.h"
 
+#include "base/field_list.h"
 #include "base/log.h"
 #include "business/message/groups/group_basics.h"
 #include "business/message/groups/group_store.h"
@@ -22,39 +23,19 @@ int limitOf(int count) {
     return count > 0 ? count : -1;
 }
 
-void takeSettings(TQGroup& group, const KVNDB::TqGroup& row) {
-    group.isMute = row.isMute;
-    group.isTopGroup = row.isTopChat;
-    group.backMask = row.showWatermark;
-    group.joinOnlyAdmin = row.joinOnlyAdmin;
-    group.joinAuth = row.joinAuth;
-    group.canSendBiDa = row.canSendBiDa;
-    group.canAtAll = row.canAtAll;
-    group.autoFeedback = row.autoFeedback;
-    group.groupStick = row.groupStick;
-    group.canStickMsg = row.canStickMsg;
-    group.viewHistoryMsg = row.viewHistoryMsg;
-}
-
 TQGroup DbGroupToTQGroup(const KVNDB::TqGroup& row, int userCount) {
+    using Fields::Renamed;
+    using KVNDB::TqGroup;
     TQGroup group;
-    group.groupId = row.groupId;
+    // The pages' "groupAvatar" is the avatar's address; the stored text of that name is kept apart.
+    Fields::copyFields<Renamed<&TQGroup::isTopGroup, &TqGroup::isTopChat>,
+                       Renamed<&TQGroup::backMask, &TqGroup::showWatermark>,
+                       Renamed<&TQGroup::storedGroupAvatar, &TqGroup::groupAvatar>,
+                       Renamed<&TQGroup::groupAvatar, &TqGroup::groupAvatarUrl>>(group, row);
     group.groupIdText = std::to_string(row.groupId);
-    group.groupName = row.groupName;
-    group.groupRemark = row.groupRemark;
-    group.groupNotice = row.groupNotice;
-    group.groupToken = row.groupToken;
-    group.creatorId = row.creatorId;
-    group.storedGroupAvatar = row.groupAvatar;
-    group.groupAvatar = row.groupAvatarUrl;
-    group.disabled = row.disabled;
-    group.type = row.type;
     group.isSecurity = row.type == GroupType::kSecurity;
-    group.orgId = row.orgId;
     group.orgIdText = row.orgId > 0 ? std::to_string(row.orgId) : std::string();
-    group.departmentId = row.departmentId;
     group.lastUpdateTime = std::to_string(row.lastUpdateGroupNameTime);
-    takeSettings(group, row);
 
     const Where members{"groupId=?", row.groupId};
     group.allMemberCount = std::max(memberTable().CountWhere(members), 0);
@@ -104,10 +85,8 @@ std::vector<TQGroupAPPInfo> GetClassGroupApps(int64_t orgId, int64_t groupId) {
     }
     std::vector<TQGroupAPPInfo> apps;
     for (const KVNS::GroupAPPInfo& entry : entries) {
-        TQGroupAPPInfo& app = apps.emplace_back();
-        app.type = entry.type;
-        app.icon = entry.icon;
-        app.action = entry.action;
+        // The pages have never been given the entry's name.
+        Fields::copyFields<Fields::NotCopied<&KVNS::GroupAPPInfo::appName>>(apps.emplace_back(), entry);
     }
     return apps;
 }

@@ -1,3 +1,4 @@
+#include "business/message/groups/applications.h"
 #include "business/message/groups/group_index.h"
 #include "business/message/groups/group_queries.h"
 #include "store/searchengine/ob_search.h"
@@ -118,6 +119,85 @@ TEST_F(GroupSync, StoresEachSettingOfAGroupAndOfItsMembers) {
     EXPECT_EQ(std::tie(colleague.isActivate, colleague.isGag, colleague.isAdmin, colleague.isLeader),
               std::tuple(true, true, true, true));
     EXPECT_FALSE(colleague.pinyin.empty());
+}
+
+TEST_F(GroupSync, ShowsEachSettingOfAStoredGroup) {
+    signIn();
+    const KVNDB::TqGroup stored{.groupId = groupId,
+                                .groupName = "Crew",
+                                .groupAvatar = "stored",
+                                .creatorId = kColleague,
+                                .groupToken = "token",
+                                .isMute = true,
+                                .showWatermark = true,
+                                .isTopChat = true,
+                                .type = 1,
+                                .orgId = 6,
+                                .departmentId = 7,
+                                .groupNotice = "notice",
+                                .lastUpdateGroupNameTime = 1700,
+                                .joinOnlyAdmin = true,
+                                .joinAuth = true,
+                                .canSendBiDa = true,
+                                .canAtAll = true,
+                                .groupAvatarUrl = "pic",
+                                .groupRemark = "remark",
+                                .autoFeedback = true,
+                                .groupStick = true,
+                                .canStickMsg = true,
+                                .viewHistoryMsg = 2};
+    ASSERT_TRUE(groupTable().Update(groupId, stored));
+
+    const TQGroup shown = GetGroupDetail(groupId, -1, false);
+    EXPECT_EQ(std::tie(shown.groupId, shown.groupName, shown.storedGroupAvatar, shown.groupAvatar, shown.creatorId,
+                       shown.groupToken, shown.groupNotice, shown.groupRemark, shown.type, shown.orgId,
+                       shown.departmentId, shown.viewHistoryMsg),
+              std::tuple(groupId, "Crew", "stored", "pic", kColleague, "token", "notice", "remark", 1, 6, 7, 2));
+    EXPECT_EQ(std::tie(shown.isMute, shown.isTopGroup, shown.backMask, shown.disabled, shown.isSecurity,
+                       shown.joinOnlyAdmin, shown.joinAuth, shown.canSendBiDa, shown.canAtAll, shown.autoFeedback,
+                       shown.groupStick, shown.canStickMsg),
+              std::tuple(true, true, true, false, true, true, true, true, true, true, true, true));
+    EXPECT_EQ(std::tie(shown.groupIdText, shown.orgIdText, shown.lastUpdateTime),
+              std::tuple(std::to_string(groupId), "6", "1700"));
+}
+
+TEST_F(GroupSync, StoresAndShowsEachFieldOfAnApplication) {
+    platform.world()->accounts[kEmployee].applications = {{.groupId = groupId,
+                                                           .type = 2,
+                                                           .status = 1,
+                                                           .uid = "10009",
+                                                           .name = "name",
+                                                           .srcUid = "srcUid",
+                                                           .srcName = "srcName",
+                                                           .groupName = "groupName",
+                                                           .createTime = 1700,
+                                                           .optTime = 1800,
+                                                           .optUid = "optUid",
+                                                           .optName = "optName",
+                                                           .orgId = 6,
+                                                           .role = 3,
+                                                           .inviteType = 4}};
+    signIn();
+
+    const auto page = GetApplyJoinGroupMessageList(0, 10, false);
+    ASSERT_EQ(page.items.size(), 1u);
+    const TQJoinGroupApplyInfo& shown = page.items.front();
+    EXPECT_EQ(std::tie(shown.type, shown.status, shown.orgId, shown.role, shown.inviteType, shown.msgReadStatus),
+              std::tuple(2, 1, 6, 3, 4, false));
+    // Who decided is not kept from the server's list.
+    EXPECT_EQ(
+        (Texts{shown.uid, shown.name, shown.srcUid, shown.srcName, shown.groupName, shown.groupIdText, shown.createTime,
+               shown.optTime, shown.optUid, shown.optName}),
+        (Texts{"10009", "name", "srcUid", "srcName", "groupName", std::to_string(groupId), "1700", "1800", "", ""}));
+}
+
+TEST_F(GroupSync, ListsAGroupsAppsWithoutTheirNames) {
+    team().apps = {{.type = 5, .icon = "icon", .action = "action", .appName = "name"}};
+    signIn();
+    const std::vector<TQGroupAPPInfo> apps = GetClassGroupApps(6, groupId);
+    ASSERT_EQ(apps.size(), 1u);
+    EXPECT_EQ(std::tie(apps[0].type, apps[0].icon, apps[0].action, apps[0].appName),
+              std::tuple(5, "icon", "action", ""));
 }
 
 TEST_F(GroupSync, CatchesUpOnNoticesAndReadCounts) {
