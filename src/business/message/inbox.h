@@ -9,11 +9,11 @@ class Inbox final : public CSingleChatNotifyInterface, public CGroupChatNotifyIn
 public:
     explicit Inbox(CIMMessageBiz& biz) : biz_(biz) {}
 
-    void onSingleMsg(const PushedMessage& message) override { enqueue(message); }
-    void onGroupMsg(const PushedMessage& message) override { enqueue(message); }
+    void onSingleMsg(const KVNS::PushedMessage& message) override { enqueue(message); }
+    void onGroupMsg(const KVNS::PushedMessage& message) override { enqueue(message); }
 
 private:
-    void enqueue(const PushedMessage& message);
+    void enqueue(const KVNS::PushedMessage& message);
 
     CIMMessageBiz& biz_;
     KVNS::SingleChatImpl singleChat_{*this};

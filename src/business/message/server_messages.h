@@ -10,7 +10,7 @@
 #include <optional>
 
 /// A record of any kind, with what only a fetch tells about it.
-struct Envelope : PushedMessage {
+struct Envelope : KVNS::PushedMessage {
     bool isFetched = false;
     bool isRead = false;
     int32_t unreadUserCount = 0;

@@ -34,6 +34,20 @@ protected:
         });
     }
 
+    /// Has pushes of that method read as the record R, whose field list gives the push's fields and how many of them
+    /// are required, and handed to `operation`. One that cannot be read is dropped. False as above.
+    template <Record R, class Interface, class Taken>
+    requires std::derived_from<R, Taken>
+    bool on(const char* method, void (Interface::*operation)(const Taken&)) {
+        return add(method, [this, operation](const HandlerNode& push) {
+            const std::optional<R> record = unpack<R>(push.body);
+            if (!record)
+                return kBadPush;
+            (static_cast<Interface*>(this)->*operation)(*record);
+            return kOk;
+        });
+    }
+
 private:
     bool add(const char* method, HandlerTable::Callback callback);
 

@@ -5,21 +5,19 @@
 
 namespace KVNS {
 
-void GroupChatImpl::notifyMsg(int64_t groupId, const std::string& fromId, int32_t msgType, const std::string& content,
-                              bool needFeedback, int64_t msgId, int64_t sendTime, bool isBida) {
-    notify_.onGroupMsg({groupId, fromId, msgType, content, needFeedback, msgId, sendTime, isBida});
+void GroupChatImpl::notifyMsg(const PushedMessage& message) {
+    notify_.onGroupMsg(message);
 
-    const Lorq::Bytes receipt = Lorq::pack(ReadReceiptBody{msgId, ReadReceiptBody::Delivered, fromId});
-    GroupChatClient::get()->sendMsg.async(nullptr, groupId, MsgKind::kReceipt, receipt, false, false,
+    const Lorq::Bytes receipt = Lorq::pack(ReadReceiptBody{message.msgId, ReadReceiptBody::Delivered, message.fromId});
+    GroupChatClient::get()->sendMsg.async(nullptr, message.groupId, MsgKind::kReceipt, receipt, false, false,
                                           GroupChatClient::Uids());
 }
 
-void SingleChatImpl::notifyMsg(const std::string& fromId, int32_t msgType, const std::string& content,
-                               bool needFeedback, int64_t msgId, int64_t sendTime, bool isBida) {
-    notify_.onSingleMsg({0, fromId, msgType, content, needFeedback, msgId, sendTime, isBida});
+void SingleChatImpl::notifyMsg(const PushedMessage& message) {
+    notify_.onSingleMsg(message);
 
-    const Lorq::Bytes receipt = Lorq::pack(ReadReceiptBody{msgId, ReadReceiptBody::Delivered});
-    SingleChatClient::get()->sendMsg.async(nullptr, fromId, MsgKind::kReceipt, receipt, false, false);
+    const Lorq::Bytes receipt = Lorq::pack(ReadReceiptBody{message.msgId, ReadReceiptBody::Delivered});
+    SingleChatClient::get()->sendMsg.async(nullptr, message.fromId, MsgKind::kReceipt, receipt, false, false);
 }
 
 } // namespace KVNS

@@ -2,24 +2,11 @@
 
 #include "net/services/push_interfaces.h"
 
-/// A pushed chat message of any kind.
-struct PushedMessage {
-    /// 0 in a single chat.
-    int64_t groupId = 0;
-    std::string fromId;
-    int32_t msgType = 0;
-    std::string content;
-    bool needFeedback = false;
-    int64_t msgId = 0;
-    int64_t sendTime = 0;
-    bool isBida = false;
-};
-
 // Messaging implements these three.
 
 class CGroupChatNotifyInterface {
 public:
-    virtual void onGroupMsg(const PushedMessage& message) = 0;
+    virtual void onGroupMsg(const KVNS::PushedMessage& message) = 0;
 
 protected:
     ~CGroupChatNotifyInterface() = default;
@@ -27,7 +14,7 @@ protected:
 
 class CSingleChatNotifyInterface {
 public:
-    virtual void onSingleMsg(const PushedMessage& message) = 0;
+    virtual void onSingleMsg(const KVNS::PushedMessage& message) = 0;
 
 protected:
     ~CSingleChatNotifyInterface() = default;
@@ -49,8 +36,7 @@ class GroupChatImpl final : public GroupChatInterface {
 public:
     explicit GroupChatImpl(CGroupChatNotifyInterface& notify) : notify_(notify) {}
 
-    void notifyMsg(int64_t groupId, const std::string& fromId, int32_t msgType, const std::string& content,
-                   bool needFeedback, int64_t msgId, int64_t sendTime, bool isBida) override;
+    void notifyMsg(const PushedMessage& message) override;
 
 private:
     CGroupChatNotifyInterface& notify_;
@@ -63,8 +49,7 @@ public:
 
     void sendInputStatus(const std::string&, int32_t) override {}
     void notifyInputStatus(const std::string&, int32_t) override {}
-    void notifyMsg(const std::string& fromId, int32_t msgType, const std::string& content, bool needFeedback,
-                   int64_t msgId, int64_t sendTime, bool isBida) override;
+    void notifyMsg(const PushedMessage& message) override;
 
 private:
     CSingleChatNotifyInterface& notify_;

@@ -41,6 +41,33 @@ inline constexpr int kFileNotice = 105;
 inline constexpr int kBulletin = 207;
 } // namespace ContentType
 
+/// A pushed chat message of any kind, in the fields and order of a group's push. Messaging stores it, and answers
+/// each one with a delivery receipt.
+struct PushedMessage {
+    /// 0 in a single chat.
+    int64_t groupId = 0;
+    std::string fromId;
+    int32_t msgType = 0;
+    /// The record that the kind says.
+    std::string content;
+    bool needFeedback = false;
+    int64_t msgId = 0;
+    int64_t sendTime = 0;
+    bool isBida = false;
+
+    static constexpr int kRequired = 7;
+    using Self = PushedMessage;
+    static constexpr auto kFields = std::tuple{&Self::groupId,      &Self::fromId, &Self::msgType,  &Self::content,
+                                               &Self::needFeedback, &Self::msgId,  &Self::sendTime, &Self::isBida};
+};
+
+/// A single chat's push: the same fields without the group, which the service implies.
+struct SingleChatPush : PushedMessage {
+    static constexpr int kRequired = PushedMessage::kRequired - 1;
+    static constexpr auto kFields =
+        std::apply([](auto, auto... others) { return std::tuple{others...}; }, PushedMessage::kFields);
+};
+
 struct ChatMsgBody {
     /// The sender's own number for the message; when it is not positive, the message id stands in.
     int64_t seqId = 0;

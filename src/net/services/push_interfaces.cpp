@@ -3,13 +3,13 @@
 namespace KVNS {
 
 bool GroupChatInterface::registerHandlers() {
-    return on("notifyMsg", 7, &GroupChatInterface::notifyMsg);
+    return on<PushedMessage>("notifyMsg", &GroupChatInterface::notifyMsg);
 }
 
 bool SingleChatInterface::registerHandlers() {
     return on("sendInputStatus", 2, &SingleChatInterface::sendInputStatus) &&
            on("notifyInputStatus", 2, &SingleChatInterface::notifyInputStatus) &&
-           on("notifyMsg", 6, &SingleChatInterface::notifyMsg);
+           on<SingleChatPush>("notifyMsg", &SingleChatInterface::notifyMsg);
 }
 
 bool SCInterface::registerHandlers() {

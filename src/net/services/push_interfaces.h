@@ -4,6 +4,7 @@
 // on the dispatcher's threads, which they must not hold up.
 
 #include "net/lorq/lorq_handler.h"
+#include "net/services/chat_records.h"
 #include "net/services/directory_records.h"
 
 namespace KVNS {
@@ -13,8 +14,7 @@ public:
     GroupChatInterface() : LorqHandler("GroupChat") { registerHandlers(); }
     bool registerHandlers();
 
-    virtual void notifyMsg(int64_t groupId, const std::string& fromId, int32_t msgType, const std::string& content,
-                           bool needFeedback, int64_t msgId, int64_t sendTime, bool isBida) = 0;
+    virtual void notifyMsg(const PushedMessage& message) = 0;
 };
 
 class SingleChatInterface : public Lorq::LorqHandler {
@@ -24,8 +24,8 @@ public:
 
     virtual void sendInputStatus(const std::string& userId, int32_t state) = 0;
     virtual void notifyInputStatus(const std::string& userId, int32_t state) = 0;
-    virtual void notifyMsg(const std::string& fromId, int32_t msgType, const std::string& content, bool needFeedback,
-                           int64_t msgId, int64_t sendTime, bool isBida) = 0;
+    /// The message's group is 0.
+    virtual void notifyMsg(const PushedMessage& message) = 0;
 };
 
 /// Session control.

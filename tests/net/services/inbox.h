@@ -9,12 +9,12 @@ namespace test {
 /// Collects what is pushed to this process. Its handlers stay registered, so it is made with new and never deleted.
 class Inbox final : CGroupChatNotifyInterface, CSingleChatNotifyInterface, KVNS::SCInterface {
 public:
-    std::vector<PushedMessage> messages() const { return copyOf(messages_); }
+    std::vector<KVNS::PushedMessage> messages() const { return copyOf(messages_); }
     std::vector<int32_t> kicks() const { return copyOf(kicks_); }
 
 private:
-    void onGroupMsg(const PushedMessage& message) override { add(messages_, message); }
-    void onSingleMsg(const PushedMessage& message) override { add(messages_, message); }
+    void onGroupMsg(const KVNS::PushedMessage& message) override { add(messages_, message); }
+    void onSingleMsg(const KVNS::PushedMessage& message) override { add(messages_, message); }
     void forceDisconnect(int32_t type) override { add(kicks_, type); }
     void renewLoginSession(int32_t, const std::string&) override {}
     void logoff() override {}
@@ -32,7 +32,7 @@ private:
     }
 
     mutable std::mutex mutex_;
-    std::vector<PushedMessage> messages_;
+    std::vector<KVNS::PushedMessage> messages_;
     std::vector<int32_t> kicks_;
     KVNS::GroupChatImpl group_{*this};
     KVNS::SingleChatImpl single_{*this};

@@ -40,18 +40,12 @@ void checkContent(const Json& vector) {
     EXPECT_TRUE(Lorq::fieldsOf(*read) == Lorq::fieldsOf(expected));
 }
 
-void checkMessage(const PushedMessage& actual, const Json& vector) {
-    const auto fields = [](auto& m) {
-        return std::tie(m.fromId, m.msgType, m.content, m.needFeedback, m.msgId, m.sendTime, m.isBida);
-    };
-    PushedMessage expected;
-    const auto fill = [&](auto&... each) { assignFields(vector["type"], vector["value"], each...); };
-    if (vector["service"] == "GroupChat")
-        std::apply(fill, std::tuple_cat(std::tie(expected.groupId), fields(expected)));
-    else
-        std::apply(fill, fields(expected));
-    EXPECT_EQ(actual.groupId, expected.groupId);
-    EXPECT_EQ(fields(actual), fields(expected));
+/// The vector gives the push's fields, which for a single chat leave out the group.
+template <class Push>
+void checkMessage(const KVNS::PushedMessage& actual, const Json& vector) {
+    Push expected;
+    assign(expected, vector["type"], vector["value"]);
+    EXPECT_EQ(Lorq::fieldsOf(actual), Lorq::fieldsOf(static_cast<const KVNS::PushedMessage&>(expected)));
 }
 
 TEST(WireVectors, ContentRecords) {
@@ -105,7 +99,10 @@ TEST(WireVectors, PushesArriveOnceWithOneReceiptAndMalformedOnesNotAtAll) {
         ++messages;
         ASSERT_EVENTUALLY(server.calls("sendMsg").size() >= messages);
         ASSERT_EQ(inbox.messages().size(), messages);
-        checkMessage(inbox.messages().back(), vector);
+        if (vector["service"] == "GroupChat")
+            checkMessage<KVNS::PushedMessage>(inbox.messages().back(), vector);
+        else
+            checkMessage<KVNS::SingleChatPush>(inbox.messages().back(), vector);
         EXPECT_EQ(server.calls("sendMsg").back().service, vector["service"]);
         EXPECT_EQ(toHex(server.calls("sendMsg").back().payload), vector["receipt_hex"]);
     });
