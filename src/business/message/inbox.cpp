@@ -159,6 +159,18 @@ constexpr std::pair<int, void (*)(const ChatAddress&, const Envelope&)> kReceive
 
 } // namespace
 
+// Every pushed message is answered at once with a delivery receipt, whatever its kind and whether or not it can be
+// applied later: the server does not push it again.
+void Inbox::onSingleMsg(const PushedMessage& message) {
+    enqueue(message);
+    sendSingleReceipt(message);
+}
+
+void Inbox::onGroupMsg(const PushedMessage& message) {
+    enqueue(message);
+    sendGroupReceipt(message);
+}
+
 // A push that comes before the user's tables are bound is dropped here. The synchronisation, which is yet to start,
 // fetches its message.
 void Inbox::enqueue(const PushedMessage& message) {

@@ -9,8 +9,8 @@ class Inbox final : public CSingleChatNotifyInterface, public CGroupChatNotifyIn
 public:
     explicit Inbox(CIMMessageBiz& biz) : biz_(biz) {}
 
-    void onSingleMsg(const KVNS::PushedMessage& message) override { enqueue(message); }
-    void onGroupMsg(const KVNS::PushedMessage& message) override { enqueue(message); }
+    void onSingleMsg(const KVNS::PushedMessage& message) override;
+    void onGroupMsg(const KVNS::PushedMessage& message) override;
 
 private:
     void enqueue(const KVNS::PushedMessage& message);

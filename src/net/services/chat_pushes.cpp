@@ -5,17 +5,13 @@
 
 namespace KVNS {
 
-void GroupChatImpl::notifyMsg(const PushedMessage& message) {
-    notify_.onGroupMsg(message);
-
+void sendGroupReceipt(const PushedMessage& message) {
     const Lorq::Bytes receipt = Lorq::pack(ReadReceiptBody{message.msgId, ReadReceiptBody::Delivered, message.fromId});
     GroupChatClient::get()->sendMsg.async(nullptr, message.groupId, MsgKind::kReceipt, receipt, false, false,
                                           GroupChatClient::Uids());
 }
 
-void SingleChatImpl::notifyMsg(const PushedMessage& message) {
-    notify_.onSingleMsg(message);
-
+void sendSingleReceipt(const PushedMessage& message) {
     const Lorq::Bytes receipt = Lorq::pack(ReadReceiptBody{message.msgId, ReadReceiptBody::Delivered});
     SingleChatClient::get()->sendMsg.async(nullptr, message.fromId, MsgKind::kReceipt, receipt, false, false);
 }

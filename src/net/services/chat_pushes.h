@@ -2,7 +2,7 @@
 
 #include "net/services/push_interfaces.h"
 
-// Messaging implements these three.
+// Messaging implements these three. It answers each chat message with a delivery receipt, whatever its kind.
 
 class CGroupChatNotifyInterface {
 public:
@@ -31,12 +31,12 @@ protected:
 
 namespace KVNS {
 
-/// Hands each group message on, and answers it with a delivery receipt, whatever its kind.
+/// Hands each group message on.
 class GroupChatImpl final : public GroupChatInterface {
 public:
     explicit GroupChatImpl(CGroupChatNotifyInterface& notify) : notify_(notify) {}
 
-    void notifyMsg(const PushedMessage& message) override;
+    void notifyMsg(const PushedMessage& message) override { notify_.onGroupMsg(message); }
 
 private:
     CGroupChatNotifyInterface& notify_;
@@ -49,7 +49,7 @@ public:
 
     void sendInputStatus(const std::string&, int32_t) override {}
     void notifyInputStatus(const std::string&, int32_t) override {}
-    void notifyMsg(const PushedMessage& message) override;
+    void notifyMsg(const PushedMessage& message) override { notify_.onSingleMsg(message); }
 
 private:
     CSingleChatNotifyInterface& notify_;
@@ -61,5 +61,11 @@ public:
     void notifyMsg(int64_t, int64_t, int32_t) override {}
     void notifyWebMsg(int64_t, int64_t, int32_t, const std::string&, const std::string&, const std::string&) override {}
 };
+
+// The delivery receipt of a pushed message, through the service that pushed it. It is only queued, and its result is
+// not looked at: a receipt that is lost is not sent again.
+
+void sendGroupReceipt(const PushedMessage& message);
+void sendSingleReceipt(const PushedMessage& message);
 
 } // namespace KVNS

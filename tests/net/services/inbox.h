@@ -6,15 +6,22 @@
 
 namespace test {
 
-/// Collects what is pushed to this process. Its handlers stay registered, so it is made with new and never deleted.
+/// Collects what is pushed to this process, and answers each message as messaging does. Its handlers stay registered,
+/// so it is made with new and never deleted.
 class Inbox final : CGroupChatNotifyInterface, CSingleChatNotifyInterface, KVNS::SCInterface {
 public:
     std::vector<KVNS::PushedMessage> messages() const { return copyOf(messages_); }
     std::vector<int32_t> kicks() const { return copyOf(kicks_); }
 
 private:
-    void onGroupMsg(const KVNS::PushedMessage& message) override { add(messages_, message); }
-    void onSingleMsg(const KVNS::PushedMessage& message) override { add(messages_, message); }
+    void onGroupMsg(const KVNS::PushedMessage& message) override {
+        add(messages_, message);
+        KVNS::sendGroupReceipt(message);
+    }
+    void onSingleMsg(const KVNS::PushedMessage& message) override {
+        add(messages_, message);
+        KVNS::sendSingleReceipt(message);
+    }
     void forceDisconnect(int32_t type) override { add(kicks_, type); }
     void renewLoginSession(int32_t, const std::string&) override {}
     void logoff() override {}
