@@ -21,9 +21,11 @@ constexpr int kOrdinaryHighTypes[] = {ContentType::kPlainNotice, ContentType::kF
 
 template <class Record>
 Envelope envelopeOf(int64_t groupId, const Record& record) {
-    return {{groupId, record.fromId, record.msgType, record.content, record.needFeedback, record.msgId, record.sendTime,
-             record.isBida},
-            true};
+    Envelope envelope;
+    Fields::copyFields(static_cast<PushedMessage&>(envelope), record);
+    envelope.groupId = groupId;
+    envelope.isFetched = true;
+    return envelope;
 }
 
 /// A sender names those it mentions in the extra data: {"atAll": true} or {"atUserIds": [...]}.
