@@ -3,7 +3,6 @@
 #include "business/session/login_biz.h"
 
 bool UserStay::isSignedIn() const {
-    const std::lock_guard lock(mutex_);
     return !ended_ && CLoginBiz::instance()->GetUserId() == uid_;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -21,11 +22,12 @@ public:
         work();
         return true;
     }
+    /// Does not wait for the work that another thread does in whileSignedIn().
     bool isSignedIn() const;
     void end();
 
 private:
     const std::string uid_;
-    mutable std::recursive_mutex mutex_;
-    bool ended_ = false;
+    std::recursive_mutex mutex_;
+    std::atomic<bool> ended_ = false;
 };
