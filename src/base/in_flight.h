@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/log.h"
 #include "base/task_pool.h"
 
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <type_traits>
@@ -61,3 +63,38 @@ void fetchInOrder(size_t count, Fetch fetch, Take take, size_t inFlight = kCalls
     }
     arrived.wait(lock, [&] { return running == 0; });
 }
+
+/// Runs tasks on the task pool one at a time and in the order given, so that the caller goes on meanwhile: it waits
+/// only when it hands over a task while the one before still runs, and in wait(). Whatever a task refers to must
+/// outlive it, and so this object.
+class WriteBehind {
+public:
+    WriteBehind() = default;
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
+    ~WriteBehind() { wait(); }
+
+    void run(std::function<void()> task) {
+        wait();
+        auto job = std::make_shared<std::packaged_task<void()>>(std::move(task));
+        running_ = job->get_future();
+        if (!ZRPlatform::ZRTaskPool::instance()->runInThreadPool([job] { (*job)(); }))
+            (*job)();
+    }
+
+    /// Until the last task has ended.
+    void wait() {
+        if (!running_.valid())
+            return;
+        try {
+            running_.get();
+        } catch (const std::exception& error) {
+            LOG_ERROR("a task written behind threw: {}", error.what());
+        } catch (...) {
+            LOG_ERROR("a task written behind threw");
+        }
+    }
+
+private:
+    std::future<void> running_;
+};

@@ -14,6 +14,8 @@ using namespace KVNDB;
 namespace {
 
 constexpr int kPageSize = 3000;
+/// About how many members are written in one transaction. It holds the file for others only as long as it writes.
+constexpr size_t kMembersPerCommit = 5000;
 
 struct MemberChanges {
     std::vector<TqOrgUser> inserts;
@@ -78,29 +80,63 @@ MemberChanges MergeDepartmentUsers(int64_t orgId, int64_t deptId, std::vector<KV
     return changes;
 }
 
-/// One transaction, in which the inserted rows get their ids. True once it is stored, even without a row that the
-/// database refused: that row would be refused the same way at every later login.
-bool SaveOrgUsers(int64_t deptId, MemberChanges& changes) {
+/// In the caller's transaction, in which the inserted rows get their ids. A row that the database refuses is left
+/// out: it would be refused the same way at every later login. False once the transaction has ended by itself.
+bool SaveOrgUsers(KVNPlatform::Transaction& transaction, int64_t deptId, MemberChanges& changes) {
     auto& table = *TqOrgUserDao::instance();
-    KVNPlatform::Transaction transaction(table.GetDatabase());
+    bool allStored = true;
     for (TqOrgUser& row : changes.inserts)
-        table.insertIn(transaction, row);
+        allStored &= table.insertIn(transaction, row);
     for (const int64_t id : changes.deletedIds)
-        transaction.run("DELETE FROM tq_org_user WHERE id=?", id);
+        allStored &= transaction.run("DELETE FROM tq_org_user WHERE id=?", id).succeeded();
     for (const TqOrgUser& row : changes.updates)
-        table.updateIn(transaction, row);
-    if (!transaction.commit() && transaction.committed())
+        allStored &= table.updateIn(transaction, row);
+    if (!allStored && transaction.isOpen())
         LOG_WARN("[Contacts] department {} is stored without the member rows that were refused", deptId);
-    return transaction.committed();
+    return transaction.isOpen();
 }
 
-/// Clears the departments' marks.
-bool UpdateDepartmentVersions(const Rows<DepartmentVersion>& finished) {
-    KVNPlatform::Transaction transaction(TqDepartmentDao::instance()->GetDatabase());
+/// Clears the departments' marks, in the caller's transaction.
+void UpdateDepartmentVersions(KVNPlatform::Transaction& transaction, const Rows<DepartmentVersion>& finished) {
     for (const auto& row : finished)
         transaction.run("UPDATE tq_department SET version=? WHERE id=?", std::max<int64_t>(row->svrVersion, 0),
                         row->id);
-    return transaction.commit();
+}
+
+/// A department whose members have arrived, waiting to be written with the next few.
+struct Arrived {
+    int64_t deptId = 0;
+    std::optional<std::vector<KVNS::OrgUserInfo>> members;
+};
+
+/// The departments of the batch in one transaction, their members and then their cleared marks, so that a mark is
+/// never cleared without its rows. A commit writes every index page that it has touched, and a department's members
+/// are spread over all of them: a commit per department would cost many times the rows themselves. No savepoint per
+/// department either, since each would copy every page it touches. Each department is merged inside, so that it sees
+/// the members that those before it brought. Gives the search nodes, none unless the batch is stored.
+SearchIndexes::Items storeDepartments(int64_t orgId, std::vector<Arrived> batch) {
+    KVNPlatform::Transaction transaction(TqOrgUserDao::instance()->GetDatabase());
+    Rows<DepartmentVersion> finished;
+    SearchIndexes::Items items;
+    for (Arrived& arrived : batch) {
+        // One that is gone meanwhile has nothing left to store.
+        const auto department = TqDepartmentDao::instance()->SelectVersionsByDeptIdAndOrgId(arrived.deptId, orgId);
+        if (!department)
+            continue;
+        MemberChanges changes = MergeDepartmentUsers(orgId, arrived.deptId, std::move(*arrived.members));
+        if (!SaveOrgUsers(transaction, arrived.deptId, changes))
+            break;
+        finished.push_back(department);
+        std::ranges::move(changes.reworded, std::back_inserter(items));
+        for (const TqOrgUser& row : changes.inserts) {
+            if (row.id != 0)
+                items.push_back({row.id, SearchIndexes::GetOrgUserSearchText(row)});
+        }
+    }
+    UpdateDepartmentVersions(transaction, finished);
+    // A refused row makes the commit report a failure, though the rest is stored.
+    transaction.commit();
+    return transaction.committed() ? std::move(items) : SearchIndexes::Items{};
 }
 
 } // namespace
@@ -115,51 +151,46 @@ void DirectorySync::SyncDepartmentUsers(const Pending& pending) {
 
 void DirectorySync::syncOrganisationMembers(int64_t orgId, const std::vector<int64_t>& deptIds, bool isLast) {
     const bool indexWasIncomplete = indexes_.beginBuild(orgId);
-    SearchIndexes::Items items;
-    Rows<DepartmentVersion> finished;
-
-    struct Fetched {
-        Row<DepartmentVersion> department;
-        std::optional<std::vector<KVNS::OrgUserInfo>> members;
+    size_t nodeCount = 0;
+    // Stores a batch, and hands its members to the index unless the index is to be made again from the table.
+    // Without the user nothing is written: the departments keep their marks for the next login.
+    const auto store = [this, orgId, indexWasIncomplete, &nodeCount](std::vector<Arrived>& batch) {
+        SearchIndexes::Items items;
+        user_->whileSignedIn([&] { items = storeDepartments(orgId, std::move(batch)); });
+        nodeCount += items.size();
+        if (!indexWasIncomplete)
+            indexes_.addMembers(orgId, std::move(items));
     };
+    std::vector<Arrived> batch;
+    size_t batched = 0;
     bool userLeft = false;
+    // A batch is written while the next one arrives.
+    WriteBehind writer;
     fetchInOrder(
         deptIds.size(),
         [&](size_t i) {
-            Fetched fetched;
-            user_->whileSignedIn([&] {
-                fetched.department = TqDepartmentDao::instance()->SelectVersionsByDeptIdAndOrgId(deptIds[i], orgId);
-            });
-            if (fetched.department)
-                fetched.members = fetchMembers(orgId, deptIds[i]);
-            return fetched;
+            return Arrived{deptIds[i], fetchMembers(orgId, deptIds[i])};
         },
-        [&](size_t i, Fetched& fetched) {
+        [&](size_t i, Arrived& fetched) {
             if (fetched.members) {
-                user_->whileSignedIn([&] {
-                    MemberChanges changes = MergeDepartmentUsers(orgId, deptIds[i], std::move(*fetched.members));
-                    if (SaveOrgUsers(deptIds[i], changes))
-                        finished.push_back(fetched.department);
-                    std::ranges::move(changes.reworded, std::back_inserter(items));
-                    for (const TqOrgUser& row : changes.inserts) {
-                        if (row.id != 0)
-                            items.push_back({row.id, SearchIndexes::GetOrgUserSearchText(row)});
-                    }
-                });
+                batched += fetched.members->size() + 1;
+                batch.push_back(std::move(fetched));
+            }
+            if (batched >= kMembersPerCommit || (i + 1 == deptIds.size() && !batch.empty())) {
+                writer.run([&store, batch = std::move(batch)]() mutable { store(batch); });
+                batch.clear();
+                batched = 0;
             }
             userLeft = !user_->isSignedIn();
             return !userLeft;
         });
+    writer.wait();
     if (userLeft)
         return;
-    if (!user_->whileSignedIn([&] { UpdateDepartmentVersions(finished); }))
-        return;
 
-    LOG_DEBUG("start build users index for org: {}, user count is {}", orgId, items.size());
+    LOG_DEBUG("start build users index for org: {}, user count is {}", orgId, nodeCount);
     if (indexWasIncomplete)
         indexes_.BuildOrgUserSearchIndex(orgId);
-    else
-        indexes_.addMembers(orgId, std::move(items));
     indexes_.finishBuild(orgId, [indexes = indexes_, orgId, isLast] {
         LOG_INFO("did end finishing build users index for org: {}", orgId);
         if (isLast) {

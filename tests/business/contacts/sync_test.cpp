@@ -17,15 +17,23 @@ constexpr int64_t kFirstId = Directory::kFirstId;
 /// Part of every generated member's address.
 constexpr char kInEveryMember[] = "korvane";
 
-TEST(DirectorySync, FirstLoginCopiesEverythingAndTheNextFetchesNothing) {
-    Directory directory(1, 7000);
+struct Shape {
+    int departments;
+    int members;
+};
+
+/// One department in several pages, and many departments written in several transactions.
+class FirstLogin : public testing::TestWithParam<Shape> {};
+
+TEST_P(FirstLogin, CopiesEverythingAndTheNextFetchesNothing) {
+    Directory directory(GetParam().departments, GetParam().members);
     std::atomic<int> firstSyncs = 0;
     directory.contacts.setFirstSyncCallback([&](const std::string&) { ++firstSyncs; });
 
     directory.synchronise();
     EXPECT_TRUE(Directory::stored() == directory.onServer());
     ASSERT_EVENTUALLY(!Directory::isIndexing());
-    EXPECT_EQ(Directory::indexed(kInEveryMember), 7000u);
+    EXPECT_EQ(Directory::indexed(kInEveryMember), static_cast<size_t>(GetParam().members));
     EXPECT_EQ(directory.finishes, 1);
 
     const size_t requests = directory.memberRequests();
@@ -33,6 +41,8 @@ TEST(DirectorySync, FirstLoginCopiesEverythingAndTheNextFetchesNothing) {
     EXPECT_EQ(directory.memberRequests(), requests);
     EXPECT_EQ(firstSyncs, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FirstLogin, testing::Values(Shape{1, 7000}, Shape{30, 12000}));
 
 TEST(DirectorySync, FetchesOnlyWhatChanged) {
     Directory directory(20, 100);
