@@ -18,6 +18,7 @@ namespace {
 constexpr int64_t kOrgId = 8;
 constexpr int kDepartments = 2000;
 constexpr int kMembers = 50000;
+constexpr int kRounds = 5;
 
 /// Leaves the tables on the new user's database.
 double synchroniseNewUser(test::Platform& platform) {
@@ -61,7 +62,7 @@ int run(int argc, char** argv) {
         return time;
     };
     bench::compare(
-        "directory-sync", 3, [&] { return synchroniseNewUser(platform); }, floor);
+        "directory-sync", kRounds, [&] { return synchroniseNewUser(platform); }, floor);
     return 0;
 }
 
