@@ -32,6 +32,15 @@ if(TESSALINE_FUZZER)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# A coverage build compiles with --coverage (see the preset); this has every program write its counts even where it
+# ends with _exit.
+option(TESSALINE_COVERAGE "Write the coverage counts of programs that end with _exit too" OFF)
+if(TESSALINE_COVERAGE)
+    add_library(tessaline_coverage_exit OBJECT ${CMAKE_CURRENT_LIST_DIR}/coverage_exit.cpp)
+    add_link_options(-Wl,--wrap=_exit -Wl,--wrap=_Exit)
+    link_libraries(tessaline_coverage_exit)
+endif()
+
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     # The sloppiness lets ccache serve sources that use a precompiled header.
