@@ -2,6 +2,7 @@
 
 using test::Directory;
 using testing::ElementsAre;
+using testing::UnorderedElementsAre;
 
 namespace {
 
@@ -41,6 +42,42 @@ TEST(MemberQueries, ListADepartmentTreeDepthFirstAndEachMemberOnceOnEachWayDown)
     EXPECT_THAT(listed({1, 2}), ElementsAre("a1", "b3", "d5", "b2", "c4", "b2", "a4", "c4"));
     EXPECT_THAT(listed({6}), ElementsAre("e6", "f7"));
     EXPECT_THAT(listed({8}), ElementsAre("g8"));
+}
+
+/// The uids of the administrators shown with a department, or with the organisation for 0, in no set order.
+std::vector<std::string> adminsOf(const Directory& directory, int64_t deptId) {
+    std::vector<std::string> uids;
+    for (const TQUIUserMinInfo& admin : directory.contacts.GetOrgOrDepartmentInfo(kTree, deptId).admins)
+        uids.push_back(admin.uid);
+    return uids;
+}
+
+TEST(MemberQueries, ADepartmentShowsItsOwnAdministratorsAndTheOrganisationItsHeads) {
+    Directory directory(1, 10);
+    directory.synchronise();
+    storeTree();
+    ASSERT_TRUE(KVNDB::TqDepartmentDao::instance()->InsertList(
+        {std::make_shared<KVNDB::TqDepartment>(KVNDB::TqDepartment{.deptId = 0, .orgId = kTree})}));
+
+    // The client never writes this table, so the rows come as from a file that something else filled.
+    KVNPlatform::Transaction transaction(KVNDB::TqDeptadmininfoDao::instance()->GetDatabase());
+    for (const auto& [uid, roles, deptIds] : {std::tuple{"of3", "[3]", "[3]"},
+                                              {"of2and3", "[1,3]", "[2,3]"},
+                                              {"head", "[5]", "[]"},
+                                              {"founder", "[0]", ""},
+                                              {"notAnAdmin", "[1]", "[3]"},
+                                              {"garbled", "[3", "[3]"},
+                                              {"notAList", "{\"3\":3}", "[3]"}})
+        ASSERT_TRUE(transaction
+                        .run("INSERT INTO tq_deptadmininfo(orgId, mobile, uid, roles, deptIds) VALUES (?, ?, ?, ?, ?)",
+                             kTree, std::string(uid), std::string(uid), std::string(roles), std::string(deptIds))
+                        .succeeded());
+    ASSERT_TRUE(transaction.commit());
+
+    EXPECT_THAT(adminsOf(directory, 3), UnorderedElementsAre("of3", "of2and3"));
+    EXPECT_THAT(adminsOf(directory, 2), UnorderedElementsAre("of2and3"));
+    EXPECT_THAT(adminsOf(directory, 0), UnorderedElementsAre("head", "founder"));
+    EXPECT_THAT(adminsOf(directory, 5), testing::IsEmpty());
 }
 
 } // namespace
