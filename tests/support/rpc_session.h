@@ -34,11 +34,11 @@ public:
     }
 
     int checkConnection(bool reconnecting, bool autoLogin) override {
-        const int fd = Lorq::ConnectHolder::instance()->connectNow(reconnecting);
-        if (fd >= 0 && autoLogin && !loggedIn_)
+        const int connection = Lorq::ConnectHolder::instance()->connectNow(reconnecting);
+        if (connection >= 0 && autoLogin && !loggedIn_)
             loggedIn_ = EchoClient::login(kToken) == 0;
         ++checks;
-        return fd;
+        return connection;
     }
 
     void report(Lorq::ReportLevel level, const std::string& text) override {

@@ -57,13 +57,14 @@ std::shared_ptr<const SessionCipher> ConnectHolder::sessionCipher() const {
 
 int ConnectHolder::getFd(int last, int waitMs) {
     std::unique_lock lock(mutex_);
-    const auto isNew = [&] { return fd_ != kNoConnection && fd_ != last; };
-    return waitMs < 0 || attached_.wait_for(lock, std::chrono::milliseconds(waitMs), isNew) ? fd_ : kNoConnection;
+    const auto isNew = [&] { return connection_ != kNoConnection && connection_ != last; };
+    return waitMs < 0 || attached_.wait_for(lock, std::chrono::milliseconds(waitMs), isNew) ? connection_
+                                                                                            : kNoConnection;
 }
 
-std::shared_ptr<Socket> ConnectHolder::socketOf(int fd) const {
+std::shared_ptr<Socket> ConnectHolder::socketOf(int connection) const {
     const std::lock_guard lock(mutex_);
-    return fd == fd_ ? socket_ : nullptr;
+    return connection == connection_ ? socket_ : nullptr;
 }
 
 void ConnectHolder::markActive() {
@@ -77,7 +78,7 @@ void ConnectHolder::markHeartbeat() {
 }
 
 ConnectHolder::Health ConnectHolder::checkState() const {
-    if (read(fd_) == kNoConnection)
+    if (read(connection_) == kNoConnection)
         return Health::Disconnected;
     if (const int64_t since = heartbeatSince_; since != 0 && wallSeconds() - since >= kHeartbeatAnswerSeconds)
         return Health::Unanswered;
@@ -89,14 +90,14 @@ int ConnectHolder::connectNow(bool force) {
     return reConnect(force) ? getFd() : kNoConnection;
 }
 
-void ConnectHolder::shutdown(int fd) {
-    reportInfo("ConnectHolder::shutdown. ================={}==mFd:{}", fd, getFd());
-    if (fd < 0) {
+void ConnectHolder::shutdown(int connection) {
+    reportInfo("ConnectHolder::shutdown. ================={}==mFd:{}", connection, getFd());
+    if (connection < 0) {
         closeCurrent();
         return;
     }
     std::vector<ShutdownCallback*> callbacks;
-    if (const std::lock_guard lock(mutex_); fd == fd_) {
+    if (const std::lock_guard lock(mutex_); connection == connection_) {
         retireSocket();
         callbacks = shutdownCallbacks_;
     }
@@ -113,7 +114,7 @@ void ConnectHolder::retireSocket() {
     if (socket_)
         socket_->shutdown();
     socket_.reset();
-    fd_ = kNoConnection;
+    connection_ = kNoConnection;
     cipher_.reset();
     heartbeatSince_ = 0;
 }

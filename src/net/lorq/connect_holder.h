@@ -40,7 +40,7 @@ public:
     /// kNoConnection. A negative `waitMs` gives the current one as it is.
     int getFd(int last = kNoConnection, int waitMs = -1);
     /// Null unless that connection is the current one.
-    std::shared_ptr<Socket> socketOf(int fd) const;
+    std::shared_ptr<Socket> socketOf(int connection) const;
 
     void markActive();
     /// Before a heartbeat leaves: from then until the next sign of life the link is on trial.
@@ -52,7 +52,7 @@ public:
     int connectNow(bool force);
     /// Ends that connection if it is still the current one, and tells the callbacks.
     /// kNoConnection ends whichever is current, and tells nobody.
-    void shutdown(int fd);
+    void shutdown(int connection);
 
 private:
     void closeCurrent();
@@ -83,7 +83,7 @@ private:
     std::vector<ShutdownCallback*> shutdownCallbacks_;
 
     int lastSerial_ = 0;
-    int fd_ = kNoConnection;
+    int connection_ = kNoConnection;
     std::shared_ptr<Socket> socket_;
     /// Set from a completed key exchange until the connection ends.
     std::shared_ptr<const SessionCipher> cipher_;

@@ -85,7 +85,7 @@ bool ConnectHolder::connectSrv(const Endpoint& server) {
     {
         const std::lock_guard lock(mutex_);
         socket_ = std::move(socket);
-        fd_ = ++lastSerial_;
+        connection_ = ++lastSerial_;
     }
     attached_.notify_all();
     reportInfo("ConnectHolder::connectSrv to {}:{} fd : {}", server.host, server.port, getFd());

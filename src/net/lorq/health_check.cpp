@@ -39,12 +39,12 @@ void ConnectHealthCheck::run() {
 
 /// In the queue, not by the reconnect flag, which waits for an idle queue that the callers may never leave.
 void ConnectHealthCheck::replaceDeadLink() {
-    const int fd = ConnectHolder::instance()->getFd();
-    if (fd == replacedFd_)
+    const int connection = ConnectHolder::instance()->getFd();
+    if (connection == replacedConnection_)
         return;
-    replacedFd_ = fd;
+    replacedConnection_ = connection;
     lastAction_ = wallSeconds();
-    reportInfo("ConnectHealthCheck heartbeat unanswered, reconnect========{}", fd);
+    reportInfo("ConnectHealthCheck heartbeat unanswered, reconnect========{}", connection);
     LorqMgr::instance()->putSendJob({.action = SndPkgNode::RECONNECT, .autoLogin = true});
 }
 

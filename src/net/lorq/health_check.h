@@ -15,7 +15,7 @@ private:
 
     int64_t lastAction_ = wallSeconds();
     /// The connection whose dead link has been replaced already, so that it is replaced once.
-    int replacedFd_ = kNoConnection;
+    int replacedConnection_ = kNoConnection;
 };
 
 } // namespace Lorq

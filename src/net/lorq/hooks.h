@@ -6,8 +6,9 @@
 
 namespace Lorq {
 
-/// A connection is named by a serial number that is never used again, unlike the descriptor of its socket.
-/// The library calls that number "fd".
+/// A connection is named by its id, a serial number that is never used again, unlike the descriptor of its socket.
+/// The few names that the library keeps from its protocol say fd for that id (`getFd`, `setFd`, `failByFd`, a
+/// job's or a request's `fd`); no socket descriptor goes by that name.
 inline constexpr int kNoConnection = -1;
 
 enum class ReportLevel { Info = 2, Warning, Error };

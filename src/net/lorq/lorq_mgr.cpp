@@ -66,13 +66,13 @@ int LorqMgr::sendRequest(const Request& request, RequestMgr::Completion completi
 }
 
 void LorqMgr::shutdown(bool autoLogin) {
-    if (const int fd = ConnectHolder::instance()->getFd(); fd != kNoConnection)
-        putSendJob({.action = SndPkgNode::CLOSE_FD, .autoLogin = autoLogin, .fd = fd});
+    if (const int connection = ConnectHolder::instance()->getFd(); connection != kNoConnection)
+        putSendJob({.action = SndPkgNode::CLOSE_FD, .autoLogin = autoLogin, .fd = connection});
 }
 
 bool LorqMgr::awaitsAnswer() {
-    const int fd = ConnectHolder::instance()->getFd();
-    return fd != kNoConnection && requests_.awaitsAnswerOn(fd);
+    const int connection = ConnectHolder::instance()->getFd();
+    return connection != kNoConnection && requests_.awaitsAnswerOn(connection);
 }
 
 void LorqMgr::reconnectWithLoginCheck() {
@@ -91,8 +91,8 @@ void LorqMgr::onHealthCheck() {
     ConnectHolder::instance()->markActive();
 }
 
-void LorqMgr::onDisconnect(int fd) {
+void LorqMgr::onDisconnect(int connection) {
     // In this order, so that a caller who tries again at once queues behind the shutdown and gets a new connection.
-    putSendJob({.action = SndPkgNode::SHUTDOWN_FD, .fd = fd});
-    requests_.failByFd(fd);
+    putSendJob({.action = SndPkgNode::SHUTDOWN_FD, .fd = connection});
+    requests_.failByFd(connection);
 }

@@ -35,7 +35,7 @@ public:
     // From the reader thread.
     [[nodiscard]] bool onPackage(std::string frame);
     void onHealthCheck();
-    void onDisconnect(int fd);
+    void onDisconnect(int connection);
 
 private:
     int sendRequest(const Lorq::Request& request, Lorq::RequestMgr::Completion completion);

@@ -16,24 +16,24 @@ constexpr int kAttachWaitMs = 500;
 void MsgReader::run() {
     ConnectHolder& holder = *ConnectHolder::instance();
     for (int last = kNoConnection;;) {
-        const int fd = holder.getFd(last, kAttachWaitMs);
-        if (fd == kNoConnection)
+        const int connection = holder.getFd(last, kAttachWaitMs);
+        if (connection == kNoConnection)
             continue;
-        if (const std::shared_ptr<Socket> socket = holder.socketOf(fd))
-            readToEnd(fd, *socket);
-        manager_.onDisconnect(fd);
-        last = fd;
+        if (const std::shared_ptr<Socket> socket = holder.socketOf(connection))
+            readToEnd(connection, *socket);
+        manager_.onDisconnect(connection);
+        last = connection;
     }
 }
 
-void MsgReader::readToEnd(int fd, Socket& socket) {
+void MsgReader::readToEnd(int connection, Socket& socket) {
     std::vector<char> buffer(kBufferSize);
     PkgHandler splitter;
     for (std::string_view chunk; !(chunk = socket.receive(buffer)).empty();) {
         if (!onData(splitter, chunk))
-            return ConnectHolder::instance()->shutdown(fd);
+            return ConnectHolder::instance()->shutdown(connection);
     }
-    reportWarning("MsgReader: disconnect fd {} errno = {}", fd, errno);
+    reportWarning("MsgReader: disconnect fd {} errno = {}", connection, errno);
 }
 
 /// False when the connection cannot go on: its stream is corrupt, or we cannot keep up with it.

@@ -18,7 +18,7 @@ public:
 
 private:
     void run() override;
-    void readToEnd(int fd, Socket& socket);
+    void readToEnd(int connection, Socket& socket);
     [[nodiscard]] bool onData(PkgHandler& splitter, std::string_view chunk);
 
     LorqMgr& manager_;

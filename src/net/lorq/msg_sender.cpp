@@ -120,13 +120,13 @@ MsgSender::Outcome MsgSender::reconnectFor(const SndPkgNode& job, PrecallCheck* 
 /// Only this thread opens connections, so a heartbeat that waited for one would only hold up the requests behind it.
 /// One that finds none, or whose write has just shut the connection down, is dropped.
 MsgSender::Outcome MsgSender::sendHeartbeat() {
-    const int fd = holder().getFd();
-    if (fd == kNoConnection)
+    const int connection = holder().getFd();
+    if (connection == kNoConnection)
         return Outcome::Done;
     reportInfo("MESSAGE_SEND: health check ===========");
     // Before the write, so that its answer cannot come first.
     holder().markHeartbeat();
-    static_cast<void>(writeMsg(fd, {}));
+    static_cast<void>(writeMsg(connection, {}));
     return Outcome::Done;
 }
 
@@ -159,18 +159,18 @@ int MsgSender::checkConnection(bool reconnecting, bool autoLogin) {
     return listener ? listener->checkConnection(reconnecting, autoLogin) : kNoConnection;
 }
 
-bool MsgSender::writeMsg(int fd, std::string_view payload) {
+bool MsgSender::writeMsg(int connection, std::string_view payload) {
     // The cipher is read first: if a shutdown has just taken it away, the socket is gone too, and nothing leaves in
     // clear.
     const std::shared_ptr<const SessionCipher> cipher = holder().sessionCipher();
-    const std::shared_ptr<Socket> socket = holder().socketOf(fd);
+    const std::shared_ptr<Socket> socket = holder().socketOf(connection);
     if (!socket)
         return false;
     const std::optional<std::string> frame = buildFrame(payload, cipher.get());
     if (frame && socket->sendAll(*frame))
         return true;
-    reportWarning("MsgSender::writeMsg, failed, disconnect fd:{}, error:{}", fd, errno);
-    holder().shutdown(fd);
+    reportWarning("MsgSender::writeMsg, failed, disconnect fd:{}, error:{}", connection, errno);
+    holder().shutdown(connection);
     return false;
 }
 

@@ -16,6 +16,7 @@ struct SndPkgNode {
 
     Action action = MESSAGE_SEND;
     bool autoLogin = false;
+    /// The connection that a close or shutdown concerns.
     int fd = kNoConnection;
     // For a request: its body, its number and "service::method".
     std::string data;
@@ -48,7 +49,7 @@ private:
     void reconnect(const SndPkgNode& job, int current);
     static void close(const SndPkgNode& job, int current);
     static int checkConnection(bool reconnecting, bool autoLogin);
-    [[nodiscard]] static bool writeMsg(int fd, std::string_view payload);
+    [[nodiscard]] static bool writeMsg(int connection, std::string_view payload);
 
     RequestMgr& requests_;
     KVNS::BlockQueue<SndPkgNode> queue_;

@@ -31,30 +31,30 @@ RequestMgr::Completion RequestMgr::take(const PackageHead& head) {
     return remove(head.seqId);
 }
 
-void RequestMgr::setFd(int64_t seqId, int fd) {
+void RequestMgr::setFd(int64_t seqId, int connection) {
     std::unique_lock lock(mutex_);
     const auto found = pending_.find(seqId);
     if (found == pending_.end())
         return;
-    found->second.fd = fd;
-    if (fd <= lastClosedFd_)
+    found->second.fd = connection;
+    if (connection <= lastClosedConnection_)
         fail({seqId}, kConnectionClosed, std::move(lock));
 }
 
-void RequestMgr::failByFd(int fd) {
+void RequestMgr::failByFd(int connection) {
     std::unique_lock lock(mutex_);
-    lastClosedFd_ = std::max(lastClosedFd_, fd);
+    lastClosedConnection_ = std::max(lastClosedConnection_, connection);
     std::vector<int64_t> lost;
     for (const auto& [seqId, request] : pending_) {
-        if (request.fd != kNoConnection && request.fd <= fd)
+        if (request.fd != kNoConnection && request.fd <= connection)
             lost.push_back(seqId);
     }
     fail(lost, kConnectionClosed, std::move(lock));
 }
 
-bool RequestMgr::awaitsAnswerOn(int fd) {
+bool RequestMgr::awaitsAnswerOn(int connection) {
     const std::lock_guard lock(mutex_);
-    return std::ranges::any_of(pending_, [fd](const auto& request) { return request.second.fd == fd; });
+    return std::ranges::any_of(pending_, [connection](const auto& request) { return request.second.fd == connection; });
 }
 
 void RequestMgr::expire(Clock::time_point now) {

@@ -30,9 +30,10 @@ public:
     /// Removes the request if number, service and method all match the head's; empty otherwise.
     Completion take(const PackageHead& head);
     /// Notes which connection carried the request, and fails it if that has closed meanwhile.
-    void setFd(int64_t seqId, int fd);
-    void failByFd(int fd);
-    bool awaitsAnswerOn(int fd);
+    void setFd(int64_t seqId, int connection);
+    /// Fails what was written on that connection or an earlier one: connections follow one another.
+    void failByFd(int connection);
+    bool awaitsAnswerOn(int connection);
     /// Fails the oldest requests whose deadline has passed, a hundred at most.
     void expire(Clock::time_point now);
 
@@ -42,6 +43,7 @@ private:
         std::string method;
         Clock::time_point deadline;
         Completion completion;
+        /// The connection that carried it, once written.
         int fd = kNoConnection;
     };
 
@@ -53,7 +55,7 @@ private:
     std::set<std::pair<Clock::time_point, int64_t>> deadlines_;
     uint32_t counter_ = 0;
     /// Connections follow one another, so all up to this one are closed.
-    int lastClosedFd_ = kNoConnection;
+    int lastClosedConnection_ = kNoConnection;
 };
 
 } // namespace Lorq

@@ -301,10 +301,10 @@ TEST(Connection, JobsPutOnTheSenderThreadTakeEffect) {
                 LorqMgr::instance()->reconnectWithLoginCheck();
         }
         int checkConnection(bool reconnecting, bool autoLogin) override {
-            const int fd = session.checkConnection(reconnecting, autoLogin);
+            const int connection = session.checkConnection(reconnecting, autoLogin);
             if (reconnecting)
                 LorqMgr::instance()->shutdown(false);
-            return fd;
+            return connection;
         }
         void report(ReportLevel, const std::string&) override {}
 
