@@ -127,7 +127,7 @@ std::string UserPathHelper::userFileDir(const QString& base, const QString& type
     const std::string user = uid();
     if (user.empty())
         return base.toStdString();
-    const std::string path = base.toStdString() + '/' + user + '/' + (categoryOf(type) + '/' + sub).toStdString();
+    std::string path = base.toStdString() + '/' + user + '/' + (categoryOf(type) + '/' + sub).toStdString();
     if (!acceptComponent(user) || !acceptPath(path))
         return {};
     makePathStd(path);

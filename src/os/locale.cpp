@@ -30,7 +30,7 @@ std::string utf8CharacterType() {
     const std::string current = std::setlocale(LC_CTYPE, nullptr);
     const std::string language = current.substr(0, current.find_first_of(".@"));
     if (language != "C" && language != "POSIX") {
-        const std::string candidate = language + ".UTF-8";
+        std::string candidate = language + ".UTF-8";
         if (std::setlocale(LC_CTYPE, candidate.c_str()))
             return candidate;
     }

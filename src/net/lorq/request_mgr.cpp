@@ -76,6 +76,7 @@ RequestMgr::Completion RequestMgr::remove(int64_t seqId) {
 
 void RequestMgr::fail(const std::vector<int64_t>& seqIds, int code, std::unique_lock<std::mutex> lock) {
     std::vector<Completion> completions;
+    completions.reserve(seqIds.size());
     for (const int64_t seqId : seqIds)
         completions.push_back(remove(seqId));
     lock.unlock();

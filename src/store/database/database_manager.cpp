@@ -34,7 +34,7 @@ constexpr const char* kJournalSuffixes[] = {"", "-wal", "-shm"};
 
 /// Moves the file with its journal files to a name of its own beside it, where the user or support can still look.
 std::string keepAside(const std::string& path) {
-    const std::string keptAs =
+    std::string keptAs =
         path + ".damaged-" + QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss-zzz").toStdString();
     for (const char* suffix : kJournalSuffixes) {
         if (fileExistsStd(path + suffix) && !renameFile(toQString(path + suffix), toQString(keptAs + suffix)))

@@ -44,7 +44,7 @@ bool isFullNoticeDue() {
 
 } // namespace
 
-void addStorageListener(StorageListener listener) {
+void addStorageListener(const StorageListener& listener) {
     std::unique_lock lock(registry().mutex);
     registry().listeners.push_back(listener);
     const std::vector<StorageNotice> earlier = registry().damage;

@@ -23,7 +23,7 @@ using StorageListener = std::function<void(const StorageNotice&)>;
 
 /// For the life of the process. The listener first hears of the damage found before it came, and then of each
 /// notice on the thread that met it, which may hold a table's lock: it must not wait for a database.
-void addStorageListener(StorageListener listener);
+void addStorageListener(const StorageListener& listener);
 void tellStorageListeners(const StorageNotice& notice);
 
 /// Whether the last write that ended failed for want of room.

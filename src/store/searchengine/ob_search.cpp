@@ -124,14 +124,14 @@ void OBSearch::build(const std::string& key, const std::vector<OBEntryNode>& ite
 std::shared_ptr<Entry> OBSearch::GetEntry(const std::string& key, bool create) {
     if (const auto found = entries_.find(key); found != entries_.end())
         return found->second;
-    const auto entry = create ? InitWithKey(key) : nullptr;
+    auto entry = create ? InitWithKey(key) : nullptr;
     if (entry)
         entries_[key] = entry;
     return entry;
 }
 
 std::shared_ptr<Entry> OBSearch::InitWithKey(const std::string& key) {
-    const auto entry = std::make_shared<Entry>();
+    auto entry = std::make_shared<Entry>();
     if (makePathStd(indexFolder(key)) && entry->initForAdd(indexRoot(), key))
         return entry;
     LOG_ERROR("InitWithKey error on Entry init.  key = {}", key);
@@ -139,7 +139,7 @@ std::shared_ptr<Entry> OBSearch::InitWithKey(const std::string& key) {
 }
 
 std::shared_ptr<Entry> OBSearch::InitWithKeyForSearch(const std::string& key) {
-    const auto entry = std::make_shared<Entry>();
+    auto entry = std::make_shared<Entry>();
     if (makePathStd(indexFolder(key)) && entry->initForSearch(indexRoot(), key))
         return entry;
     LOG_ERROR("InitWithKeyForSearch error on Entry init.  key = {}, error path {}", key, indexRoot());
