@@ -130,6 +130,7 @@ bool holdsPicture(const QString& path) {
     const QByteArray start = file.read(kPictureSniffBytes);
     const auto begins = [&](const char* magic, qsizetype size) { return start.startsWith(QByteArray(magic, size)); };
     if (begins("\x89PNG\r\n\x1a\n", 8) || begins("\xff\xd8\xff", 3) || begins("GIF87a", 6) || begins("GIF89a", 6) ||
+        // NOLINTNEXTLINE(bugprone-string-literal-with-embedded-nul): the length is given, so the NULs count.
         begins("BM", 2) || begins("\0\0\1\0", 4))
         return true;
     // A drawing is text, which may open with a declaration or a comment before its root element.

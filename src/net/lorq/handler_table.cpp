@@ -4,6 +4,7 @@
 
 namespace Lorq {
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): it is moved into the table, which the check does not follow.
 bool HandlerTable::add(const std::string& service, const std::string& method, Callback callback) {
     const std::lock_guard lock(mutex_);
     return services_[service].try_emplace(method, std::move(callback)).second;

@@ -75,6 +75,7 @@ std::string rsaEncrypt(std::string_view keyInfo, std::string_view plain) {
     const typename Scheme::Encryptor encryptor(source);
     AutoSeededRandomPool random;
     std::string sealed;
+    // NOLINTNEXTLINE(bugprone-unused-raii): the pipeline runs as it is made.
     StringSource(bytesOf(plain), plain.size(), true, new PK_EncryptorFilter(random, encryptor, new StringSink(sealed)));
     return sealed;
 }

@@ -82,6 +82,7 @@ struct RemoteMethod<kServiceName, int(Parameters...)> {
     /// Queues the call, given only the request's fields. The callback, if any, gets the answer unread.
     /// False when the queue is full.
     template <class... Arguments>
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): it is moved into a call that the template leaves unresolved.
     bool async(std::shared_ptr<LorqCallback> callback, const Arguments&... arguments) const {
         std::tuple<std::remove_cvref_t<Parameters>...> values;
         const auto build = [&](auto&... all) {
