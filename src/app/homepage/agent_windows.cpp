@@ -4,6 +4,8 @@
 #include "web/view/windows/agent_process_widget.h"
 #include "widgets/agent_dock_widget.h"
 
+#include <QScreen>
+
 using namespace std::chrono_literals;
 
 namespace {

@@ -20,7 +20,10 @@
 #include "widgets/theme.h"
 #include "widgets/ui_helper.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QThreadPool>
 
 using namespace std::chrono_literals;

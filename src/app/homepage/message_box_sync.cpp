@@ -7,6 +7,8 @@
 #include "store/settings/config_biz.h"
 #include "store/tables/message_box_table.h"
 
+#include <QJsonArray>
+
 using namespace std::chrono_literals;
 using KVNDB::TqAimsgboxmsgs;
 using KVNDB::TqAimsgboxmsgsDao;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 class KVNUniversalLoginForm;
 class MainWindowBase;
