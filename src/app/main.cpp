@@ -18,6 +18,8 @@
 #include "store/database/database_manager.h"
 #include "web/bridge/web_view_helper.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QProcess>
 #include <QThread>
 #include <QThreadPool>

@@ -16,6 +16,8 @@
 #include "widgets/theme.h"
 #include "widgets/ui_helper.h"
 
+#include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QTranslator>

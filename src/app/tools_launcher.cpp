@@ -5,6 +5,7 @@
 #include "base/single_app.h"
 #include "os/processes.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 
 namespace {
