@@ -71,5 +71,5 @@ void PushLoop::stop() {
 void PushLoop::sleepUnlessStopped(std::chrono::milliseconds duration, std::stop_token stopped) {
     std::mutex mutex;
     std::unique_lock lock(mutex);
-    std::condition_variable_any().wait_for(lock, stopped, duration, [] { return false; });
+    std::condition_variable_any().wait_for(lock, std::move(stopped), duration, [] { return false; });
 }

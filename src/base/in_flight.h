@@ -52,6 +52,7 @@ void fetchInOrder(size_t count, Fetch fetch, Take take, size_t inFlight = kCalls
     std::unique_lock lock(mutex);
     bool taking = true;
     for (size_t taken = 0; taking && taken < count; ++taken) {
+        // NOLINTNEXTLINE(bugprone-infinite-loop): start() moves started on.
         while (started < count && started - taken < inFlight)
             start(lock);
         arrived.wait(lock, [&] { return window.front().has_value(); });

@@ -45,7 +45,7 @@ void saveWithThumbnail(const QImage& picture, const QString& path) {
 }
 
 /// Fetches the picture and makes its thumbnail on a worker. Only a success is reported, on the GUI thread.
-void download(const QString& fileUrl, const QString& path, const char* what, std::function<void()> onSuccess) {
+void download(const QString& fileUrl, const QString& path, const char* what, const std::function<void()>& onSuccess) {
     TaskPool* const pool = KVNPlatform::KVNTaskPool::instance();
     pool->runInThreadPool([=] {
         KVNFileDownloadRequest request(path);
@@ -80,7 +80,7 @@ QString CContactAvartarManager::GetGroupAvatarImagePath(GroupAvatarInfo group) {
     if (group.name == kOwnOrganisation)
         return ui::kLogo;
     if (!group.url.isEmpty()) {
-        const QString path = pathFor("url_" + Md5Key(group.url));
+        QString path = pathFor("url_" + Md5Key(group.url));
         if (fileExists(path))
             return path;
         if (handledGroups_.insert(group.groupId).second)
@@ -94,7 +94,7 @@ QString CContactAvartarManager::GetGroupAvatarImagePath(GroupAvatarInfo group) {
         group.members.resize(std::min(group.members.size(), kMostDrawnMembers));
         if (handledGroups_.insert(group.groupId).second)
             compose(composites_.emplace_back(group));
-        if (const QString path = compositePath(group); fileExists(path))
+        if (QString path = compositePath(group); fileExists(path))
             return path;
     }
     return GetUserAvatarImagePath(kGroupPrefix + Md5Key(group.name), group.name, false);

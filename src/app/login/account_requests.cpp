@@ -30,7 +30,7 @@ void post(QObject* owner, const Endpoint& endpoint, const QJsonObject& body, Tip
 
 } // namespace
 
-void requestSmsCode(QWidget* owner, const QWidget* window, const QString& phone, SmsCodeCallbacks callbacks) {
+void requestSmsCode(QWidget* owner, const QWidget* window, const QString& phone, const SmsCodeCallbacks& callbacks) {
     if (QString problem; !checkMobileNumber(phone, problem))
         return callbacks.showTip(false, problem);
 

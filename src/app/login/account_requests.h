@@ -22,7 +22,7 @@ struct SmsCodeCallbacks {
 };
 
 /// Puts the slider captcha over the window and, once it is solved, has a code sent to the phone.
-void requestSmsCode(QWidget* owner, const QWidget* window, const QString& phone, SmsCodeCallbacks callbacks);
+void requestSmsCode(QWidget* owner, const QWidget* window, const QString& phone, const SmsCodeCallbacks& callbacks);
 
 void requestPasswordReset(QObject* owner, const QString& phone, const QString& code, const QString& password,
                           TipCallback answered);

@@ -54,7 +54,7 @@ Answer ask(const char* path, const LoginData& login, const QJsonObject& paramete
 }
 
 Answer requestSelection(const LoginData& login, const QString& orgCode) {
-    const Answer answer = ask(kSelectOrgApi, login, {{"orgCode", orgCode}});
+    Answer answer = ask(kSelectOrgApi, login, {{"orgCode", orgCode}});
     if (answer.code == kSuccessCode)
         LOG_INFO("[Login] user/selectOrg completed, uid is {}, login type: {}", login.uid, orgCode);
     else

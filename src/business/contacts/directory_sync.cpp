@@ -29,7 +29,7 @@ bool ActivateOrgUsers(const std::vector<std::string>& uids) {
 Row<TqOrganization> storeOrganisation(int64_t orgId, const KVNS::OrgInfo& info) {
     auto& table = *TqOrganizationDao::instance();
     const Row<TqOrganization> stored = table.SelectByOrgId(orgId);
-    const auto row =
+    auto row =
         stored ? stored : std::make_shared<TqOrganization>(TqOrganization{.orgId = orgId, .validateVersion = -1});
     // The row stays under the id that was asked for.
     Fields::copyFields<Fields::NotCopied<&TqOrganization::orgId>>(*row, info);
