@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-ContactsUser::ContactsUser(std::string uid)
+ContactsUser::ContactsUser(const std::string& uid)
     : UserStay(uid), indexRoot_(UserPathHelper::instance()->userKey(uid) + '/') {}
 
 void ContactsUser::loadVersions() {

@@ -8,7 +8,7 @@ class ContactsUser : public UserStay {
 public:
     using Versions = std::map<int64_t, int64_t>;
 
-    explicit ContactsUser(std::string uid);
+    explicit ContactsUser(const std::string& uid);
 
     /// The search index of that name.
     std::string indexKey(const std::string& name) const { return indexRoot_ + name + '/'; }

@@ -63,7 +63,7 @@ KVNDB::Row<LinkCard> makeCard(const std::string& url, int64_t msgId) {
     const std::optional<Download> found = isHttpUrl(toQString(url)) ? download(url) : std::nullopt;
     if (!found)
         return nullptr;
-    const auto card = std::make_shared<LinkCard>(LinkCard{.msgid = msgId, .url = url, .sendTimestamp = serverTimeMs()});
+    auto card = std::make_shared<LinkCard>(LinkCard{.msgid = msgId, .url = url, .sendTimestamp = serverTimeMs()});
     card->type = found->isPage ? kPageCard : kFileCard;
     if (found->isPage) {
         parseWebPageMeta(found->body, found->url, card->title, card->icon, card->desc);

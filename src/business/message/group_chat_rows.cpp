@@ -59,7 +59,7 @@ TQChat CIMMessageBiz::RefreshGroupChatByNotice(const LocalNoticeMessage& notice)
     });
     if (!row)
         return {};
-    const TQChat chat = DBChatInfoToTQChat(*row);
+    TQChat chat = DBChatInfoToTQChat(*row);
     DeliverGroupNoticeMessage(chat, notice.msgId, notice.contentType, notice.detail, notice.notify, notice.store);
     return chat;
 }

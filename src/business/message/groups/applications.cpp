@@ -31,7 +31,7 @@ void SetLastApplyGContactsVersion(int64_t version) {
 }
 
 KVNDB::Row<TqApplyMessage> BuildApplyMessageRow(const KVNS::JoinGroupApplyInfo& application) {
-    const auto row = std::make_shared<TqApplyMessage>();
+    auto row = std::make_shared<TqApplyMessage>();
     // Who decided stays empty in a new row.
     Fields::copyFields<Fields::NotCopied<&TqApplyMessage::optUid, &TqApplyMessage::optName>>(*row, application);
     return row;
