@@ -64,7 +64,7 @@ Stored storeRow(TqImMessage row) {
 
 /// Provisional ids sort above all others, so a message that failed long ago is told by its time.
 MessageRow newestMessage(const std::string& chatId) {
-    const MessageRow top = firstMessage(visibleIn(chatId).append(" order by msgId desc"));
+    MessageRow top = firstMessage(visibleIn(chatId).append(" order by msgId desc"));
     if (!top || top->hasSend)
         return top;
     const MessageRow accepted = firstMessage(visibleIn(chatId).append(" and hasSend=1 order by msgId desc"));

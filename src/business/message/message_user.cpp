@@ -5,7 +5,7 @@
 namespace {
 
 std::shared_ptr<MessageUser> nobody() {
-    const auto user = std::make_shared<MessageUser>(std::string());
+    auto user = std::make_shared<MessageUser>(std::string());
     user->end();
     return user;
 }

@@ -38,7 +38,7 @@ std::optional<GroupInfo> askWithRetries(int64_t groupId) {
 
 /// Stores the group as the server has described it, with its members and what its chat shows of it.
 GroupRow storeRenewed(const KVNS::GroupBaseInfo& record, const GroupInfo& info) {
-    const auto row = std::make_shared<TqGroup>(GroupBaseInfoToDbGroup(record));
+    auto row = std::make_shared<TqGroup>(GroupBaseInfoToDbGroup(record));
     if (row->creatorId.empty() && !info.members.empty())
         row->creatorId = info.members.front().userId;
     row->orgId = info.settings.orgId;
