@@ -12,6 +12,7 @@
 #include "os/file_dialogs.h"
 #include "pictureviewer/picture_area.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>

@@ -81,7 +81,7 @@ std::string revocationTip(const std::string& revokerId, const std::string& revok
 
 MessageRow placeholderOfRevoked(const ChatAddress& chat, int64_t msgId, const Envelope& record,
                                 const RevokeMsgBody& body) {
-    const auto row = std::make_shared<TqImMessage>(placeholder(chat, msgId));
+    auto row = std::make_shared<TqImMessage>(placeholder(chat, msgId));
     row->fromUid = chat.isGroup && !body.senderId.empty() ? body.senderId : record.fromId;
     row->fromUserName = body.senderName.empty() ? body.userName : body.senderName;
     row->toUid = row->fromUid == chat.peerId ? CIMMessageBiz::GetCurrentUid() : chat.peerId;

@@ -2,6 +2,7 @@
 
 #include "screenshot/edit_bar/pen_tool.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace {

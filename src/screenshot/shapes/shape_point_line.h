@@ -8,6 +8,8 @@ public:
     ShapePointLine(const QColor& color, double penSize, QWidget* canvas)
         : DrawnShape(KindPen, color, penSize, canvas) {}
 
+    // A freehand line keeps every point, where other drawn shapes keep only the last.
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call)
     void addPoint(const QPointF& point) override { BaseShape::addPoint(point); }
 
 protected:
