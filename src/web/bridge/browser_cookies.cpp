@@ -6,6 +6,7 @@
 #include "base/task_pool.h"
 #include "web/engine/cookie_store.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkCookie>
 #include <QSemaphore>
