@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 
 #include <filesystem>
 
@@ -111,7 +112,7 @@ void AutoDowloadFileAndOpen(const KVNWebJSDataPtr& call, const Errand& errand) {
 void askThenRun(const KVNWebJSDataPtr& call, Errand errand, QString Errand::*target) {
     const Params params = paramsOf(call);
     const QString name = localNameOf(params.text("fileName"), defaultSaveAsName(params.text("type")));
-    SelectSavePathThenRun(call, Choose::File, name, [=](const QString& path) mutable {
+    SelectSavePathThenRun(call, Choose::File, name, [=, errand = std::move(errand)](const QString& path) mutable {
         errand.*target = path;
         if (!path.isEmpty())
             AutoDowloadFileAndOpen(call, errand);

@@ -38,7 +38,7 @@ bool isTaken(const QString& path) {
 QString uniqueDownloadFolderPath(const QString& folder, const QString& name) {
     const QString plain = withTrailingSlash(folder) + name;
     for (int number = 0; number <= kLastFolderNumber; ++number) {
-        if (const QString path = number == 0 ? plain : plain + QString("(%1)").arg(number); !isTaken(path))
+        if (QString path = number == 0 ? plain : plain + QString("(%1)").arg(number); !isTaken(path))
             return path;
     }
     return {};
@@ -46,7 +46,7 @@ QString uniqueDownloadFolderPath(const QString& folder, const QString& name) {
 
 /// Null when the entry has no place to go.
 TaskRow taskOfCloudEntry(const Params& entry, const QString& chosenPath) {
-    const TaskRow task = newCloudTask(entry, false);
+    TaskRow task = newCloudTask(entry, false);
     task->checkCode = entry.text("checkCode");
     task->isShared = entry.flag("isShared");
     task->userId = entry.text("fromUid");

@@ -17,8 +17,8 @@ namespace {
 QString askForPath(QWidget* parent, Choose kind, const QString& suggestedName) {
     CGlobalConfigBiz& settings = *CGlobalConfigBiz::instance();
     const QString lastFolder = toQString(settings.getString(TQ_GLOBAL_KEY_LAST_IM_FILES_SAVE_PATH));
-    const QString path = kind == Choose::Folder ? withTrailingSlash(browseFolderDialog(parent))
-                                                : saveFileDialog(parent, suggestedName, {}, lastFolder);
+    QString path = kind == Choose::Folder ? withTrailingSlash(browseFolderDialog(parent))
+                                          : saveFileDialog(parent, suggestedName, {}, lastFolder);
     if (!path.isEmpty())
         settings.setString(TQ_GLOBAL_KEY_LAST_IM_FILES_SAVE_PATH, QFileInfo(path).path().toStdString());
     return path;
@@ -35,7 +35,7 @@ Json refusal(const std::string& errInfo) {
 }
 
 TaskRow newChatTask(const Params& params, int32_t taskType, bool upload) {
-    const TaskRow task = transfer::newTask(taskType, upload);
+    TaskRow task = transfer::newTask(taskType, upload);
     CIMMessageBiz::ParseChatId(params.text("chatId"), task->userId, task->groupId);
     task->msgSeqId = params.int64("seqId");
     task->dirId = params.int64("dirId");
@@ -44,7 +44,7 @@ TaskRow newChatTask(const Params& params, int32_t taskType, bool upload) {
 }
 
 TaskRow newCloudTask(const Params& params, bool upload) {
-    const TaskRow task = transfer::newTask(transfer::kCloudDisk, upload);
+    TaskRow task = transfer::newTask(transfer::kCloudDisk, upload);
     task->shareType = params.int32("shareType");
     task->shareId = params.int64("shareId");
     task->orgId = params.int64("orgId");
@@ -63,7 +63,7 @@ QString localNameOf(const std::string& name, const QString& fallback) {
 }
 
 void SelectSavePathThenRun(const KVNWebJSDataPtr& call, Choose kind, const QString& suggestedName,
-                           std::function<void(const QString&)> step) {
+                           const std::function<void(const QString&)>& step) {
     bridge::onGuiThread(call, [=] {
         QWidget* const parent = KVNJSProcessManager::instance()->GetWidgetByHandlerId(call->handlerKey);
         bridge::onWorker(call, std::bind_front(step, askForPath(parent, kind, suggestedName)));

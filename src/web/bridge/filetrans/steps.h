@@ -30,7 +30,7 @@ QString localNameOf(const std::string& name, const QString& fallback = {});
 enum class Choose { File, Folder };
 /// Shows the dialog on the GUI thread, and then runs the step on a worker: with an empty path after a cancel.
 void SelectSavePathThenRun(const KVNWebJSDataPtr& call, Choose kind, const QString& suggestedName,
-                           std::function<void(const QString& path)> step);
+                           const std::function<void(const QString& path)>& step);
 
 /// Queues the download of the chat file that the call describes, and answers the call.
 void DownLoadChatFileToPath(const KVNWebJSDataPtr& call, const QString& path, bool autoCacheTask);
