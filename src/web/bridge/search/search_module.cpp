@@ -15,6 +15,8 @@
 
 #include <QJsonValue>
 
+#include <algorithm>
+
 using bridge::Params;
 using JSONHelper::toJsonArray;
 using nlohmann::json;
@@ -94,7 +96,9 @@ std::vector<KVNS::OrgSearchResult> findUsersOnServer(const ContentQuery& query) 
 
 json searchUsers(const ContentQuery& query) {
     std::vector<KVNS::OrgSearchResult> results = findUsersOnServer(query);
-    std::ranges::stable_partition(results, [&](const auto& result) { return result.orgId == query.orgId; });
+    // The iterator form: Clang 14 cannot instantiate the subrange that the ranges form returns with this libstdc++.
+    std::stable_partition(results.begin(), results.end(),
+                          [&](const auto& result) { return result.orgId == query.orgId; });
     std::vector<TQUIOrgUser> users;
     for (const KVNS::OrgSearchResult& result : results) {
         for (const KVNS::OrgUserHit& hit : result.hits) {

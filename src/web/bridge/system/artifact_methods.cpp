@@ -35,7 +35,7 @@ fs::path nativePath(const QString& path) {
 /// Empty when all the numbered names are taken.
 QString uniqueFolderPath(const QString& folder, const QString& name) {
     for (int copy = 0; copy <= kMostCopies; ++copy) {
-        const QString path = QDir(folder).filePath(copy == 0 ? name : name + '(' + QString::number(copy) + ')');
+        QString path = QDir(folder).filePath(copy == 0 ? name : name + '(' + QString::number(copy) + ')');
         if (!fs::exists(fs::symlink_status(nativePath(path))))
             return path;
     }
