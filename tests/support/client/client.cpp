@@ -195,9 +195,10 @@ QPoint Client::pageOrigin() {
 }
 
 QString Client::mainWindow() const {
-    const QStringList ids = windows(kMainTitle);
-    if (ids.size() != 1)
-        throw std::runtime_error("not one main window but " + std::to_string(ids.size()));
+    // A search of the windows gives nothing when one of them goes during it, as the login window and the splash
+    // screen do while the main window comes.
+    QStringList ids;
+    require([&] { return (ids = windows(kMainTitle)).size() == 1; }, "one main window");
     return ids.front();
 }
 

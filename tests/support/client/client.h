@@ -87,7 +87,7 @@ private:
     QProcessEnvironment display() const {
         return desktop_ ? desktop_->environment() : QProcessEnvironment::systemEnvironment();
     }
-    /// The X id of the main window; throws unless there is exactly one.
+    /// The X id of the main window; throws unless there comes to be exactly one.
     QString mainWindow() const;
     /// Where the page's top left corner is in the main window.
     QPoint pageOrigin();
