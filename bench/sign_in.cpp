@@ -69,6 +69,15 @@ int listedMembers(test::Client& client, const Goal& goal) {
     return count && count->is_number() ? count->get<int>() : 0;
 }
 
+/// Whether the page shows all that the client has to catch up with.
+bool caughtUp(sandbox::Sandbox& platform, test::Client& client, const Goal& goal) {
+    // The page opens the first chat, which reads it, and the server then counts it read too.
+    return bench::shown(client, bench::kChatRows) >= goal.chats &&
+           bench::shown(client, "#chat-list .badge") >= goal.unread - 1 &&
+           bench::unreadShown(client) == bench::unreadOnServer(platform) &&
+           listedMembers(client, goal) >= goal.lastDepartmentMembers;
+}
+
 struct Times {
     double firstRows = 0;
     double synced = 0;
@@ -98,11 +107,7 @@ Times followSignIn(sandbox::Sandbox& platform, test::Client& client,
         QTest::qWait(kPollMs);
     }
     times.firstRows = since().count();
-    // The page opens the first chat, which reads it, and the server then counts it read too.
-    while (bench::shown(client, bench::kChatRows) < goal.chats ||
-           bench::shown(client, "#chat-list .badge") < goal.unread - 1 ||
-           bench::unreadShown(client) != bench::unreadOnServer(platform) ||
-           listedMembers(client, goal) < goal.lastDepartmentMembers) {
+    while (!caughtUp(platform, client, goal)) {
         bench::require(since() < kLongestSync, "the client did not catch up");
         QTest::qWait(kPollMs);
     }
@@ -133,18 +138,20 @@ Times signInAgain(sandbox::Sandbox& platform, test::Client& client) {
     });
 }
 
-/// From a key pressed in the search box, as soon as there is one, to the letter in the page, drawn.
+/// From a key pressed in the search box, as soon as the user can reach it, to the letter in the page, drawn.
 std::vector<double> typeWhileSyncing(sandbox::Sandbox& platform) {
     constexpr int kKeys = 5;
+    const Goal goal = goalOf(platform);
     test::Client client(platform);
     client.start();
     client.typeLogin(sandbox::kEmployee);
+    // Until the splash screen has gone, it covers the box and takes the pointer.
+    client.waitForPage();
     const QString search = "document.getElementById('search')";
-    while (!bench::tryEvaluate(client, search + " !== null").value_or(false))
-        QTest::qWait(kPollMs);
     client.click(search);
+    // Otherwise the keys would measure a client at rest. Once they are typed, the list shows what they find.
+    bench::require(!caughtUp(platform, client, goal), "the client is still catching up when the keys are typed");
     std::vector<double> times;
-    // At once: the synchronisation has only begun when the box appears.
     for (int key = 1; key <= kKeys; ++key) {
         const QString typed(key, 'a');
         times.push_back(bench::milliseconds([&] {
@@ -294,7 +301,8 @@ void compareNextDays(const char* suffix, sandbox::Sandbox& platform, test::Child
     });
 }
 
-void measure(const char* suffix, const sandbox::AccountSize& size) {
+/// `whileSyncing` adds the key presses during the synchronisation.
+void measure(const char* suffix, const sandbox::AccountSize& size, bool whileSyncing) {
     sandbox::Sandbox platform;
     sandbox::generateAccount(*platform.world(), size);
     platform.setLatency(kLatency);
@@ -312,7 +320,8 @@ void measure(const char* suffix, const sandbox::AccountSize& size) {
         return signInFirst(platform, client);
     });
     compareNextDays(suffix, platform, view);
-    bench::report(fmt::format("key-while-syncing{}", suffix), typeWhileSyncing(platform), {});
+    if (whileSyncing)
+        bench::report(fmt::format("key-while-syncing{}", suffix), typeWhileSyncing(platform), {});
 }
 
 } // namespace
@@ -322,9 +331,10 @@ int main(int argc, char** argv) {
         return bench::showBareRows(argc, argv);
     return test::runIsolated(argc, argv, test::Screen::Desktop, [&] {
         const QCoreApplication application(argc, argv);
-        measure("/tenth", sandbox::kTenthAccount);
+        // A tenth of the account has caught up by the time the splash screen has gone and the box can be clicked.
+        measure("/tenth", sandbox::kTenthAccount, false);
         if (qEnvironmentVariableIsEmpty("BENCH_SMALL_ONLY"))
-            measure("", sandbox::kLargeAccount);
+            measure("", sandbox::kLargeAccount, true);
         return EXIT_SUCCESS;
     });
 }
