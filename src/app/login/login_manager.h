@@ -14,6 +14,7 @@
 
 class KVNUniversalLoginForm;
 class MainWindowBase;
+class PendingCookies;
 
 /// Signs the user in and out, keeps the login for the rest of the program, and owns the current top-level window: the
 /// login window, and then the main window. Any thread may read the login; the rest is for the GUI thread.
@@ -153,12 +154,13 @@ private:
     void userLoginWithBody(const QString& req_seq_id, QJsonObject body);
     void logIn(Attempt attempt, const QJsonObject& body);
     void getUserInfo(Attempt attempt);
-    int selectOrg(Attempt& attempt, const QJsonObject& user_data, QString& msg);
+    /// Sets `cookies` to the selection's on their way into the browser, once it has asked for the selection.
+    int selectOrg(Attempt& attempt, const QJsonObject& user_data, QString& msg, std::optional<PendingCookies>& cookies);
     void applyLoginToSession(const Attempt& attempt);
     /// Gives the reason for a failure.
     std::optional<QString> changeOrg(Attempt attempt, int orgType);
     /// Unless the attempt has been overtaken by the time the browser would get them.
-    void giveCookiesToBrowser(const Attempt& attempt);
+    [[nodiscard]] PendingCookies giveCookiesToBrowser(const Attempt& attempt);
     /// Also overtakes whatever is under way.
     void clearLoginInfo();
 

@@ -148,20 +148,32 @@ void LoginManager::getUserInfo(Attempt attempt) {
     }
 
     QString message;
-    if (const int code = selectOrg(attempt, answer.data.toObject(), message); code != kSuccessCode)
+    std::optional<PendingCookies> cookies;
+    const int code = selectOrg(attempt, answer.data.toObject(), message, cookies);
+    // The answer opens the main page, whose first requests need the selection in the browser, and whose calls need
+    // the user's tables: the hand-over binds them while the browser stores the cookies, and then waits for those.
+    const auto waitForCookies = [&] {
+        if (cookies)
+            cookies->wait();
+    };
+    if (code != kSuccessCode) {
+        waitForCookies();
         return fail(attempt, code, message);
+    }
+    applyLoginToSession(attempt);
+    waitForCookies();
+    // A sign-out runs on the GUI thread, which has stored the cookies by now: none can slip in unseen before this.
     if (!isCurrent(attempt.epoch))
         return fail(attempt, kNoAnswerCode, kTryAgainLater);
 
     LOG_WARN("[Login] login succeed, uid is {}, login type: {}", attempt.data.uid, attempt.loginType);
-    // The answer opens the main page, whose calls need the user's tables: the hand-over binds them first.
-    applyLoginToSession(attempt);
     emit sigLoginResult(true, attempt.requestId, answer.code, message);
     if (const std::lock_guard lock(mutex_); isCurrent(attempt.epoch))
         saveLoginCookiesToFile();
 }
 
-int LoginManager::selectOrg(Attempt& attempt, const QJsonObject& user_data, QString& msg) {
+int LoginManager::selectOrg(Attempt& attempt, const QJsonObject& user_data, QString& msg,
+                            std::optional<PendingCookies>& cookies) {
     LoginData& login = attempt.data;
     login.chooseOrg(user_data, config().lastTenantValue(login.uid));
     if (!publish(attempt)) {
@@ -171,8 +183,7 @@ int LoginManager::selectOrg(Attempt& attempt, const QJsonObject& user_data, QStr
     config().setLastTenantInfo(login.uid, login.orgCode);
 
     const Answer answer = requestSelection(login, login.orgCode);
-    // The pages' first requests need the selection in the browser: this returns once the browser holds its cookies.
-    giveCookiesToBrowser(attempt);
+    cookies = giveCookiesToBrowser(attempt);
     msg = answer.message;
     return answer.code;
 }
@@ -225,14 +236,14 @@ std::optional<QString> LoginManager::changeOrg(Attempt attempt, int orgType) {
         config().setLastTenantInfo(login.uid, login.orgCode);
         saveLoginCookiesToFile();
     }
-    giveCookiesToBrowser(attempt);
+    giveCookiesToBrowser(attempt).wait();
     return std::nullopt;
 }
 
-void LoginManager::giveCookiesToBrowser(const Attempt& attempt) {
+PendingCookies LoginManager::giveCookiesToBrowser(const Attempt& attempt) {
     // A sign-out runs on the GUI thread, so the check there cannot be overtaken by one.
-    writeGlobalCookieForMainDomain(config().baseUrl().toStdString(), attempt.data.cookies,
-                                   [this, epoch = attempt.epoch] { return isCurrent(epoch); });
+    return sendGlobalCookiesForMainDomain(config().baseUrl().toStdString(), attempt.data.cookies,
+                                          [this, epoch = attempt.epoch] { return isCurrent(epoch); });
 }
 
 void LoginManager::clearLoginInfo() {

@@ -31,12 +31,20 @@ QList<QNetworkCookie> forMainDomain(const std::string& url, const std::map<std::
 
 } // namespace
 
-void writeGlobalCookieForMainDomain(const std::string& url, const std::map<std::string, std::string>& cookies,
-                                    std::function<bool()> stillWanted) {
-    if (cookies.empty())
+void PendingCookies::wait() const {
+    if (!stored_ || isMainThread())
         return;
+    if (!stored_->tryAcquire(1, kWriteTimeoutMs))
+        LOG_ERROR("[JS Module] writeGlobalCookieForMainDomain timeout after 5s, cookies count: {}", count_);
+    LOG_DEBUG("[JS Module] end set global cookies...");
+}
+
+PendingCookies sendGlobalCookiesForMainDomain(const std::string& url, const std::map<std::string, std::string>& cookies,
+                                              std::function<bool()> stillWanted) {
+    if (cookies.empty())
+        return PendingCookies(nullptr, 0);
     LOG_DEBUG("[JS Module] start set global cookies:{} ...", cookies.size());
-    const auto stored = std::make_shared<QSemaphore>();
+    auto stored = std::make_shared<QSemaphore>();
     QMetaObject::invokeMethod(qApp, [origin = QUrl(toQString(url)), all = forMainDomain(url, cookies), stored,
                                      stillWanted = std::move(stillWanted)] {
         if (stillWanted && !stillWanted()) {
@@ -46,9 +54,12 @@ void writeGlobalCookieForMainDomain(const std::string& url, const std::map<std::
         }
         engine::storeCookies(origin, all, [stored] { stored->release(); });
     });
-    if (!isMainThread() && !stored->tryAcquire(1, kWriteTimeoutMs))
-        LOG_ERROR("[JS Module] writeGlobalCookieForMainDomain timeout after 5s, cookies count: {}", cookies.size());
-    LOG_DEBUG("[JS Module] end set global cookies...");
+    return PendingCookies(std::move(stored), cookies.size());
+}
+
+void writeGlobalCookieForMainDomain(const std::string& url, const std::map<std::string, std::string>& cookies,
+                                    std::function<bool()> stillWanted) {
+    sendGlobalCookiesForMainDomain(url, cookies, std::move(stillWanted)).wait();
 }
 
 void clearGlobalCookies() {

@@ -4,12 +4,31 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
-/// Gives the cookies to every host of the URL's main domain, or to the one host if that is an IP address.
-/// On a worker it waits until they are stored, five seconds at most. The GUI thread stores them, and so never waits.
-/// `stillWanted`, when given, is asked there just before: what the GUI thread did since the caller decided, such as a
-/// sign-out, can still keep them out.
+class QSemaphore;
+
+/// Cookies on their way into the browser's store, which the GUI thread fills.
+class PendingCookies {
+public:
+    PendingCookies(std::shared_ptr<QSemaphore> stored, size_t count) : stored_(std::move(stored)), count_(count) {}
+    /// On a worker, until they are stored, five seconds at most. On the GUI thread at once, since only it stores them.
+    void wait() const;
+
+private:
+    std::shared_ptr<QSemaphore> stored_;
+    size_t count_;
+};
+
+/// Gives the cookies to every host of the URL's main domain, or to the one host if that is an IP address, and
+/// returns at once. `stillWanted`, when given, is asked on the GUI thread just before: what it did since the caller
+/// decided, such as a sign-out, can still keep them out.
+[[nodiscard]] PendingCookies sendGlobalCookiesForMainDomain(const std::string& url,
+                                                            const std::map<std::string, std::string>& cookies,
+                                                            std::function<bool()> stillWanted = {});
+
+/// As above, and waits.
 void writeGlobalCookieForMainDomain(const std::string& url, const std::map<std::string, std::string>& cookies,
                                     std::function<bool()> stillWanted = {});
 
