@@ -15,6 +15,7 @@
 #include "os/allocator.h"
 #include "store/database/database_manager.h"
 #include "store/database/storage_notice.h"
+#include "store/database/transaction.h"
 #include "store/settings/config_biz.h"
 #include "store/tables/database_files.h"
 
@@ -136,10 +137,17 @@ void showListedChats(ListedChats& listed, CountedUpTo& counted) {
     for (const ChatRecord& record : listed.records)
         counted[addressOf(record).chatId] = record.lastMsgId;
     std::erase_if(listed.records, setAside);
-    for (const ChatRecord& record : listed.records) {
-        if (listChat(record))
-            listed.made.insert(addressOf(record).chatId);
-    }
+    // In one commit: a commit a chat takes long on a large account, and the page's first reads would wait for it.
+    withRows([&] {
+        KVNPlatform::Transaction together(chatTable().GetDatabase());
+        for (const ChatRecord& record : listed.records) {
+            if (listChat(record))
+                listed.made.insert(addressOf(record).chatId);
+        }
+        // Rows that did not come in are made when the list is written in full.
+        if (!together.commit())
+            LOG_ERROR("[Message] the chat list could not be stored at once");
+    });
     MessageEvent::raise(MessageEvent::kOptionChanged, nlohmann::json::object());
 }
 
