@@ -1,8 +1,8 @@
 // A sign-in after time away, over a link of 30 ms: 20,000 messages have come meanwhile across 300 chats of the large
 // account, or a tenth of each on the account of a tenth. The client signs in again by itself as it starts, so this
-// runs from its start to the last unread count shown in the page. The floor: the same number of messages inserted with
-// bare SQL into the same tables, with each chat's messages and its row's new count in one transaction, as a client
-// stores a chat's page of them.
+// runs from its start until the page shows the last unread count and the client has stored every new message. The
+// floor: the same number of messages inserted with bare SQL into the same tables, with each chat's messages and its
+// row's new count in one transaction, as a client stores a chat's page of them.
 
 #include "bench/bare_statement.h"
 #include "bench/client_page.h"
@@ -35,20 +35,64 @@ struct Size {
 constexpr Size kLarge{"", sandbox::kLargeAccount, 20000, 300};
 constexpr Size kTenth{"/tenth", sandbox::kTenthAccount, 2000, 30};
 
+/// The newest message id of each of the employee's chats, by the id that the page gives the chat.
+using Newest = std::map<std::string, int64_t>;
+
+Newest newestOnServer(sandbox::Sandbox& platform) {
+    const auto world = platform.world();
+    Newest newest;
+    for (const sandbox::Chat* chat : bench::employeeChats(*world)) {
+        const std::string chatId =
+            chat->groupId != 0 ? fmt::format("g{}", chat->groupId) : "u" + chat->peerOf(sandbox::kEmployee);
+        newest[chatId] = chat->messages.rbegin()->first;
+    }
+    return newest;
+}
+
+/// Whether the client's store has the newest message of every chat in `due`. A chat's row takes the id of its newest
+/// message only once its new messages are stored, while its unread count comes with the chat list, before them. The
+/// page gets the id as text.
+bool storedNewest(test::Client& client, const Newest& due) {
+    const auto stored =
+        bench::tryEvaluate(client, "import(new URL('js/bridge.js', location.href).href)"
+                                   ".then(({ call }) => call('chat', 'getSessionList'))"
+                                   ".then((chats) => Object.fromEntries(chats.map((chat) => [chat.chatId, "
+                                   "chat.lastMsgId])))");
+    return stored && stored->is_object() && std::ranges::all_of(due, [&](const auto& chat) {
+               const auto found = stored->find(chat.first);
+               return found != stored->end() && found->is_string() &&
+                      std::stoll("0" + found->template get<std::string>()) >= chat.second;
+           });
+}
+
 void end(test::Client& client) {
     client.process().terminate();
     bench::require(test::waitFor([&] { return client.home().processes().empty(); }), "the client does not end");
 }
 
-/// Until the client has caught up, and then ends it; how long since `start`. The page reads the chat that it opens
-/// first, and the server then counts it read too; until then the page shows fewer unread messages than the server
-/// counts.
-double untilCaughtUp(sandbox::Sandbox& platform, test::Client& client, std::chrono::steady_clock::time_point start) {
+/// The chats of `now` whose newest message is not the one of `before`.
+Newest changedSince(const Newest& before, const Newest& now) {
+    Newest changed;
+    std::ranges::copy_if(now, std::inserter(changed, changed.end()), [&](const auto& chat) {
+        const auto old = before.find(chat.first);
+        return old == before.end() || old->second != chat.second;
+    });
+    return changed;
+}
+
+/// Until the client has stored the newest message of each chat in `due` and shows the unread counts, and then ends it;
+/// how long since `start`. The page reads the chat that it opens first, and the server then counts it read too; until
+/// then the page shows fewer unread messages than the server counts.
+double untilCaughtUp(sandbox::Sandbox& platform, test::Client& client, std::chrono::steady_clock::time_point start,
+                     const Newest& due) {
     const auto since = [&] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
     };
-    for (int shown = bench::unreadShown(client); shown <= 0 || shown != bench::unreadOnServer(platform);
-         shown = bench::unreadShown(client)) {
+    const auto counted = [&] {
+        const int shown = bench::unreadShown(client);
+        return shown > 0 && shown == bench::unreadOnServer(platform);
+    };
+    while (!counted() || !storedNewest(client, due)) {
         bench::require(since() < kLongestSync, "the client did not catch up");
         QTest::qWait(kPollMs);
     }
@@ -112,16 +156,19 @@ void measure(const Size& size) {
     // The first sign-in stores the account; each round then comes back to it.
     client.start();
     client.typeLogin(sandbox::kEmployee);
-    untilCaughtUp(platform, client, std::chrono::steady_clock::now());
+    untilCaughtUp(platform, client, std::chrono::steady_clock::now(), {});
     const int rounds =
         qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : kRounds;
     bench::compare(
         fmt::format("catch-up{}", size.suffix), rounds,
         [&] {
+            const Newest before = newestOnServer(platform);
             sandbox::generateOfflineMessages(*platform.world(), size.messages, size.chats);
+            const Newest due = changedSince(before, newestOnServer(platform));
+            bench::require(std::ssize(due) == size.chats, "the messages came in the chats asked for");
             const auto start = std::chrono::steady_clock::now();
             client.start();
-            return untilCaughtUp(platform, client, start);
+            return untilCaughtUp(platform, client, start, due);
         },
         [&] { return storeBarely(size); });
 }
