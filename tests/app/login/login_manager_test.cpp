@@ -354,9 +354,10 @@ TEST_F(Manager, TheLogoutDialogSignsOutOnlyWhenConfirmed) {
 TEST_F(Manager, TheConnectionFollowsTheNetwork) {
     static std::atomic<bool> online = true;
     os::isOnline.replace([](const QString&) { return online.load(); });
-    // The results come from pool threads, two at once when the pool has been busy, so they are counted on this
-    // thread and not by a QSignalSpy, which would append to its list from each of them unguarded. The manager's own
-    // receiver was connected first, so it has taken a result before the count shows it.
+    // The results come from pool threads, so they are counted on this thread. A QSignalSpy takes them on the pool
+    // thread: unguarded, from two at once when the pool has been busy, and, from a check still under way as the test
+    // ends, into the spy after it has gone, which corrupts the heap. The manager's own receiver was connected first,
+    // so it has taken a result before the count shows it.
     int checks = 0;
     const QObject counter;
     QObject::connect(NetworkManager::instance(), &NetworkManager::netWorkState, &counter, [&] { ++checks; });
