@@ -1,4 +1,5 @@
 #include "base/clock.h"
+#include "base/singleton.h"
 #include "business/session/login_biz.h"
 #include "net/services/directory.h"
 #include "net/services/login.h"
@@ -16,24 +17,55 @@ namespace {
 
 constexpr char kTokenLogin[] = "uidTokenLoginAi";
 
-class Session : public Test, private LoginObserver {
-protected:
-    Session() {
-        session.AddObserver(this);
-        QObject::connect(&session, &CLoginBiz::sigBeKicked, [this] { note("signal"); });
+/// Notes what the session tells its observers, and its signal. The session may still tell it from a pool thread after a
+/// test has ended, so, like the observers of the program, it is never destroyed.
+class Recorder : public KVNS::Singleton<Recorder>, private LoginObserver {
+public:
+    Recorder() {
+        CLoginBiz::instance()->AddObserver(this);
+        QObject::connect(CLoginBiz::instance(), &CLoginBiz::sigBeKicked, [this] { note("signal"); });
     }
 
-    std::vector<std::string> events() {
+    std::vector<std::string> events() const {
         const std::lock_guard lock(mutex_);
         return events_;
     }
+
+    void clear() {
+        const std::lock_guard lock(mutex_);
+        events_.clear();
+    }
+
+private:
+    void note(const std::string& event) {
+        const std::lock_guard lock(mutex_);
+        events_.push_back(event);
+    }
+
+    void OnLogin(const std::string& userId) override { note("login " + userId); }
+    void OnLogout(const std::string& userId) override { note("logout " + userId + CLoginBiz::instance()->GetUserId()); }
+    void OnTokenLoginRejected(const std::string& userId, int code) override {
+        note(fmt::format("rejected {} {}", userId, code));
+    }
+    void OnKickedType1(const std::string& inputId) override { note("displaced " + inputId); }
+    void OnKicked(const std::string& inputId, int type) override { note(fmt::format("kicked {} {}", inputId, type)); }
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> events_;
+};
+
+class Session : public Test {
+protected:
+    // Listening before anything signs in.
+    Session() { Recorder::instance(); }
+
+    static std::vector<std::string> events() { return Recorder::instance()->events(); }
 
     void signIn() {
         const size_t before = events().size();
         platform.beginSignIn();
         ASSERT_EVENTUALLY(events().size() > before);
-        const std::lock_guard lock(mutex_);
-        events_.clear();
+        Recorder::instance()->clear();
     }
 
     size_t tokenLogins() { return platform.rpc().calls(kTokenLogin).size(); }
@@ -51,23 +83,6 @@ protected:
 
     test::Platform platform;
     CLoginBiz& session = *CLoginBiz::instance();
-
-private:
-    void note(const std::string& event) {
-        const std::lock_guard lock(mutex_);
-        events_.push_back(event);
-    }
-
-    void OnLogin(const std::string& userId) override { note("login " + userId); }
-    void OnLogout(const std::string& userId) override { note("logout " + userId + session.GetUserId()); }
-    void OnTokenLoginRejected(const std::string& userId, int code) override {
-        note(fmt::format("rejected {} {}", userId, code));
-    }
-    void OnKickedType1(const std::string& inputId) override { note("displaced " + inputId); }
-    void OnKicked(const std::string& inputId, int type) override { note(fmt::format("kicked {} {}", inputId, type)); }
-
-    std::mutex mutex_;
-    std::vector<std::string> events_;
 };
 
 TEST_F(Session, LogsInOnceForManyCallsAndOnceMoreOnANewConnection) {
