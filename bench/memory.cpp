@@ -1,7 +1,9 @@
 // The memory of every process that a signed-in client starts, the agent included, after the sign-in and again after
-// ten minutes signed in, at the large account's full size and at a tenth; the floor is a bare browser view and a bare
-// Node.js process. Each figure is the median of five samples. Over those minutes it also takes the CPU time of the
-// same processes ("idle"), which has no floor. MEMORY_MINUTES shortens the wait for a trial run.
+// ten minutes signed in, at the large account's full size and at a tenth; the floor is a bare browser view showing the
+// same chat rows and a bare Node.js process, running beside the client and sampled in turn with it. Each figure is the
+// median of five samples. Over those
+// minutes it also takes the CPU time of the same processes ("idle"), which has no floor. MEMORY_MINUTES shortens the
+// wait for a trial run, BENCH_SMALL_ONLY leaves out the large account. On standard error it lists each process's share.
 
 #include "base/processes.h"
 #include "bench/bare_view.h"
@@ -20,6 +22,12 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <string_view>
+
 namespace {
 
 constexpr int kSamples = 5;
@@ -27,6 +35,9 @@ constexpr int kSampleIntervalMs = 1000;
 constexpr int kSettleMs = 5000;
 constexpr int kPollMs = 100;
 constexpr int kDefaultMinutes = 10;
+/// So long without a remote call, the client has caught up.
+constexpr auto kQuiet = std::chrono::seconds(15);
+constexpr auto kLongestSync = std::chrono::minutes(20);
 
 QByteArray procFile(qint64 process, const char* name) {
     return test::readFile(QString("/proc/%1/%2").arg(process).arg(name));
@@ -44,14 +55,53 @@ double processorSeconds(const std::set<qint64>& processes) {
     return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-/// The processes are asked for again at each sample, since the client may start and end some meanwhile.
-std::vector<double> samples(const std::function<std::set<qint64>()>& processes) {
-    std::vector<double> figures;
+/// The program, and for the browser's helpers the kind of process, as in "QtWebEngineProcess renderer".
+QString kindOf(qint64 process) {
+    // The browser's helpers write their command line back as one string.
+    const QByteArrayList arguments = procFile(process, "cmdline").replace('\0', ' ').split(' ');
+    const auto type =
+        std::ranges::find_if(arguments, [](const QByteArray& word) { return word.startsWith("--type="); });
+    return os::executableName(process) + (type == arguments.end() ? QString() : " " + type->mid(qstrlen("--type=")));
+}
+
+/// Where the memory lies: each process's share, and of it what is not pages of mapped files.
+void listShares(std::string_view what, const std::set<qint64>& processes) {
+    for (const qint64 process : processes)
+        fmt::print(stderr, "{}: {} pss={:.1f}MiB own={:.1f}MiB\n", what, kindOf(process).toStdString(),
+                   bench::proportionalMebibytes({process}), bench::ownMebibytes({process}));
+}
+
+/// What the page of the main window holds.
+void describePage(const char* what, test::Client& client) {
+    const auto page =
+        bench::tryEvaluate(client, "[performance.memory.usedJSHeapSize, performance.memory.totalJSHeapSize,"
+                                   " document.getElementsByTagName('*').length]");
+    if (page && page->is_array() && page->size() == 3)
+        fmt::print(stderr, "{}: page js-heap used={:.1f}MiB of {:.1f}MiB, {} elements\n", what,
+                   page->at(0).get<double>() / (1 << 20), page->at(1).get<double>() / (1 << 20),
+                   page->at(2).get<int>());
+}
+
+using Processes = std::function<std::set<qint64>()>;
+
+struct Samples {
+    std::vector<double> ours;
+    std::vector<double> floor;
+};
+
+/// Ours and the floor's in turn, so that both meet the same machine: a mapped file's pages count shared among every
+/// process that maps it, so their shares move as other programs that use the same libraries come and go. The
+/// processes are asked for again at each sample, since the client may start and end some meanwhile.
+Samples samples(const char* what, const Processes& ours, const Processes& floor) {
+    Samples figures;
     for (int sample = 0; sample < kSamples; ++sample) {
         if (sample > 0)
             QTest::qWait(kSampleIntervalMs);
-        figures.push_back(bench::proportionalMebibytes(processes()));
+        figures.ours.push_back(bench::proportionalMebibytes(ours()));
+        figures.floor.push_back(bench::proportionalMebibytes(floor()));
     }
+    listShares(what, ours());
+    listShares(fmt::format("{}, floor", what), floor());
     return figures;
 }
 
@@ -61,14 +111,20 @@ int waitMinutes() {
 }
 
 struct Figures {
-    std::vector<double> afterSignIn;
-    std::vector<double> later;
+    Samples afterSignIn;
+    Samples later;
     double idlePercent = 0;
 };
 
-Figures signedInClient(sandbox::Sandbox& platform) {
+Figures signedInClient(sandbox::Sandbox& platform, const Processes& floor) {
     test::Client client(platform);
     test::installAgent(client.home().path("bin"));
+    std::atomic<std::chrono::steady_clock::time_point> lastCall = std::chrono::steady_clock::now();
+    platform.rpc().intercept([&](const sandbox::RpcCall&) {
+        lastCall = std::chrono::steady_clock::now();
+        return sandbox::RpcFault();
+    });
+    const auto quiet = [&] { return std::chrono::steady_clock::now() - lastCall.load() > kQuiet; };
     client.start();
     client.signIn();
     const auto rows = [&] { return bench::shown(client, bench::kChatRows); };
@@ -81,56 +137,93 @@ Figures signedInClient(sandbox::Sandbox& platform) {
                                    [](qint64 process) { return os::executableName(process).startsWith("node"); });
     };
     bench::require(test::waitFor(agentRuns), "the agent runs");
-    Figures figures{.afterSignIn = samples(processes)};
+    Figures figures{.afterSignIn = samples("after sign-in", processes, floor)};
+    describePage("after sign-in", client);
 
-    // Idle once every chat is listed, which on the large account is minutes after the first rows.
-    while (rows() < std::ssize(bench::employeeChats(*platform.world())))
+    // Idle once every chat is listed and the synchronisation has ended: on the large account the directory and the
+    // calls for each chat go on for minutes after the first rows.
+    const auto deadline = std::chrono::steady_clock::now() + kLongestSync;
+    while (rows() < std::ssize(bench::employeeChats(*platform.world())) || !quiet()) {
+        bench::require(std::chrono::steady_clock::now() < deadline, "the client does not catch up");
         QTest::qWait(kPollMs);
+    }
+    // The page puts the caret in the open chat's text box. An idle user has another window in front or is away, where
+    // the caret does not blink; and with software rendering here each blink repaints the view, which a user's GPU
+    // composites for next to nothing. So the idle client has no text box focused.
+    bench::tryEvaluate(client, "document.activeElement.blur()");
     const std::set<qint64> watched = processes();
-    const double before = processorSeconds(watched);
+    std::map<qint64, double> before;
+    for (const qint64 process : watched)
+        before[process] = processorSeconds({process});
     const int waitMs = waitMinutes() * 60'000;
     QTest::qWait(waitMs);
-    figures.idlePercent = (processorSeconds(watched) - before) * 100 / (waitMs / 1000.0);
-    figures.later = samples(processes);
+    for (const auto& [process, seconds] : before) {
+        // A process that has ended meanwhile can no longer be read, and counts nothing.
+        const double percent = std::max(0.0, processorSeconds({process}) - seconds) * 100 / (waitMs / 1000.0);
+        figures.idlePercent += percent;
+        fmt::print(stderr, "idle: {} {:.2f}% of a core\n", kindOf(process).toStdString(), percent);
+    }
+    figures.later = samples("later", processes, floor);
+    describePage("later", client);
+    platform.rpc().intercept(nullptr);
     client.process().terminate();
     return figures;
 }
 
-std::vector<double> bareViewAndNode() {
-    test::ChildProcess view(QCoreApplication::applicationFilePath(), {bench::kBareViewSwitch});
-    bench::require(view.nextLine() == "loaded", "the bare view has no page");
-    test::ChildProcess node("node", {"-e", "console.log('started'); setInterval(() => {}, 1 << 30);"});
-    bench::require(node.nextLine() == "started", "the bare Node.js process starts");
-    QTest::qWait(kSettleMs);
-    return samples([&] {
-        std::set<qint64> processes{view.processId(), node.processId()};
+/// The rows that the client's chat list shows at the end: a title and an unread count each.
+QByteArray chatRows(const sandbox::World& world) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (const sandbox::Chat* chat : bench::employeeChats(world))
+        rows.push_back({chat->groupId != 0 ? std::to_string(chat->groupId) : chat->peerOf(sandbox::kEmployee),
+                        chat->unreadCount(sandbox::kEmployee)});
+    return QByteArray::fromStdString(rows.dump() + '\n');
+}
+
+/// A bare view showing the same rows, and a bare Node.js process.
+class Floor {
+public:
+    explicit Floor(const QByteArray& rows) {
+        bench::require(view_.nextLine() == "loaded", "the bare view has no page");
+        view_.write(rows);
+        bench::require(view_.nextLine() == "drawn", "the bare view draws the rows");
+        bench::require(node_.nextLine() == "started", "the bare Node.js process starts");
+        QTest::qWait(kSettleMs);
+    }
+
+    std::set<qint64> processes() const {
+        std::set<qint64> processes{view_.processId(), node_.processId()};
         for (const os::Process& process : os::listProcesses().value_or(std::vector<os::Process>())) {
-            if (getParentProcessId(process.id, view.processId()))
+            if (getParentProcessId(process.id, view_.processId()))
                 processes.insert(process.id);
         }
         return processes;
-    });
-}
+    }
 
-void measure(const char* suffix, const sandbox::AccountSize& size, const std::vector<double>& floor) {
+private:
+    test::ChildProcess view_{QCoreApplication::applicationFilePath(), {bench::kBareRowsSwitch}};
+    test::ChildProcess node_{"node", {"-e", "console.log('started'); setInterval(() => {}, 1 << 30);"}};
+};
+
+void measure(const char* suffix, const sandbox::AccountSize& size) {
     sandbox::Sandbox platform({.recording = false});
     sandbox::generateAccount(*platform.world(), size);
-    const Figures figures = signedInClient(platform);
-    bench::report(fmt::format("memory{}", suffix), figures.afterSignIn, floor, "MiB");
-    bench::report(fmt::format("memory-later{}", suffix), figures.later, floor, "MiB");
+    const Floor floor(chatRows(*platform.world()));
+    const Figures figures = signedInClient(platform, [&] { return floor.processes(); });
+    bench::report(fmt::format("memory{}", suffix), figures.afterSignIn.ours, figures.afterSignIn.floor, "MiB");
+    bench::report(fmt::format("memory-later{}", suffix), figures.later.ours, figures.later.floor, "MiB");
     bench::report(fmt::format("idle{}", suffix), {figures.idlePercent}, {}, "% of a core");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && qstrcmp(argv[1], bench::kBareViewSwitch) == 0)
-        return bench::showBareView(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], bench::kBareRowsSwitch) == 0)
+        return bench::showBareRows(argc, argv);
     return test::runIsolated(argc, argv, test::Screen::Desktop, [&] {
         const QCoreApplication application(argc, argv);
-        const std::vector<double> floor = bareViewAndNode();
-        measure("/tenth", sandbox::kTenthAccount, floor);
-        measure("", sandbox::kLargeAccount, floor);
+        measure("/tenth", sandbox::kTenthAccount);
+        if (qEnvironmentVariableIsEmpty("BENCH_SMALL_ONLY"))
+            measure("", sandbox::kLargeAccount);
         std::fflush(stdout);
         return EXIT_SUCCESS;
     });
