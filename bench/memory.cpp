@@ -71,15 +71,10 @@ void listShares(std::string_view what, const std::set<qint64>& processes) {
                    bench::proportionalMebibytes({process}), bench::ownMebibytes({process}));
 }
 
-/// What the page of the main window holds.
+/// How many elements the page of the main window holds; its script heap is read precisely only over the debugging
+/// port, since the page's own figures are rounded.
 void describePage(const char* what, test::Client& client) {
-    const auto page =
-        bench::tryEvaluate(client, "[performance.memory.usedJSHeapSize, performance.memory.totalJSHeapSize,"
-                                   " document.getElementsByTagName('*').length]");
-    if (page && page->is_array() && page->size() == 3)
-        fmt::print(stderr, "{}: page js-heap used={:.1f}MiB of {:.1f}MiB, {} elements\n", what,
-                   page->at(0).get<double>() / (1 << 20), page->at(1).get<double>() / (1 << 20),
-                   page->at(2).get<int>());
+    fmt::print(stderr, "{}: page of {} elements\n", what, bench::shown(client, "*"));
 }
 
 using Processes = std::function<std::set<qint64>()>;
