@@ -16,14 +16,34 @@ sandbox::Message revocationOf(const sandbox::Message& message, const std::string
             Lorq::pack(RevokeMsgBody{.msgId = message.id, .userName = "王磊", .sendTime = message.sendTime})};
 }
 
+/// How many delivery receipts of that message went out through the service, which in a group names the sender.
+size_t receiptsOf(const std::vector<sandbox::RpcCall>& calls, const std::string& service,
+                  const sandbox::Message& message) {
+    const bool inGroup = service == "GroupChat";
+    const std::string receipt =
+        Lorq::pack(ReadReceiptBody{message.id, ReadReceiptBody::Delivered, inGroup ? message.fromId : ""});
+    return std::ranges::count_if(calls, [&](const sandbox::RpcCall& call) {
+        return call.service == service && call.payload.find(receipt) != std::string::npos;
+    });
+}
+
 TEST_F(Messaging, PushesCountOnceInAnyOrder) {
     signIn();
     for (const std::string& chatId : {single, group}) {
         const size_t eventsBefore = events.count(MessageEvent::kNewMessage);
+        const size_t sentBefore = platform.rpc().calls("sendMsg").size();
         const auto first = arriveUnseen(chatId, "first");
         auto second = arriveUnseen(chatId, "second");
         second.sendTime = first.sendTime;
         push(chatId, {second, first, second, first});
+
+        // Each push, repeated or not, is answered once, through the service that pushed it.
+        const std::vector<sandbox::RpcCall> sent = platform.rpc().calls("sendMsg");
+        const std::vector<sandbox::RpcCall> answers(sent.begin() + static_cast<ptrdiff_t>(sentBefore), sent.end());
+        const std::string service = chatId == group ? "GroupChat" : "SingleChat";
+        EXPECT_EQ(answers.size(), 4u);
+        EXPECT_EQ(receiptsOf(answers, service, first), 2u);
+        EXPECT_EQ(receiptsOf(answers, service, second), 2u);
 
         EXPECT_THAT(history(chatId), ElementsAre("first", "second"));
         EXPECT_EQ(events.count(MessageEvent::kNewMessage), eventsBefore + 2);
