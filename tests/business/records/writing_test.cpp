@@ -136,6 +136,70 @@ TEST(RecordWriting, MessageFromARow) {
     EXPECT_EQ(std::tie(shown.senderId, shown.content, shown.detail.message), std::tuple("8", "", "你好"));
 }
 
+TEST(RecordWriting, MessageFromWhatMessagingHolds) {
+    TQMessage message;
+    message.msgId = kBigId;
+    message.sequence = 5;
+    message.msgType = 43;
+    message.msgMainType = 1;
+    message.msgState = 2;
+    message.readState = 3;
+    message.chatId = "u7";
+    message.chatName = "项目组";
+    message.fromUid = "7";
+    message.fromUserName = "李雷";
+    message.nickName = "雷";
+    message.senderId = "8";
+    message.content = "你好";
+    message.attachmentLocalPath = "/a";
+    message.extendData = "{}";
+    message.sendTimestamp = 1700;
+    message.unreadUserCount = 4;
+    message.originMsg = "o";
+    message.atUnread = true;
+    // The caller fills the content, the acknowledgement and the two members that the pages do not see.
+    const TQUIMessage shown(message);
+    expectJson(shown,
+               R"({"chatId":"u7","chatName":"项目组","content":"","createTime":"","fromUserId":"7",)"
+               R"("fromUserName":"李雷","hasAcked":false,"hasRead":false,"isBida":false,"localPath":"/a",)"
+               R"("message":{"extdata":"{}","message":"你好","seqId":"5","type":43,"userName":"李雷"},)"
+               R"("msgId":"9007199254740993","msgReadStatus":false,"msgState":2,"msgType":1,"needFeedBack":false,)"
+               R"("nickName":"雷","originMessage":"o","sendTime":"1700","senderId":"8","unreadCount":4})");
+    EXPECT_EQ(std::tie(shown.atUnread, shown.msgId), std::tuple(false, 0));
+}
+
+TEST(RecordWriting, EachFlagOfAMessageReachesItsOwnKey) {
+    struct Flag {
+        bool TqImMessage::*column;
+        /// Null where a message does not hold the flag.
+        bool TQMessageFields::*member;
+        std::string_view key;
+    };
+    const Flag flags[] = {{&TqImMessage::needFeedback, &TQMessageFields::needFeedback, "needFeedBack"},
+                          {&TqImMessage::isToBeArriveMsg, &TQMessageFields::isToBeArriveMsg, "isBida"},
+                          {&TqImMessage::hasRead, &TQMessageFields::hasRead, "hasRead"},
+                          {&TqImMessage::msgReadStatus, nullptr, "msgReadStatus"}};
+    // One flag at a time, so that a key filled from another flag, or from none, shows.
+    for (const Flag& flag : flags) {
+        TqImMessage row;
+        row.*flag.column = true;
+        TQMessage message;
+        if (flag.member)
+            message.*flag.member = true;
+        const std::pair<nlohmann::json, bool> forms[] = {
+            {nlohmann::json::parse(TQUIMessage(row).toJson(false)), true},
+            {nlohmann::json::parse(TQUIMessage(message).toJson(false)), flag.member != nullptr}};
+        for (const auto& [shown, isSet] : forms) {
+            for (const Flag& each : flags)
+                EXPECT_EQ(shown[std::string(each.key)], isSet && each.key == flag.key)
+                    << flag.key << " set, " << each.key << " read";
+        }
+    }
+    TqImMessage mentioned{.msgId = 7, .atUnread = true};
+    const TQUIMessage shown(mentioned);
+    EXPECT_EQ(std::tie(shown.atUnread, shown.msgId), std::tuple(true, 7));
+}
+
 TEST(RecordWriting, MessageKeepsEachColumnThatItHas) {
     const TqImMessage row{.id = 11,
                           .msgId = kBigId,
