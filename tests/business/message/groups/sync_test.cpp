@@ -161,6 +161,37 @@ TEST_F(GroupSync, ShowsEachSettingOfAStoredGroup) {
               std::tuple(std::to_string(groupId), "6", "1700"));
 }
 
+TEST_F(GroupSync, ShowsEachFlagOfAStoredGroupUnderItsOwnName) {
+    using KVNDB::TqGroup;
+    struct Flag {
+        bool TqGroup::*column;
+        bool TQGroupFields::*shown;
+        const char* name;
+    };
+    const Flag flags[] = {{&TqGroup::isMute, &TQGroupFields::isMute, "isMute"},
+                          {&TqGroup::isTopChat, &TQGroupFields::isTopGroup, "isTopGroup"},
+                          {&TqGroup::showWatermark, &TQGroupFields::backMask, "backMask"},
+                          {&TqGroup::disabled, &TQGroupFields::disabled, "disabled"},
+                          {&TqGroup::joinOnlyAdmin, &TQGroupFields::joinOnlyAdmin, "joinOnlyAdmin"},
+                          {&TqGroup::joinAuth, &TQGroupFields::joinAuth, "joinAuth"},
+                          {&TqGroup::canSendBiDa, &TQGroupFields::canSendBiDa, "canSendBiDa"},
+                          {&TqGroup::canAtAll, &TQGroupFields::canAtAll, "canAtAll"},
+                          {&TqGroup::autoFeedback, &TQGroupFields::autoFeedback, "autoFeedback"},
+                          {&TqGroup::groupStick, &TQGroupFields::groupStick, "groupStick"},
+                          {&TqGroup::canStickMsg, &TQGroupFields::canStickMsg, "canStickMsg"}};
+    signIn();
+    // One flag at a time, so that a flag shown from another column, or from none, fails.
+    for (const Flag& flag : flags) {
+        TqGroup stored = row();
+        for (const Flag& each : flags)
+            stored.*each.column = &each == &flag;
+        ASSERT_TRUE(groupTable().Update(groupId, stored));
+        const TQGroup shown = GetGroupDetail(groupId, -1, false);
+        for (const Flag& each : flags)
+            EXPECT_EQ(shown.*each.shown, &each == &flag) << flag.name << " stored, " << each.name << " shown";
+    }
+}
+
 TEST_F(GroupSync, StoresAndShowsEachFieldOfAnApplication) {
     platform.world()->accounts[kEmployee].applications = {{.groupId = groupId,
                                                            .type = 2,
