@@ -193,6 +193,8 @@ TEST_F(GroupSync, ShowsEachFlagOfAStoredGroupUnderItsOwnName) {
 }
 
 TEST_F(GroupSync, StoresAndShowsEachFieldOfAnApplication) {
+    // New to the list that shows it, so that the row is shown as it was built, before a later list fills it again.
+    signIn();
     platform.world()->accounts[kEmployee].applications = {{.groupId = groupId,
                                                            .type = 2,
                                                            .status = 1,
@@ -208,8 +210,6 @@ TEST_F(GroupSync, StoresAndShowsEachFieldOfAnApplication) {
                                                            .orgId = 6,
                                                            .role = 3,
                                                            .inviteType = 4}};
-    signIn();
-
     const auto page = GetApplyJoinGroupMessageList(0, 10, false);
     ASSERT_EQ(page.items.size(), 1u);
     const TQJoinGroupApplyInfo& shown = page.items.front();
@@ -220,6 +220,11 @@ TEST_F(GroupSync, StoresAndShowsEachFieldOfAnApplication) {
         (Texts{shown.uid, shown.name, shown.srcUid, shown.srcName, shown.groupName, shown.groupIdText, shown.createTime,
                shown.optTime, shown.optUid, shown.optName}),
         (Texts{"10009", "name", "srcUid", "srcName", "groupName", std::to_string(groupId), "1700", "1800", "", ""}));
+
+    // A fresh list would clear the flag: refuse this one and any that runs meanwhile in the background.
+    refuseNext("checkJoinApply", 5);
+    ASSERT_TRUE(MarkGroupApplyReadStatus("10009", groupId, true));
+    EXPECT_TRUE(GetApplyJoinGroupMessageList(0, 10, false).items.at(0).msgReadStatus);
 }
 
 TEST_F(GroupSync, ListsAGroupsAppsWithoutTheirNames) {
