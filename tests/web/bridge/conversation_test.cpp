@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <random>
+#include <set>
 
 using namespace MessageEvent;
 using nlohmann::json;
@@ -201,8 +202,13 @@ TEST_F(Conversation, InAGroup) {
 
 TEST_F(Conversation, ReactionsReachThoseWhoWereAway) {
     const json masterId = ann.send(group, "lunch?");
+    const json shown{{"type", 3},
+                     {"userName", "李娜"},
+                     {"emojiType", 2},
+                     {"emojiText", {{"id", 9}, {"content", "赞"}, {"color", "#f00"}}}};
     const auto react = [&](const char* gif, bool add) {
-        const json message{{"masterId", masterId}, {"gifName", gif}, {"bAdd", add}};
+        json message = shown;
+        message.update({{"masterId", masterId}, {"gifName", gif}, {"bAdd", add}});
         EXPECT_EQ(ann.call("sendReplyEmojiMsg", {{"groupId", groupId}, {"message", message}})["retcode"], 0);
     };
     bob.kill();
@@ -212,12 +218,19 @@ TEST_F(Conversation, ReactionsReachThoseWhoWereAway) {
     react("withdrawn", false);
     EXPECT_EQ(bob.event(kReaction)["bAdd"], false);
 
+    std::set<json> numbers;
     for (Client* client : {&ann, &bob}) {
         json standing = client->call("getReplyEmojiMsgList", {{"groupId", groupId}})["data"]["msgList"];
         EXPECT_EQ(standing.size(), 1u);
         EXPECT_EQ(standing[0]["gifName"], "missed");
         EXPECT_EQ(standing[0]["masterId"], masterId);
+        for (const auto& [key, value] : shown.items())
+            EXPECT_EQ(standing[0][key], value) << key;
+        numbers.insert(standing[0]["seqId"]);
     }
+    // The sender's number, kept by its sender and by the one who fetched it.
+    EXPECT_EQ(numbers.size(), 1u);
+    EXPECT_NE(*numbers.begin(), "0");
 }
 
 TEST_F(Conversation, GoesOnAfterARestart) {
