@@ -28,6 +28,12 @@ namespace {
 
 class Manager : public LoginTest {
 protected:
+    // Lets a held request go when the test stopped before it did, so that the server's thread can end.
+    ~Manager() override {
+        if (hold && hold->released.wait_for(0s) != std::future_status::ready)
+            hold->release.set_value();
+    }
+
     bool hasSession(const std::string& uid) { return !platform.switchboard()->peersOf(uid).empty(); }
 
     /// Gives "ok" or the reason.
@@ -38,11 +44,12 @@ protected:
         return changes.at(0).at(0).toBool() ? "ok" : changes.at(0).at(3).toString();
     }
 
-    /// Holds back the first request to the path until `release` is set.
+    /// Holds back the first request to the path until `hold->release` is set.
     void holdFirst(const char* path) {
-        platform.http().intercept(path, [this](const HttpRequest&, const auto& proceed) {
-            if (!held.exchange(true))
-                release.get_future().wait();
+        hold = std::make_shared<Hold>();
+        platform.http().intercept(path, [hold = hold](const HttpRequest&, const auto& proceed) {
+            if (!hold->held.exchange(true))
+                hold->released.wait();
             return proceed();
         });
     }
@@ -62,9 +69,9 @@ protected:
     /// before that thread has stored them.
     void signOutBeforeTheBrowserHasTheCookies() {
         const auto handedOn = [] { return test::logText().count("start set global cookies"); };
-        ASSERT_EVENTUALLY(held.load());
+        ASSERT_EVENTUALLY(hold->held.load());
         const qsizetype before = handedOn();
-        release.set_value();
+        hold->release.set_value();
         // Without running the event loop, which would store them.
         for (const auto end = std::chrono::steady_clock::now() + test::kPatience;
              handedOn() == before && std::chrono::steady_clock::now() < end;)
@@ -85,8 +92,13 @@ protected:
         return platform.http().requests("/blank").back().header("cookie");
     }
 
-    std::atomic<bool> held = false;
-    std::promise<void> release;
+    /// Shared with the server's threads, which may still ask the interceptor once the test has gone.
+    struct Hold {
+        std::atomic<bool> held = false;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+    };
+    std::shared_ptr<Hold> hold;
 };
 
 TEST_F(Manager, SignsInAndHandsTheLoginOver) {
@@ -145,14 +157,12 @@ TEST_F(Manager, EveryFailureIsReportedAndForgetsTheLogin) {
 
 TEST_F(Manager, AnOvertakenAttemptNeitherWritesNorClears) {
     for (const char* password : {"wrong", kPassword}) {
-        held = false;
-        release = {};
         holdFirst(SignIn::kLogin);
         const QString first = beginSignIn(kAdministrator, password);
-        ASSERT_EVENTUALLY(held.load());
+        ASSERT_EVENTUALLY(hold->held.load());
         ASSERT_TRUE(resultOf(beginSignIn(kEmployee)).succeed);
 
-        release.set_value();
+        hold->release.set_value();
         EXPECT_FALSE(resultOf(first).succeed);
         waitForWorkers();
         EXPECT_EQ(manager().getUid(), kEmployee);
@@ -282,9 +292,9 @@ TEST_F(Manager, ASignOutDuringTheAutomaticSignInHolds) {
     remember(kEmployee);
     holdFirst(SignIn::kSelectOrg);
     manager().start();
-    ASSERT_EVENTUALLY(held.load());
+    ASSERT_EVENTUALLY(hold->held.load());
     manager().logout(false);
-    release.set_value();
+    hold->release.set_value();
 
     EXPECT_FALSE(resultOf("auto_login").succeed);
     waitForWorkers();
