@@ -190,19 +190,25 @@ TEST_F(Session, ALoginThatFailsWithoutARefusalIsTriedAgain) {
 }
 
 TEST_F(Session, ALogoutDuringALoginStaysSignedOut) {
-    std::promise<void> arrived;
-    std::promise<void> signedOut;
-    platform.rpc().intercept([&](const sandbox::RpcCall& call) {
-        if (call.method == kTokenLogin) {
-            arrived.set_value();
-            signedOut.get_future().wait();
+    // Shared with the server's thread, which may still ask the interceptor after the test has returned.
+    struct Steps {
+        std::promise<void> arrived;
+        std::promise<void> signedOut;
+        std::shared_future<void> signedOutSeen = signedOut.get_future().share();
+        std::atomic<bool> held = false;
+    };
+    const auto steps = std::make_shared<Steps>();
+    platform.rpc().intercept([steps](const sandbox::RpcCall& call) {
+        if (call.method == kTokenLogin && !steps->held.exchange(true)) {
+            steps->arrived.set_value();
+            steps->signedOutSeen.wait();
         }
         return sandbox::RpcFault();
     });
     platform.beginSignIn();
-    arrived.get_future().wait();
+    steps->arrived.get_future().wait();
     session.OnLogout();
-    signedOut.set_value();
+    steps->signedOut.set_value();
 
     // The close waits behind the login, so its answer has been dealt with by then.
     ASSERT_EVENTUALLY(test::logText().contains("Login onShutdown fired"));
