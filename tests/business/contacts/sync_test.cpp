@@ -27,8 +27,9 @@ class FirstLogin : public testing::TestWithParam<Shape> {};
 
 TEST_P(FirstLogin, CopiesEverythingAndTheNextFetchesNothing) {
     Directory directory(GetParam().departments, GetParam().members);
-    std::atomic<int> firstSyncs = 0;
-    directory.contacts.setFirstSyncCallback([&](const std::string&) { ++firstSyncs; });
+    // Shared with the callback, which stays with the contacts singleton after the test.
+    const auto firstSyncs = std::make_shared<std::atomic<int>>(0);
+    directory.contacts.setFirstSyncCallback([firstSyncs](const std::string&) { ++*firstSyncs; });
 
     directory.synchronise();
     EXPECT_TRUE(Directory::stored() == directory.onServer());
@@ -39,7 +40,7 @@ TEST_P(FirstLogin, CopiesEverythingAndTheNextFetchesNothing) {
     const size_t requests = directory.memberRequests();
     directory.synchronise();
     EXPECT_EQ(directory.memberRequests(), requests);
-    EXPECT_EQ(firstSyncs, 1);
+    EXPECT_EQ(*firstSyncs, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FirstLogin, testing::Values(Shape{1, 7000}, Shape{30, 12000}));

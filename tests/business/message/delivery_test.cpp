@@ -227,13 +227,14 @@ TEST_F(Messaging, TheLastUsersWorkDoesNotReachTheNextUsersTables) {
 
 TEST_F(Messaging, FilesAreOfferedForDownloadWhenTheSettingAsks) {
     CGlobalConfigBiz::instance()->setBool(TQ_G_KEY_AUTO_DOWNLOAD_CHAT_FILE, true);
-    Texts offered;
-    biz.setAutoDownloadCallback([&](const TQMessage& message) { offered.push_back(message.content); });
+    // Shared with the callback, which stays with the message singleton after the test.
+    const auto offered = std::make_shared<Texts>();
+    biz.setAutoDownloadCallback([offered](const TQMessage& message) { offered->push_back(message.content); });
     signIn();
     receive(single, "text");
     const auto file = arriveUnseen(single, "report.pdf", ContentType::kFile);
     push(single, {file, file});
-    EXPECT_THAT(offered, ElementsAre("report.pdf"));
+    EXPECT_THAT(*offered, ElementsAre("report.pdf"));
     EXPECT_EQ(chat(single).lastMsgSummary, "[文件]");
 }
 
