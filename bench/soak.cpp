@@ -291,8 +291,8 @@ struct Side {
     bool running = false;
     /// The processes that were stopped, while it sleeps.
     std::set<qint64> asleep;
-    /// Uploads on their way, by their message's sequence number.
-    std::set<int64_t> uploads;
+    /// Uploads on their way: the order that started each, by its message's sequence number.
+    std::map<int64_t, int64_t> uploads;
 
     std::string chatId() const { return "u" + peer; }
     /// Where the client keeps the user's files, on a disk of their own when one could be mounted.
@@ -359,6 +359,7 @@ private:
     std::vector<Send> sends_;
     int64_t nextSeqId_ = 0;
     int filesStarted_ = 0;
+    int uploadsRefused_ = 0;
     int kills_ = 0;
     int sleeps_ = 0;
     int rendererCrashes_ = 0;
@@ -459,17 +460,27 @@ void Soak::sendFile(Side& side) {
     const QString name = QString("soak-%1.bin").arg(seqId);
     const QString path = test::writeFile(test::scratchPath(name), test::randomBytes(chance_.between(kFileSize), seqId));
     const std::string tag = std::to_string(seqId);
-    pages_.order(side.uid, "filetrans", "addFileToChat",
-                 {{"chatId", side.chatId()},
-                  {"seqId", tag},
-                  {"customData", tag},
-                  {"fileInfo", {{"path", path.toStdString()}, {"name", name.toStdString()}}}});
-    side.uploads.insert(seqId);
+    const int64_t orderId = pages_.order(side.uid, "filetrans", "addFileToChat",
+                                         {{"chatId", side.chatId()},
+                                          {"seqId", tag},
+                                          {"customData", tag},
+                                          {"fileInfo", {{"path", path.toStdString()}, {"name", name.toStdString()}}}});
+    side.uploads.emplace(seqId, orderId);
     ++filesStarted_;
 }
 
-/// A finished upload becomes a message, as the real page does it.
+/// A finished upload becomes a message, as the real page does it. One that the client refused to start, as on a full
+/// disk, has no end to wait for: the page tells the user at once.
 void Soak::sendFileMessages(Side& side) {
+    std::erase_if(side.uploads, [&](const auto& upload) {
+        const std::optional<json> answer = pages_.answer(upload.second);
+        const bool refused = answer && (answer->contains("error") || !answer->at("result").value("success", false));
+        if (refused)
+            fmt::print(stderr, "the upload of {} from {} was refused{}: {}\n", upload.first, side.uid,
+                       full_ == &side ? " on a full disk" : "", answer->dump());
+        uploadsRefused_ += refused;
+        return refused;
+    });
     for (const json& event : pages_.events(side.uid)) {
         if (event.value("eventId", "") != kTransferFinished)
             continue;
@@ -710,8 +721,10 @@ void Soak::judge() {
             figures += fmt::format(" {}={}", kVerdictNames[static_cast<size_t>(verdict)], count);
         fmt::print("soak from {}:{}\n", uid, figures);
     }
-    fmt::print("soak files={} kills={} sleeps={} renderer-crashes={} drops={} silences={} full-disks={} faults={}\n",
-               filesStarted_, kills_, sleeps_, rendererCrashes_, drops_, silences_, fullDisks_, faults_.load());
+    fmt::print("soak files={} refused-files={} kills={} sleeps={} renderer-crashes={} drops={} silences={} "
+               "full-disks={} faults={}\n",
+               filesStarted_, uploadsRefused_, kills_, sleeps_, rendererCrashes_, drops_, silences_, fullDisks_,
+               faults_.load());
 }
 
 void Soak::traceInLogs(const std::string& seqId) const {
@@ -892,8 +905,9 @@ void Soak::quieten() {
                 fmt::print(stderr, "no answer to the send of {} from {}\n", send.seqId, send.from);
         }
         for (const Side& side : sides_) {
-            for (const int64_t upload : side.uploads)
-                fmt::print(stderr, "no end to the upload of {} from {}\n", upload, side.uid);
+            for (const auto& [seqId, orderId] : side.uploads)
+                fmt::print(stderr, "no end to the upload of {} from {}, answer {}\n", seqId, side.uid,
+                           pages_.answer(orderId).value_or(json()).dump());
         }
     }
     signInUndisturbed();
