@@ -10,8 +10,6 @@
 
 #include <map>
 
-#include <unistd.h>
-
 namespace test {
 namespace {
 
@@ -22,12 +20,11 @@ constexpr int kMaxIconWidth = 32;
 /// Two points in the main window that its page covers, and how often the pointer may go between them.
 constexpr QPoint kProbes[] = {{300, 300}, {310, 320}};
 constexpr int kProbeMoves = 10;
-/// How long a page keeps its renderer busy at a time to tell it from the others, how often at most, and how much more
-/// processor time in milliseconds it then has to have taken than the next one.
-constexpr int kBusyMs = 1000;
-constexpr int kBusyRounds = 5;
-constexpr qint64 kLeastWork = 200;
-constexpr qint64 kLead = 3;
+/// What a page is made to hold for a moment to tell its renderer from the others, in KiB, and how much of it that
+/// renderer must then have taken up. Memory, unlike processor time, does not depend on how busy the machine is, and
+/// the other renderers do not take up that much at once.
+constexpr qint64 kProbeKiB = 64 * 1024;
+constexpr qint64 kLeastProbeKiB = kProbeKiB * 3 / 4;
 
 void runToEnd(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
     ChildProcess process(program, arguments, environment);
@@ -36,14 +33,13 @@ void runToEnd(const QString& program, const QStringList& arguments, const QProce
         throw std::runtime_error(program.toStdString() + " failed; its errors are above");
 }
 
-/// The processor time that the process has taken so far, in milliseconds.
-qint64 processorTime(qint64 process) {
-    const QByteArray stat = readFile(QString("/proc/%1/stat").arg(process));
-    // The name in parentheses may hold blanks; the user and system times are the 12th and 13th fields after it.
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / ::sysconf(_SC_CLK_TCK);
+/// The process's resident anonymous memory in KiB; 0 once it has gone.
+qint64 anonymousKiB(qint64 process) {
+    for (const QByteArray& line : readFile(QString("/proc/%1/status").arg(process)).split('\n')) {
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
 }
 
 } // namespace
@@ -100,25 +96,22 @@ std::unique_ptr<PageReader> Client::readPage(const QString& path) const {
 }
 
 qint64 Client::rendererOf(PageReader& page) const {
-    std::map<qint64, qint64> worked;
+    std::map<qint64, qint64> before;
     for (const qint64 process : processes()) {
         if (readFile(QString("/proc/%1/cmdline").arg(process)).contains("--type=renderer"))
-            worked[process] = -processorTime(process);
+            before[process] = anonymousKiB(process);
     }
-    // On a busy machine the page's renderer may get little of the time that it keeps busy, so it is kept busy until
-    // it has clearly worked more than the others.
-    for (int round = 0; round < kBusyRounds; ++round) {
-        page.evaluate(
-            QString("(() => { const end = performance.now() + %1; while (performance.now() < end); })()").arg(kBusyMs));
-        std::vector<std::pair<qint64, qint64>> times;
-        for (const auto& [process, start] : worked)
-            times.emplace_back(start + processorTime(process), process);
-        std::ranges::sort(times, std::greater());
-        if (!times.empty() && times[0].first >= kLeastWork &&
-            (times.size() == 1 || times[0].first >= kLead * times[1].first))
-            return times[0].second;
+    // Filled, so that every page of it is resident once the call returns.
+    page.evaluate(QString("globalThis.rendererProbe = new Uint8Array(%1 * 1024).fill(1), 0").arg(kProbeKiB));
+    std::vector<qint64> grown;
+    for (const auto& [process, kibibytes] : before) {
+        if (anonymousKiB(process) - kibibytes >= kLeastProbeKiB)
+            grown.push_back(process);
     }
-    throw std::runtime_error("no renderer works for the page");
+    page.evaluate("delete globalThis.rendererProbe");
+    if (grown.size() != 1)
+        throw std::runtime_error(std::to_string(grown.size()) + " renderers took up what the page was made to hold");
+    return grown.front();
 }
 
 QStringList Client::windows(const QString& title) const {

@@ -66,7 +66,8 @@ public:
     quint16 debuggingPort() const { return debuggingPort_; }
     /// The last page shown whose URL has that path.
     std::unique_ptr<PageReader> readPage(const QString& path) const;
-    /// The id of the renderer process that runs the page: the one that works while the page keeps its renderer busy.
+    /// The id of the renderer process that runs the page: the one that takes up what the page is made to hold for a
+    /// moment.
     qint64 rendererOf(PageReader& page) const;
     /// Moves the pointer to the middle of the element of the main page that the expression gives, and clicks it.
     /// Throws when the element is missing or not shown.
