@@ -99,6 +99,8 @@ constexpr std::pair kDiskFullLength{5000, 40000};
 constexpr uint64_t kDiskFullMargin = 64 * 1024;
 constexpr int kShrinkAttempts = 20;
 constexpr char kNoticeTitle[] = "提示";
+/// How long after a fault a new connection still counts as getting over it.
+constexpr auto kRecoveryWindow = 120s;
 
 // What the soak adds to the sandbox's page that each client shows: it carries out the bridge calls that it is given
 // and reports their answers and the events that it hears, beside all that the page does for itself. Calls run side by
@@ -179,6 +181,13 @@ public:
         return id;
     }
 
+    /// When the answer came; empty while none has.
+    std::optional<Clock::time_point> answeredAt(int64_t id) const {
+        const std::lock_guard lock(state_->mutex);
+        const auto found = state_->answeredAt.find(id);
+        return found == state_->answeredAt.end() ? std::nullopt : std::optional(found->second);
+    }
+
     std::optional<json> answer(int64_t id) const {
         const std::lock_guard lock(state_->mutex);
         const auto found = state_->answers.find(id);
@@ -219,10 +228,13 @@ private:
 
         void receive(const std::string& uid, json message) {
             const std::lock_guard lock(mutex);
-            if (message.contains("eventId"))
+            if (message.contains("eventId")) {
                 events[uid].push_back(std::move(message));
-            else
-                answers[message.at("id").get<int64_t>()] = message;
+                return;
+            }
+            const int64_t id = message.at("id").get<int64_t>();
+            answers[id] = message;
+            answeredAt[id] = Clock::now();
         }
 
         // A killed page's socket may close after its successor has opened.
@@ -236,6 +248,7 @@ private:
         std::map<std::string, Socket> sockets;
         std::map<std::string, std::vector<json>> queues;
         std::map<int64_t, json> answers;
+        std::map<int64_t, Clock::time_point> answeredAt;
         mutable std::map<std::string, std::vector<json>> events;
         mutable std::map<std::string, Clock::time_point> connectedAt;
     };
@@ -269,8 +282,21 @@ struct Send {
     std::string from;
     int64_t seqId = 0;
     int64_t orderId = 0;
+    Clock::time_point orderedAt;
     /// Orders to a page that was killed later may never have reached the client.
     bool mayBeCutOff = false;
+};
+
+/// A fault that a side has to get over: how long it took to sign in again on another connection, where it had to.
+struct Recovery {
+    const char* fault;
+    std::string uid;
+    Clock::time_point at;
+    /// The connections that the fault left behind.
+    std::vector<int> before;
+    std::optional<Clock::duration> reconnected;
+    /// The side was killed or put to sleep before it got over the fault, which then says nothing.
+    bool interrupted = false;
 };
 
 /// The measured client's processes at one moment.
@@ -332,6 +358,11 @@ private:
     int64_t orderSend(Side& side, int64_t seqId, int type, const std::string& text, const std::string& extdata);
     void injectFaults();
     void stopFaults();
+    /// Times how the side gets over a fault that begins now, which has left it those connections.
+    void expectRecovery(const char* fault, const Side& side, std::vector<int> before);
+    void noteReconnections();
+    void interruptRecoveries(const Side& side);
+    void printRecoveries() const;
     /// Has the connections that the side has now carry nothing until `speak`.
     void silence(const Side& side);
     void speak();
@@ -357,6 +388,7 @@ private:
     std::array<Side, 2> sides_;
     Chance chance_;
     std::vector<Send> sends_;
+    std::vector<Recovery> recoveries_;
     int64_t nextSeqId_ = 0;
     int filesStarted_ = 0;
     int uploadsRefused_ = 0;
@@ -398,6 +430,7 @@ void Soak::kill(Side& side) {
     bench::require(test::waitFor([&] { return std::ranges::none_of(processes, test::isAlive); }),
                    "the killed client's processes linger");
     side.running = false;
+    interruptRecoveries(side);
     pages_.discardOrders(side.uid);
     mayBeCutOff(side);
     ++kills_;
@@ -411,6 +444,7 @@ void Soak::mayBeCutOff(const Side& side) {
 }
 
 void Soak::sleep(Side& side) {
+    interruptRecoveries(side);
     side.asleep = side.client.processes();
     for (const qint64 process : side.asleep)
         ::kill(static_cast<pid_t>(process), SIGSTOP);
@@ -418,8 +452,11 @@ void Soak::sleep(Side& side) {
 }
 
 void Soak::wake(Side& side) {
+    if (side.asleep.empty())
+        return;
     for (const qint64 process : std::exchange(side.asleep, {}))
         ::kill(static_cast<pid_t>(process), SIGCONT);
+    expectRecovery("sleep", side, platform_.switchboard()->peersOf(side.uid));
 }
 
 void Soak::crashRenderer() {
@@ -446,7 +483,7 @@ int64_t Soak::orderSend(Side& side, int64_t seqId, int type, const std::string& 
     const json message{{"seqId", std::to_string(seqId)}, {"type", type}, {"message", text}, {"extdata", extdata}};
     const int64_t orderId = pages_.order(side.uid, "chat", "sendMessage",
                                          {{"chatId", side.chatId()}, {"needFeedBack", true}, {"message", message}});
-    sends_.push_back({.from = side.uid, .seqId = seqId, .orderId = orderId});
+    sends_.push_back({.from = side.uid, .seqId = seqId, .orderId = orderId, .orderedAt = Clock::now()});
     return orderId;
 }
 
@@ -498,6 +535,63 @@ void Soak::sendFileMessages(Side& side) {
     }
 }
 
+void Soak::expectRecovery(const char* fault, const Side& side, std::vector<int> before) {
+    // A side that sleeps or is down gets over nothing until it is back, which is timed by itself.
+    if (side.running && side.asleep.empty())
+        recoveries_.push_back({.fault = fault, .uid = side.uid, .at = Clock::now(), .before = std::move(before)});
+}
+
+void Soak::interruptRecoveries(const Side& side) {
+    for (Recovery& recovery : recoveries_) {
+        if (recovery.uid == side.uid && !recovery.reconnected && Clock::now() - recovery.at < kRecoveryWindow)
+            recovery.interrupted = true;
+    }
+}
+
+void Soak::noteReconnections() {
+    const Clock::time_point now = Clock::now();
+    for (auto recovery = recoveries_.rbegin(); recovery != recoveries_.rend() && now - recovery->at < kRecoveryWindow;
+         ++recovery) {
+        if (recovery->reconnected || recovery->interrupted)
+            continue;
+        const auto peers = platform_.switchboard()->peersOf(recovery->uid);
+        if (std::ranges::any_of(peers, [&](int peer) { return std::ranges::count(recovery->before, peer) == 0; }))
+            recovery->reconnected = now - recovery->at;
+    }
+}
+
+/// Per kind of fault: how soon the side was signed in again, where it had to be, and how soon its first send after the
+/// fault was answered.
+void Soak::printRecoveries() const {
+    std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> times;
+    std::map<std::string, int> counts;
+    for (const Recovery& recovery : recoveries_) {
+        if (recovery.interrupted)
+            continue;
+        ++counts[recovery.fault];
+        auto& [reconnections, answers] = times[recovery.fault];
+        if (recovery.reconnected)
+            reconnections.push_back(std::chrono::duration<double>(*recovery.reconnected).count());
+        const auto first = std::ranges::find_if(
+            sends_, [&](const Send& send) { return send.from == recovery.uid && send.orderedAt >= recovery.at; });
+        if (first == sends_.end())
+            continue;
+        if (const auto answeredAt = pages_.answeredAt(first->orderId))
+            answers.push_back(std::chrono::duration<double>(*answeredAt - first->orderedAt).count());
+    }
+    const auto figures = [](std::vector<double> seconds) {
+        if (seconds.empty())
+            return std::string("none");
+        std::ranges::sort(seconds);
+        return fmt::format("{} in median {:.2f} s, at most {:.2f} s", seconds.size(), seconds[seconds.size() / 2],
+                           seconds.back());
+    };
+    for (const auto& [fault, pair] : times) {
+        fmt::print("soak after {} ({}): signed in again on a new connection {}; first send answered {}\n", fault,
+                   counts[fault], figures(pair.first), figures(pair.second));
+    }
+}
+
 void Soak::injectFaults() {
     platform_.rpc().intercept([this](const sandbox::RpcCall&) {
         sandbox::RpcFault fault;
@@ -536,6 +630,8 @@ void Soak::silence(const Side& side) {
         silent_.push_back(peer);
     }
     silences_ += !silent_.empty();
+    if (!silent_.empty())
+        expectRecovery("silence", side, silent_);
 }
 
 void Soak::speak() {
@@ -721,6 +817,7 @@ void Soak::judge() {
             figures += fmt::format(" {}={}", kVerdictNames[static_cast<size_t>(verdict)], count);
         fmt::print("soak from {}:{}\n", uid, figures);
     }
+    printRecoveries();
     fmt::print("soak files={} refused-files={} kills={} sleeps={} renderer-crashes={} drops={} silences={} "
                "full-disks={} faults={}\n",
                filesStarted_, uploadsRefused_, kills_, sleeps_, rendererCrashes_, drops_, silences_, fullDisks_,
@@ -838,11 +935,15 @@ void Soak::load(Clock::duration length) {
                 nextFile[side.uid] = now + std::chrono::milliseconds(chance_.between(kFilePause));
             }
         }
+        noteReconnections();
         if (now >= nextDrop) {
-            const auto peers = platform_.switchboard()->peersOf(sides_[chance_.between({0, 1})].uid);
+            const Side& side = sides_[chance_.between({0, 1})];
+            const auto peers = platform_.switchboard()->peersOf(side.uid);
             for (const int peer : peers)
                 platform_.rpc().close(peer);
             drops_ += !peers.empty();
+            if (!peers.empty())
+                expectRecovery("cut", side, peers);
             nextDrop = now + std::chrono::milliseconds(chance_.between(kDropPause));
         }
         if (silent_.empty() && now >= nextSilence) {
