@@ -8,9 +8,13 @@
 
 #include <QDirIterator>
 
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
 using sandbox::kColleague;
 using sandbox::kEmployee;
 using test::Client;
+using test::require;
 using namespace std::chrono_literals;
 
 namespace {
@@ -21,6 +25,8 @@ constexpr char kSalt[] = "burNesk";
 constexpr int kPageSize = 4096;
 constexpr char kNoticeTitle[] = "提示";
 constexpr char kTextPrefix[] = "text ";
+/// What a message's state is once its send has failed.
+constexpr int kSendFailed = 2;
 /// What the chat's page asks for when it opens.
 constexpr int kPageOfHistory = 20;
 
@@ -80,6 +86,45 @@ protected:
     }
 
     bool isConnected() { return !platform.switchboard()->peersOf(kEmployee).empty(); }
+
+    /// Whether a user and mount namespace with a tmpfs of its own can be made here.
+    static bool canMountDisks() {
+        const QString mountable = test::scratchPath("mount-probe");
+        QDir().mkpath(mountable);
+        return QProcess::execute("unshare", {"-rm", "mount", "-t", "tmpfs", "tmpfs", mountable}) == 0;
+    }
+
+    /// From its second start on, the user's files live on a small disk of their own, fresh. Gives the message file as
+    /// the client sees it, once the client is signed in again on that disk.
+    QString startOnSmallDisk(Client& client) {
+        client.start();
+        client.signIn();
+        QString file;
+        require([&] { return !(file = findMessageFile(client.home().path())).isEmpty(); }, "no message file");
+        client.start();
+        require([&] { return isConnected(); }, "no connection");
+        const QString seen = QString("/proc/%1/root%2").arg(client.process().processId()).arg(file);
+        require([&] { return storedTexts(seen) == 0; }, "the small disk holds no message file");
+        return seen;
+    }
+
+    /// Fills the disk on which the file lies; gives the filler, which makes room again once it is removed.
+    static QString fillDiskOf(const QString& file) {
+        const QString filler = QFileInfo(file).dir().filePath("filler");
+        QFile fill(filler);
+        if (!fill.open(QIODevice::WriteOnly))
+            throw std::runtime_error("no filler");
+        const QByteArray block(64 * 1024, 'x');
+        while (fill.write(block) == block.size() && fill.flush()) {
+        }
+        return filler;
+    }
+
+    static Client::Options smallDisk() {
+        const QString launcher =
+            R"(f=$(find "$HOME" -name tranquil.db -print -quit); [ -z "$f" ] || mount -t tmpfs -o size=$0 tmpfs "${f%/*}" || exit 1; exec "$@")";
+        return {.launcher = {"unshare", "-rm", "sh", "-c", launcher, "8m"}};
+    }
 
     sandbox::Sandbox platform;
     sandbox::Chat& chat = platform.world()->singleChat(kEmployee, kColleague);
@@ -143,33 +188,12 @@ TEST_F(Storage, TheWriteAheadLogStaysSmallUnderManyIncomingTexts) {
 
 TEST_F(Storage, TextsThatFindTheDiskFullAreStoredOnceThereIsRoom) {
     constexpr int kTexts = 100;
-    const QString mountable = test::scratchPath("mount-probe");
-    QDir().mkpath(mountable);
-    if (QProcess::execute("unshare", {"-rm", "mount", "-t", "tmpfs", "tmpfs", mountable}) != 0)
+    if (!canMountDisks())
         GTEST_SKIP() << "a user and mount namespace with a tmpfs of its own cannot be made here";
+    test::Client client(platform, smallDisk());
+    const QString seen = startOnSmallDisk(client);
 
-    // From the second start on, the user's files live on a small disk of their own, fresh.
-    const QString launcher =
-        R"(f=$(find "$HOME" -name tranquil.db -print -quit); [ -z "$f" ] || mount -t tmpfs -o size=$0 tmpfs "${f%/*}" || exit 1; exec "$@")";
-    test::Client client(platform, {.launcher = {"unshare", "-rm", "sh", "-c", launcher, "8m"}});
-    client.start();
-    client.signIn();
-    QString file;
-    ASSERT_EVENTUALLY(!(file = findMessageFile(client.home().path())).isEmpty());
-    client.start();
-    ASSERT_EVENTUALLY(isConnected());
-    // What the client sees of its own folder.
-    const QString seen = QString("/proc/%1/root%2").arg(client.process().processId()).arg(file);
-    ASSERT_EVENTUALLY(storedTexts(seen) == 0);
-
-    const QString filler = QFileInfo(seen).dir().filePath("filler");
-    {
-        QFile fill(filler);
-        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
-        const QByteArray block(64 * 1024, 'x');
-        while (fill.write(block) == block.size() && fill.flush()) {
-        }
-    }
+    const QString filler = fillDiskOf(seen);
     post(kTexts);
     ASSERT_EVENTUALLY(client.shows(kNoticeTitle));
     client.saveScreen("disk-full");
@@ -180,6 +204,58 @@ TEST_F(Storage, TextsThatFindTheDiskFullAreStoredOnceThereIsRoom) {
     EXPECT_TRUE(test::waitFor([&] { return storedTexts(seen) == kTexts; }, 60s)) << storedTexts(seen);
     EXPECT_FALSE(client.shows(kNoticeTitle)) << "the user is told once";
     EXPECT_TRUE(client.log().contains("ExecUpdate sql failed. code(13)"));
+}
+
+TEST_F(Storage, ASendWhoseFailureFindsTheDiskFullIsShownFailedOnceThereIsRoom) {
+    constexpr char kText[] = "sent into a full disk";
+    constexpr int kRefusal = 1;
+    if (!canMountDisks())
+        GTEST_SKIP() << "a user and mount namespace with a tmpfs of its own cannot be made here";
+    test::Client client(platform, smallDisk());
+    const QString seen = startOnSmallDisk(client);
+
+    // The send is stored as on its way, and its failure comes only once the disk has filled up.
+    platform.rpc().intercept([](const sandbox::RpcCall& call) {
+        sandbox::RpcFault fault = call.method == "sendMsg" ? sandbox::RpcFault::refusal(kRefusal) : sandbox::RpcFault();
+        if (call.method == "sendMsg")
+            fault.delay = 3s;
+        return fault;
+    });
+    const auto pageIsUp = [&] {
+        try {
+            return client.page().evaluate("document.readyState") == "complete";
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    ASSERT_EVENTUALLY(pageIsUp());
+    const QString bridge = "import(new URL('js/bridge.js', location.href).href)";
+    const json message{{"chatId", "u" + std::string(kColleague)},
+                       {"needFeedBack", true},
+                       {"message", {{"seqId", "4242"}, {"type", 1}, {"message", kText}, {"extdata", ""}}}};
+    client.page().evaluate(QString("%1.then(({ call }) => call('chat', 'sendMessage', %2)).then((answer) => "
+                                   "{ window.sendAnswer = answer; }), 0")
+                               .arg(bridge, QString::fromStdString(message.dump())));
+    ASSERT_EVENTUALLY(!platform.rpc().calls("sendMsg").empty());
+    const QString filler = fillDiskOf(seen);
+    json answer;
+    ASSERT_EVENTUALLY(!(answer = client.page().evaluate("window.sendAnswer ?? null")).is_null());
+    EXPECT_EQ(answer.value("retcode", 0), kRefusal);
+    ASSERT_EVENTUALLY(client.shows(kNoticeTitle));
+    dismissNotice(client);
+
+    ASSERT_TRUE(QFile::remove(filler));
+    const auto shownState = [&] {
+        const json list = client.page().evaluate(QString("%1.then(({ call }) => call('chat', 'getMessageListByChatId', "
+                                                         "{ chatId: 'u%2', count: 20, onlyLocalMsg: true }))")
+                                                     .arg(bridge, kColleague));
+        for (const json& shown : list.at("data").value("msgList", json::array())) {
+            if (shown.value("content", "") == kText)
+                return shown.value("msgState", 0);
+        }
+        return 0;
+    };
+    EXPECT_TRUE(test::waitFor([&] { return shownState() == kSendFailed; }, 30s)) << shownState();
 }
 
 } // namespace

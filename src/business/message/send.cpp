@@ -4,8 +4,10 @@
 #include "business/contacts/contacts_biz.h"
 #include "business/message/message_biz.h"
 #include "business/message/message_store.h"
+#include "business/message/room_wait.h"
 #include "net/services/group_chat.h"
 #include "net/services/single_chat.h"
+#include "store/database/storage_notice.h"
 
 using namespace KVNS;
 
@@ -31,7 +33,7 @@ void prepareEcho(TQMessage& message, const ChatAddress& chat) {
 /// Writes one of the user's messages, in whatever state it has reached, and shows it in its chat.
 bool storeOwn(const TQMessage& message) {
     bool stored = false;
-    CIMMessageBiz::editChat(message.chatId, [&](KVNDB::TqChatInfo& chat) {
+    const auto chat = CIMMessageBiz::editChat(message.chatId, [&](KVNDB::TqChatInfo& chat) {
         stored = storeMessage(message) != Stored::Failed;
         chat.isHidden = false;
         chat.lastMsgId = std::max(chat.lastMsgId, message.msgId);
@@ -39,7 +41,26 @@ bool storeOwn(const TQMessage& message) {
         showNewestMessage(chat);
         return stored;
     });
-    return stored;
+    // The message goes into the file with its chat in one commit, which can fail, as on a full disk, after both
+    // were written.
+    return stored && chat != nullptr;
+}
+
+void storeOutcome(const TQMessage& message);
+
+/// Unless a later try of the same message has got further meanwhile.
+void storeOutcomeIfStillSending(const TQMessage& message) {
+    const MessageRow row = messageTable().SelectByFromUidAndSequence(message.fromUid, message.sequence);
+    if (row && !row->hasSend && row->msgState == MsgState::kSending)
+        storeOutcome(message);
+}
+
+/// What became of a send, in place of its echo. Left unwritten on a full disk, the message would go on looking as if
+/// it were on its way until the next start, also after the page was told that it failed; so it is written once there
+/// is room.
+void storeOutcome(const TQMessage& message) {
+    if (!storeOwn(message) && KVNPlatform::isStorageFull())
+        retryWhenThereIsRoom([message] { storeOutcomeIfStillSending(message); });
 }
 
 /// Whether the server is known to have the message, from an earlier try or from a synchronisation.
@@ -117,7 +138,7 @@ int CIMMessageBiz::SendMessage(TQMessage& message) {
         message.msgId = result.msgId;
         message.sendTimestamp = result.sendTime;
     }
-    storeOwn(message);
+    storeOutcome(message);
     return result.code == 0 || takeAcceptance(message) ? 0 : result.code;
 }
 
