@@ -18,6 +18,8 @@ namespace {
 
 constexpr char kColleagueName[] = "王磊";
 constexpr char kAgentPage[] = "/ai-agent-new/share.html";
+/// What a message's state is once the server has it.
+constexpr int kSent = 1;
 /// More than the client loads a page again for within a minute.
 constexpr int kCrashesToGiveUp = 4;
 
@@ -89,6 +91,53 @@ TEST_F(CrashedPage, TheAgentPageComesBackAndIsAnswered) {
     EXPECT_EVENTUALLY(shown(*agentPage, answered) == 2);
     // The main page has a renderer of its own.
     EXPECT_EQ(openChat(), "张伟");
+}
+
+TEST_F(CrashedPage, AnAnswerToTheDeadPageIsNotHandedToTheOneInItsPlace) {
+    constexpr char kText[] = "sent just before the crash";
+    constexpr auto kSlowAnswer = std::chrono::seconds(6);
+    platform.rpc().intercept([&](const sandbox::RpcCall& call) {
+        return call.method == "sendMsg" ? sandbox::RpcFault{.delay = kSlowAnswer} : sandbox::RpcFault();
+    });
+    ASSERT_EVENTUALLY(openChat() == "张伟");
+    const QString bridge = "import(new URL('js/bridge.js', location.href).href)";
+    const json message{{"chatId", std::string("u") + kColleague},
+                       {"needFeedBack", true},
+                       {"message", {{"seqId", "4343"}, {"type", 1}, {"message", kText}, {"extdata", ""}}}};
+    client.page().evaluate(QString("%1.then(({ call }) => call('chat', 'sendMessage', %2)), 0")
+                               .arg(bridge, QString::fromStdString(message.dump())));
+    ASSERT_EVENTUALLY(!platform.rpc().calls("sendMsg").empty());
+    killRenderer(client.page());
+
+    // Every answer that the page in its place is handed, from before the slow one is given.
+    const QString record = "(() => { const onCallback = window.onCallback; window.answers = []; "
+                           "window.onCallback = (id, error, result) => { "
+                           "window.answers.push(decodeURIComponent(result)); onCallback(id, error, result); }; "
+                           "return true; })()";
+    ASSERT_EVENTUALLY(openChat() == "张伟" && shown(client.page(), record) == true);
+    // The client stores the send's outcome just before it answers.
+    const auto stateShown = [&] {
+        const json list = shown(client.page(), bridge + QString(".then(({ call }) => call('chat', "
+                                                                "'getMessageListByChatId', { chatId: 'u%1', count: 20, "
+                                                                "onlyLocalMsg: true }))")
+                                                            .arg(kColleague));
+        for (const json& stored : list.is_object() ? list.at("data").value("msgList", json::array()) : json::array()) {
+            if (stored.value("content", "") == kText)
+                return stored.value("msgState", 0);
+        }
+        return 0;
+    };
+    ASSERT_EVENTUALLY(stateShown() == kSent);
+    // The page asks again for what it shows, and is answered after the slow answer has been given.
+    ASSERT_EVENTUALLY(shown(client.page(), bridge + ".then(({ call }) => call('chat', 'getSessionList'))"
+                                                    ".then((chats) => chats.length)") == 2);
+    const json answers = shown(client.page(), "window.answers");
+    ASSERT_TRUE(answers.is_array());
+    for (const json& answer : answers) {
+        const json result = json::parse(answer.get<std::string>(), nullptr, false);
+        EXPECT_FALSE(result.is_object() && result.contains("data") && result.at("data").contains("sendTime"))
+            << "the dead page's answer reached its successor: " << answer;
+    }
 }
 
 TEST_F(CrashedPage, APageThatKeepsDyingIsNoLongerLoadedAgain) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 
 class KVNCefDevToolView;
 class QMenu;
@@ -110,7 +111,8 @@ private:
     void OnProcessMessageReceived(const QUrl& origin, const QStringList& message);
     void forwardCall(const QStringList& arguments);
     void reportFocus(const QStringList& arguments);
-    void deliver(const QString& script);
+    /// To the page's document, or only to the one given if it is still there.
+    void deliver(const QString& script, std::optional<int> document = std::nullopt);
 
     // Navigation and requests: handler_requests.cpp
     bool allowsNavigation(const engine::Navigation& navigation) override;
@@ -152,6 +154,8 @@ private:
     bool dropPending_ = false;
     /// When the page's renderer died lately.
     std::deque<std::chrono::steady_clock::time_point> rendererEnds_;
+    /// How many documents the page has lost with its renderer: a call's answer goes only to the document that made it.
+    int documents_ = 0;
 };
 
 /// The text up to its first NUL, percent-encoded for the page's decodeURIComponent.

@@ -11,6 +11,7 @@
 #include "web/view/version_label.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -23,6 +24,10 @@ constexpr int kCallArguments = 4;
 constexpr char kFocusMessage[] = "KVNRenderProc.focusnode.changed";
 /// URL, body.
 constexpr char kResponseMessage[] = "KVNRenderProc.response.finished";
+/// A page numbers its calls afresh in each document, so a call's number goes to the modules with the document's
+/// before it: a slow answer to a document that died with its renderer would otherwise settle another call of the
+/// document loaded in its place.
+constexpr char kDocumentMark = '/';
 
 QString literal(const std::string& text) {
     return engine::scriptLiteral(toQString(text));
@@ -65,13 +70,13 @@ void KVNCefHandler::OnProcessMessageReceived(const QUrl& origin, const QStringLi
 void KVNCefHandler::forwardCall(const QStringList& arguments) {
     if (arguments.size() < kCallArguments)
         return;
-    KVNJSDelegate::current().handleJSCall(
-        std::make_shared<KVNWebJSData>(KVNWebJSData{.callId = newUuidString(),
-                                                    .handlerKey = key_,
-                                                    .module = arguments[0].toStdString(),
-                                                    .method = arguments[1].toStdString(),
-                                                    .params = arguments[3].toStdString(),
-                                                    .callbackId = arguments[2].toStdString()}));
+    KVNJSDelegate::current().handleJSCall(std::make_shared<KVNWebJSData>(
+        KVNWebJSData{.callId = newUuidString(),
+                     .handlerKey = key_,
+                     .module = arguments[0].toStdString(),
+                     .method = arguments[1].toStdString(),
+                     .params = arguments[3].toStdString(),
+                     .callbackId = std::to_string(documents_) + kDocumentMark + arguments[2].toStdString()}));
 }
 
 void KVNCefHandler::reportFocus(const QStringList& arguments) {
@@ -81,17 +86,25 @@ void KVNCefHandler::reportFocus(const QStringList& arguments) {
 
 void KVNCefHandler::ExecuteJSCallback(const std::string& callbackId, const std::string& errMsg,
                                       const std::string& result) {
-    deliver("onCallback(" + literal(callbackId) + ',' + literal(errMsg) + ",'" + escapeForScript(result) + "');");
+    // The calls that the program makes in a page's name carry no document.
+    const size_t mark = callbackId.find(kDocumentMark);
+    std::optional<int> document;
+    if (int number = 0; mark != std::string::npos &&
+                        std::from_chars(callbackId.data(), callbackId.data() + mark, number).ec == std::errc())
+        document = number;
+    const std::string pageCallbackId = document ? callbackId.substr(mark + 1) : callbackId;
+    deliver("onCallback(" + literal(pageCallbackId) + ',' + literal(errMsg) + ",'" + escapeForScript(result) + "');",
+            document);
 }
 
 void KVNCefHandler::ExecuteJSEvent(const std::string& eventId, const std::string& data) {
     deliver("onEvent(" + literal(eventId) + ",'" + escapeForScript(data) + "');");
 }
 
-void KVNCefHandler::deliver(const QString& script) {
+void KVNCefHandler::deliver(const QString& script, std::optional<int> document) {
     // Listeners and slow calls outlive the document that made them, and the next one may be anybody's.
-    withBrowser([this, script] {
-        if (trusts(browser_->documentOrigin()))
+    withBrowser([this, script, document] {
+        if (trusts(browser_->documentOrigin()) && document.value_or(documents_) == documents_)
             browser_->runScriptAtOrigin(script);
     });
 }
