@@ -393,6 +393,8 @@ private:
     int filesStarted_ = 0;
     int uploadsRefused_ = 0;
     int kills_ = 0;
+    /// Kills after which some of the client's processes did not end by themselves.
+    int lingered_ = 0;
     int sleeps_ = 0;
     int rendererCrashes_ = 0;
     int drops_ = 0;
@@ -426,9 +428,20 @@ void Soak::start(Side& side) {
 void Soak::kill(Side& side) {
     const std::set<qint64> processes = side.client.processes();
     side.client.process().kill();
-    // The browser's helpers notice that their parent has gone, and end by themselves.
-    bench::require(test::waitFor([&] { return std::ranges::none_of(processes, test::isAlive); }),
-                   "the killed client's processes linger");
+    // The browser's helpers notice that their parent has gone, and end by themselves. One that does not is named and
+    // ended too, so that it shows in the figures without cutting the run short.
+    if (!test::waitFor([&] { return std::ranges::none_of(processes, test::isAlive); })) {
+        for (const qint64 process : processes) {
+            if (!test::isAlive(process))
+                continue;
+            fmt::print(stderr, "still there after the client was killed: {} {}\n", process,
+                       os::executableName(process).toStdString());
+            ::kill(static_cast<pid_t>(process), SIGKILL);
+        }
+        ++lingered_;
+        bench::require(test::waitFor([&] { return std::ranges::none_of(processes, test::isAlive); }),
+                       "the killed client's processes linger");
+    }
     side.running = false;
     interruptRecoveries(side);
     pages_.discardOrders(side.uid);
@@ -818,10 +831,10 @@ void Soak::judge() {
         fmt::print("soak from {}:{}\n", uid, figures);
     }
     printRecoveries();
-    fmt::print("soak files={} refused-files={} kills={} sleeps={} renderer-crashes={} drops={} silences={} "
+    fmt::print("soak files={} refused-files={} kills={} lingered={} sleeps={} renderer-crashes={} drops={} silences={} "
                "full-disks={} faults={}\n",
-               filesStarted_, uploadsRefused_, kills_, sleeps_, rendererCrashes_, drops_, silences_, fullDisks_,
-               faults_.load());
+               filesStarted_, uploadsRefused_, kills_, lingered_, sleeps_, rendererCrashes_, drops_, silences_,
+               fullDisks_, faults_.load());
 }
 
 void Soak::traceInLogs(const std::string& seqId) const {
