@@ -221,21 +221,22 @@ TEST_F(Storage, ASendWhoseFailureFindsTheDiskFullIsShownFailedOnceThereIsRoom) {
             fault.delay = 3s;
         return fault;
     });
-    const auto pageIsUp = [&] {
-        try {
-            return client.page().evaluate("document.readyState") == "complete";
-        } catch (const std::exception&) {
-            return false;
-        }
-    };
-    ASSERT_EVENTUALLY(pageIsUp());
     const QString bridge = "import(new URL('js/bridge.js', location.href).href)";
     const json message{{"chatId", "u" + std::string(kColleague)},
                        {"needFeedBack", true},
                        {"message", {{"seqId", "4242"}, {"type", 1}, {"message", kText}, {"extdata", ""}}}};
-    client.page().evaluate(QString("%1.then(({ call }) => call('chat', 'sendMessage', %2)).then((answer) => "
-                                   "{ window.sendAnswer = answer; }), 0")
-                               .arg(bridge, QString::fromStdString(message.dump())));
+    // Refused while the page that the second start shows is still on its way.
+    const auto startSend = [&] {
+        try {
+            client.page().evaluate(QString("%1.then(({ call }) => call('chat', 'sendMessage', %2)).then((answer) => "
+                                           "{ window.sendAnswer = answer; }), 0")
+                                       .arg(bridge, QString::fromStdString(message.dump())));
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    ASSERT_EVENTUALLY(startSend());
     ASSERT_EVENTUALLY(!platform.rpc().calls("sendMsg").empty());
     const QString filler = fillDiskOf(seen);
     json answer;
