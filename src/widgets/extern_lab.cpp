@@ -48,6 +48,8 @@ void KVNExternLab::paintEvent(QPaintEvent* event) {
     const QPoint half(imageSize_.width() / 2, imageSize_.height() / 2);
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Whole pixels, as the right-aligned centre is, keep the image sharp while it stands upright.
+    // NOLINTNEXTLINE(bugprone-integer-division)
     painter.translate(alignRight_ ? width() - half.x() : width() / 2, height() / 2);
     painter.rotate(rotation_);
     painter.drawPixmap(QRect(-half, imageSize_), image_);

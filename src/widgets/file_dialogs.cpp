@@ -48,9 +48,9 @@ QString saveFileDialog(QWidget* parent, const QString& suggestedName, const QStr
 }
 
 QStringList openFileDialog(QWidget* parent, bool multiple, const QString& filter, const QString& caption) {
-    const QStringList paths = os::runFileDialog({multiple ? Kind::OpenFiles : Kind::OpenFile, parent,
-                                                 caption.isEmpty() ? QObject::tr("Open File") : caption,
-                                                 rememberedFolder(), filter.isEmpty() ? allFiles() : filter});
+    QStringList paths = os::runFileDialog({multiple ? Kind::OpenFiles : Kind::OpenFile, parent,
+                                           caption.isEmpty() ? QObject::tr("Open File") : caption, rememberedFolder(),
+                                           filter.isEmpty() ? allFiles() : filter});
     rememberFolderOf(paths.value(0));
     return paths;
 }

@@ -25,13 +25,14 @@ void wakeStore(QObject* pageOwner) {
 void whenCaughtUp(QWebEngineCookieStore* store, std::function<void()> done) {
     const QNetworkCookie marker(QUuid::createUuid().toByteArray(QUuid::Id128), "1");
     auto* waiter = new QObject(store);
-    QObject::connect(store, &QWebEngineCookieStore::cookieAdded, waiter, [=](const QNetworkCookie& cookie) {
-        if (cookie.name() != marker.name())
-            return;
-        store->deleteCookie(marker, QUrl(kMarkerOrigin));
-        waiter->deleteLater();
-        done();
-    });
+    QObject::connect(store, &QWebEngineCookieStore::cookieAdded, waiter,
+                     [=, done = std::move(done)](const QNetworkCookie& cookie) {
+                         if (cookie.name() != marker.name())
+                             return;
+                         store->deleteCookie(marker, QUrl(kMarkerOrigin));
+                         waiter->deleteLater();
+                         done();
+                     });
     store->setCookie(marker, QUrl(kMarkerOrigin));
     wakeStore(waiter);
 }

@@ -27,7 +27,7 @@ const QStringList kSwitches{
 QString prepareLogFile(const QString& version) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/log/" + version;
     makePath(folder);
-    const QString file = folder + "/cef.log";
+    QString file = folder + "/cef.log";
     // This runs before the log file is open, so it reports through Qt.
     if (fileSizeQ(file) > kMaxLogSize && removePath(file))
         qDebug("CEF log file exceeded 20MB, removed old log");

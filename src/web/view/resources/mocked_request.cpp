@@ -7,6 +7,7 @@
 #include "web/view/js_delegate.h"
 #include "web/view/resources/local_scheme.h"
 
+#include <QPointer>
 #include <QTextCodec>
 #include <QUrlQuery>
 
@@ -57,7 +58,8 @@ bool KVNCefMocReqResourceHandler::isMocked() const {
 void KVNCefMocReqResourceHandler::SendMocRequest(QObject* receiver,
                                                  std::function<void(const Response&)> completion) const {
     auto* const pool = KVNPlatform::KVNTaskPool::instance();
-    pool->runInThreadPool([pool, destination = destination_, post = post_, alive = QPointer(receiver), completion] {
+    pool->runInThreadPool([pool, destination = destination_, post = post_, alive = QPointer(receiver),
+                           completion = std::move(completion)] {
         pool->postToMainThread([response = fetch(destination, post), alive, completion] {
             if (alive)
                 completion(response);
