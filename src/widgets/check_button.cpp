@@ -2,6 +2,9 @@
 
 #include "widgets/theme.h"
 
+#include <QMouseEvent>
+#include <QPainter>
+
 namespace {
 
 constexpr QSize kSize{28, 16};

@@ -4,6 +4,8 @@
 #include "widgets/builders.h"
 #include "widgets/theme.h"
 
+#include <QEvent>
+
 namespace {
 
 constexpr int kBarHeight = 32;

@@ -5,6 +5,7 @@
 #include "base/strings.h"
 #include "web/bridge/js_process_manager.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <nlohmann/json.hpp>

@@ -1,5 +1,6 @@
 #include "web/engine/certificates.h"
 
+#include <QFile>
 #include <QSslCertificate>
 
 #include <openssl/x509v3.h>

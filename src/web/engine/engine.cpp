@@ -4,6 +4,8 @@
 #include "web/engine/profile.h"
 #include "web/engine/resource_request.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QNetworkProxy>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>

@@ -4,6 +4,11 @@
 #include "web/engine/page_policy.h"
 #include "web/engine/page_view.h"
 
+#include <QChildEvent>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QWebEngineContextMenuData>
 

@@ -8,6 +8,9 @@
 #include "web/engine/profile.h"
 
 #include <QAuthenticator>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadItem>
 #include <QWebEngineProfile>

@@ -5,6 +5,7 @@
 #include "web/engine/page_channel.h"
 #include "web/engine/profile.h"
 
+#include <QVBoxLayout>
 #include <QWebEngineHistory>
 
 namespace engine {

@@ -8,6 +8,9 @@
 #include "widgets/builders.h"
 #include "widgets/ui_helper.h"
 
+#include <QGuiApplication>
+#include <QResizeEvent>
+
 namespace {
 
 constexpr std::chrono::milliseconds kResizeDelay{10};

@@ -2,6 +2,8 @@
 
 #include "web/view/cef_handler.h"
 
+#include <QResizeEvent>
+
 namespace {
 
 constexpr QSize kInitialSize{960, 650};

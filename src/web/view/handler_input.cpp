@@ -12,6 +12,7 @@
 #include "web/view/paste_and_drop.h"
 
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 

@@ -4,6 +4,7 @@
 #include "base/files.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
 

@@ -4,6 +4,9 @@
 #include "web/engine/script_text.h"
 #include "web/view/resources/local_file_handler.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 constexpr char kLabelStyle[] =

@@ -4,6 +4,9 @@
 #include "business/filetransfer/local_file_cache.h"
 #include "web/engine/resource_request.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace {
 
 constexpr int kDownloadSeconds = 120;

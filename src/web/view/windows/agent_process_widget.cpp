@@ -8,6 +8,10 @@
 #include "widgets/builders.h"
 #include "widgets/ui_helper.h"
 
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
 using namespace std::chrono_literals;
 
 namespace {

@@ -3,6 +3,8 @@
 #include "web/view/cef_view.h"
 #include "widgets/builders.h"
 
+#include <QCloseEvent>
+
 namespace {
 
 constexpr QRgb kPageBackground = 0xFFF1F3FF;

@@ -11,6 +11,9 @@
 #include "widgets/file_dialogs.h"
 #include "widgets/ui_helper.h"
 
+#include <QCloseEvent>
+#include <QFileInfo>
+
 namespace {
 
 constexpr QSize kMinimumSize{800, 600};

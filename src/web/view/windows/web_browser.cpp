@@ -6,6 +6,9 @@
 #include "widgets/builders.h"
 #include "widgets/ui_helper.h"
 
+#include <QCloseEvent>
+#include <QEvent>
+
 namespace {
 
 constexpr QSize kSmallSize{800, 600};
