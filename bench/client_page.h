@@ -5,7 +5,6 @@
 #include "tests/support/client/client.h"
 
 #include <optional>
-#include <ranges>
 
 namespace bench {
 
@@ -29,7 +28,7 @@ inline constexpr char kChatRows[] = "#chat-list > li";
 /// The chats that the employee's chat list shows once it has caught up.
 inline std::vector<const sandbox::Chat*> employeeChats(const sandbox::World& world) {
     std::vector<const sandbox::Chat*> chats;
-    for (const sandbox::Chat& chat : world.chats | std::views::values) {
+    for (const auto& [chatId, chat] : world.chats) {
         if (chat.seats.contains(sandbox::kEmployee) && !chat.messages.empty())
             chats.push_back(&chat);
     }

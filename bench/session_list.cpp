@@ -87,7 +87,8 @@ int run(int argc, char** argv) {
     for (const auto& [name, count] :
          {std::pair{"session-list", kManyChats}, std::pair{"session-list/tenth", kFewChats}})
         bench::compare(
-            name, 7, [&] { return listChats(page, count); }, [&] { return listChatsBarely(count); });
+            name, 7, [&, count = count] { return listChats(page, count); },
+            [count = count] { return listChatsBarely(count); });
     return 0;
 }
 

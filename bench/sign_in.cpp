@@ -241,7 +241,9 @@ bool belongsToSession(const sandbox::RpcCall& call) {
 /// The client's calls again, in its order, but up to eight waiting at a time.
 void callAgain(const std::vector<sandbox::RpcCall>& calls) {
     const auto inFlight = std::make_shared<InFlight>();
-    for (const sandbox::RpcCall& call : calls | std::views::filter(std::not_fn(belongsToSession))) {
+    for (const sandbox::RpcCall& call : calls) {
+        if (belongsToSession(call))
+            continue;
         inFlight->waitUntilFewer(kBareInFlight);
         inFlight->add();
         const Lorq::Request request{call.service, call.method, call.payload, kBareTimeoutMs};

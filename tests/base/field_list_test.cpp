@@ -11,7 +11,7 @@ struct Place {
     std::string city;
     int32_t floor = 0;
 
-    static constexpr auto kFields = std::tuple{&Place::city, &Place::floor};
+    [[maybe_unused]] static constexpr auto kFields = std::tuple{&Place::city, &Place::floor};
 };
 
 /// As a peer sends it.

@@ -80,7 +80,9 @@ protected:
     std::vector<std::string> serverTexts(sandbox::Chat& chat, const std::string& uid) {
         const auto world = platform.world();
         std::vector<std::string> texts;
-        for (const sandbox::Message* message : chat.visibleTo(uid) | std::views::reverse) {
+        const std::vector<const sandbox::Message*> visible = chat.visibleTo(uid);
+        for (auto entry = visible.rbegin(); entry != visible.rend(); ++entry) {
+            const sandbox::Message* message = *entry;
             const auto body = Lorq::unpack<KVNS::ChatMsgBody>(message->content);
             if (message->kind == KVNS::MsgKind::kChat && body && body->type == KVNS::ContentType::kText)
                 texts.push_back(body->content);

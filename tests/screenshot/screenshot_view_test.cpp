@@ -139,7 +139,7 @@ TEST_F(ScreenshotViewTest, SavingEndsTheCaptureWhateverBecomesOfTheFile) {
                                                           {"", "", 0},
                                                           {test::scratchPath("shot/below-a-file.png"), "", 1}};
     for (const auto& [path, format, expectedWarnings] : cases) {
-        os::runFileDialog.replace([path](const os::FileDialog&) { return QStringList(path); });
+        os::runFileDialog.replace([path = path](const os::FileDialog&) { return QStringList(path); });
         start();
         selectRegion();
         choose(ToolSave);

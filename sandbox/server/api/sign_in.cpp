@@ -38,7 +38,7 @@ SignIn::SignIn(HttpServer& http, World& world, SmsCodes& smsCodes) : world_(worl
         {kResetPassword, &SignIn::resetPassword},
         {kChangePassword, &SignIn::changePassword}};
     for (const auto& [path, handler] : endpoints) {
-        http.route(path, [this, handler](const HttpRequest& request) {
+        http.route(path, [this, handler = handler](const HttpRequest& request) {
             const std::lock_guard lock(world_.mutex);
             return (this->*handler)(request);
         });

@@ -132,6 +132,7 @@ void RpcServer::serve(const Lorq::RemoteMethod<kService, int(Parameters...)>& me
     serve(method.kService, method.name,
           [handler, always = method.rules.always](RpcPeer& peer, std::string_view payload) {
               const auto carryOut = [&](auto&... values) {
+                  static_cast<void>(always); // read only where the method takes parameters
                   Lorq::Unpacker in(payload);
                   if constexpr ((!Lorq::kIsResult<Parameters> || ...))
                       in.skipFields(std::apply([&](auto&... fields) { return Lorq::readFields(in, always, fields...); },

@@ -2,6 +2,7 @@
 
 #include "sandbox/server/services/switchboard.h"
 
+#include <functional>
 #include <ranges>
 
 using namespace KVNS;
@@ -20,8 +21,11 @@ int withOrganisation(World& world, const RpcPeer& peer, int64_t orgId, Action ac
     return 0;
 }
 
-auto everybodyIn(Organisation& organisation) {
-    return organisation.members | std::views::values | std::views::join;
+std::vector<std::reference_wrapper<const OrgUserInfo>> everybodyIn(const Organisation& organisation) {
+    std::vector<std::reference_wrapper<const OrgUserInfo>> everybody;
+    for (const auto& [deptId, members] : organisation.members)
+        everybody.insert(everybody.end(), members.begin(), members.end());
+    return everybody;
 }
 
 void servePeople(Switchboard& board) {
@@ -91,13 +95,14 @@ void serveDirectory(Switchboard& board) {
                 .orgId = orgId, .orgName = organisation.name, .contactsVersion = organisation.version, .isAuth = true};
         });
     });
-    board.serve(
-        ContactsClient::getDepts, [&](RpcPeer& peer, auto&, int64_t orgId, auto& departments, int32_t& rootVersion) {
-            return withOrganisation(world, peer, orgId, [&](const Organisation& organisation) {
-                std::ranges::copy(organisation.departments | std::views::values, std::back_inserter(departments));
-                rootVersion = organisation.rootVersion;
-            });
-        });
+    board.serve(ContactsClient::getDepts,
+                [&](RpcPeer& peer, auto&, int64_t orgId, auto& departments, int32_t& rootVersion) {
+                    return withOrganisation(world, peer, orgId, [&](const Organisation& organisation) {
+                        for (const auto& [deptId, department] : organisation.departments)
+                            departments.push_back(department);
+                        rootVersion = organisation.rootVersion;
+                    });
+                });
     board.serve(EntSrvClient::getOrgLogo, [&](RpcPeer& peer, const std::vector<int64_t>& orgIds, auto&, auto& logos) {
         for (const int64_t orgId : orgIds)
             withOrganisation(world, peer, orgId,

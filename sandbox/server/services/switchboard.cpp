@@ -63,7 +63,7 @@ void Switchboard::flush(int peerId, Line& line) {
     for (; !line.waiting.empty() && (floods || line.unconfirmed < kMaxUnconfirmedPushes); line.waiting.pop_front()) {
         ++line.unconfirmed;
         const auto& [groupId, message] = line.waiting.front();
-        const auto send = [&](const char* service, const auto&... chat) {
+        const auto send = [&, &message = message](const char* service, const auto&... chat) {
             rpc.push(peerId, service, "notifyMsg", chat..., message.fromId, message.kind, Lorq::Bytes(message.content),
                      message.needFeedback, message.id, message.sendTime, message.isBida);
         };

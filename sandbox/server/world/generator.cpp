@@ -90,7 +90,7 @@ KVNS::OrgUserInfo generateMember(std::minstd_rand& random, int64_t uid, int64_t 
 /// Everybody in the organisation, by uid.
 std::vector<const KVNS::OrgUserInfo*> everybodyIn(const Organisation& organisation) {
     std::vector<const KVNS::OrgUserInfo*> everybody;
-    for (const auto& members : organisation.members | std::views::values) {
+    for (const auto& [deptId, members] : organisation.members) {
         for (const KVNS::OrgUserInfo& member : members)
             everybody.push_back(&member);
     }
@@ -223,7 +223,7 @@ void generateAccount(World& world, const AccountSize& size) {
 
 void generateOfflineMessages(World& world, int messages, int chats) {
     std::vector<std::pair<Chat*, std::string>> receiving;
-    for (Chat& chat : world.chats | std::views::values) {
+    for (auto& [chatId, chat] : world.chats) {
         const auto other = std::ranges::find_if(chat.seats, [](const auto& seat) { return seat.first != kEmployee; });
         if (std::ssize(receiving) < chats && chat.seats.contains(kEmployee) && !chat.messages.empty() &&
             other != chat.seats.end())
@@ -240,7 +240,7 @@ void generateOfflineMessages(World& world, int messages, int chats) {
 void generateNewcomers(World& world, int departments) {
     Organisation& organisation = world.organisations.at(kOrganisation);
     int64_t uid = 0;
-    for (const auto& members : organisation.members | std::views::values) {
+    for (const auto& [deptId, members] : organisation.members) {
         for (const KVNS::OrgUserInfo& member : members)
             uid = std::max(uid, member.uid);
     }

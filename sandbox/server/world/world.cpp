@@ -60,7 +60,8 @@ void Organisation::touch(int64_t deptId) {
 std::vector<const Message*> Chat::visibleTo(const std::string& uid, int64_t before) const {
     std::vector<const Message*> visible;
     const Seat* seat = findIn(seats, uid);
-    for (const auto& [id, message] : messages | std::views::reverse) {
+    for (auto entry = messages.rbegin(); entry != messages.rend(); ++entry) {
+        const auto& [id, message] = *entry;
         if (seat && id > seat->clearedUpTo && (before == 0 || id < before) && !message.hiddenFrom.contains(uid))
             visible.push_back(&message);
     }
@@ -130,7 +131,7 @@ const Message& World::store(Chat& chat, Message message) {
     message.id = tick();
     if (message.sendTime == 0)
         message.sendTime = now();
-    for (Seat& seat : chat.seats | std::views::values) {
+    for (auto& [uid, seat] : chat.seats) {
         seat.hidden = false;
         seat.changedAt = message.id;
     }

@@ -147,7 +147,7 @@ TEST_F(Manager, EveryFailureIsReportedAndForgetsTheLogin) {
     for (const auto& [path, answer, code, message] : cases) {
         SCOPED_TRACE(answer.body);
         remember(kEmployee);
-        platform.http().intercept(path, [answer](auto&, auto&) { return answer; });
+        platform.http().intercept(path, [answer = answer](auto&, auto&) { return answer; });
         EXPECT_THAT(signIn(kEmployee), FieldsAre(false, code, message));
         EXPECT_THAT(manager().getCookies(), IsEmpty());
         EXPECT_EQ(manager().getUid() + setting("applogs"), "");

@@ -270,14 +270,14 @@ TEST_F(SandboxServices, GenerateNewcomersInTheLastDepartments) {
         std::vector<size_t> counts;
         const auto world = platform.world();
         const Organisation& organisation = world->organisations.at(kOrganisation);
-        for (const int64_t deptId : organisation.departments | std::views::keys)
+        for (const auto& [deptId, department] : organisation.departments)
             counts.push_back(organisation.members.contains(deptId) ? organisation.members.at(deptId).size() : 0);
         return counts;
     };
     std::vector<size_t> expected = sizes();
     generateNewcomers(*platform.world(), 3);
-    for (size_t& count : expected | std::views::drop(expected.size() - 3))
-        ++count;
+    for (auto count = expected.end() - 3; count != expected.end(); ++count)
+        ++*count;
     EXPECT_EQ(sizes(), expected);
 }
 
