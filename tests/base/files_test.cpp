@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <thread>
+
 using test::scratchPath;
 using test::writeFile;
 

@@ -2,6 +2,8 @@
 
 #include "tests/support/test.h"
 
+#include <QStringList>
+
 namespace {
 
 using SemanticVersioning::Version;

@@ -5,6 +5,8 @@
 #include "business/records/message.h"
 #include "tests/support/test.h"
 
+#include <fmt/format.h>
+
 using nlohmann::json;
 
 namespace {

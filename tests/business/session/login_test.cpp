@@ -8,6 +8,8 @@
 #include "tests/support/platform/platform.h"
 #include "tests/support/test.h"
 
+#include <fmt/format.h>
+
 #include <future>
 
 using namespace testing;

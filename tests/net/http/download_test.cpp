@@ -2,7 +2,11 @@
 #include "tests/net/http/http_fixture.h"
 #include "tests/support/child_process.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTcpSocket>
+
+#include <fmt/format.h>
 
 #include <future>
 

@@ -3,6 +3,10 @@
 #include "tests/net/http/http_fixture.h"
 #include "tests/support/child_process.h"
 
+#include <QFile>
+
+#include <fmt/format.h>
+
 using namespace testing;
 
 namespace {

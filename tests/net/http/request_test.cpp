@@ -1,6 +1,8 @@
 #include "net/http/api_request.h"
 #include "tests/net/http/http_fixture.h"
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QThreadPool>
 
 using namespace testing;

@@ -5,6 +5,8 @@
 #include <QSslConfiguration>
 #include <QWebSocket>
 
+#include <thread>
+
 using namespace testing;
 
 namespace {

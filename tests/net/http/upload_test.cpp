@@ -1,6 +1,8 @@
 #include "base/user_paths.h"
 #include "tests/net/http/http_fixture.h"
 
+#include <QFile>
+
 using namespace testing;
 
 namespace {

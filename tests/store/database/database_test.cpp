@@ -6,6 +6,10 @@
 #include "tests/support/earlier_run.h"
 #include "tests/support/test.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <future>
 
 using namespace KVNPlatform;

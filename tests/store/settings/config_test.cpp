@@ -5,6 +5,9 @@
 #include "tests/support/earlier_run.h"
 #include "tests/support/test.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <atomic>
 #include <barrier>
 #include <thread>

@@ -5,6 +5,10 @@
 #include "tests/support/app_file.h"
 #include "tests/support/test.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <future>
 #include <numeric>
 

@@ -3,7 +3,10 @@
 #include "tests/support/wait.h"
 #include "web/bridge/web_view_helper.h"
 
+#include <QVariant>
 #include <QWebEngineView>
+
+#include <optional>
 
 namespace test {
 namespace {

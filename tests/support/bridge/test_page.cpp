@@ -5,6 +5,8 @@
 #include "tests/support/wait.h"
 #include "web/bridge/js_process_manager.h"
 
+#include <fmt/format.h>
+
 namespace test {
 
 /// The dispatcher may hold it a little longer than the TestPage lives.

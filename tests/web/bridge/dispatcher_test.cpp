@@ -12,6 +12,7 @@
 #include <QtTest/QSignalSpy>
 
 #include <latch>
+#include <thread>
 
 namespace {
 

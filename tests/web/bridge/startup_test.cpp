@@ -3,6 +3,8 @@
 #include "tests/support/test.h"
 #include "web/bridge/web_view_helper.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QtTest/QSignalSpy>
 

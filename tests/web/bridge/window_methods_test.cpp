@@ -4,6 +4,8 @@
 #include "tests/support/test.h"
 #include "web/view/window_holder.h"
 
+#include <fmt/format.h>
+
 namespace {
 
 class WindowMethods : public testing::Test, KVNWindowHolderDelegate, ShellActions {

@@ -6,6 +6,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QJsonDocument>
 #include <QtTest/QSignalSpy>
 
 #include <future>
