@@ -6,6 +6,7 @@
 #include "tests/support/test.h"
 
 #include <csignal>
+#include <functional>
 
 using nlohmann::json;
 using sandbox::kAdministrator;
@@ -59,6 +60,8 @@ protected:
         ASSERT_EVENTUALLY(!test::isAlive(renderer));
     }
 
+    void expectNoAnswerReachesTheNextDocument(const std::function<void()>& replacePage);
+
     sandbox::Sandbox platform;
     Client client{platform};
 };
@@ -93,8 +96,10 @@ TEST_F(CrashedPage, TheAgentPageComesBackAndIsAnswered) {
     EXPECT_EQ(openChat(), "张伟");
 }
 
-TEST_F(CrashedPage, AnAnswerToTheDeadPageIsNotHandedToTheOneInItsPlace) {
-    constexpr char kText[] = "sent just before the crash";
+/// A send is on its way when the page is replaced: no answer to it may reach the next document, which numbers its
+/// calls afresh.
+void CrashedPage::expectNoAnswerReachesTheNextDocument(const std::function<void()>& replacePage) {
+    constexpr char kText[] = "sent just before the page went";
     constexpr auto kSlowAnswer = std::chrono::seconds(6);
     platform.rpc().intercept([&](const sandbox::RpcCall& call) {
         return call.method == "sendMsg" ? sandbox::RpcFault{.delay = kSlowAnswer} : sandbox::RpcFault();
@@ -107,14 +112,16 @@ TEST_F(CrashedPage, AnAnswerToTheDeadPageIsNotHandedToTheOneInItsPlace) {
     client.page().evaluate(QString("%1.then(({ call }) => call('chat', 'sendMessage', %2)), 0")
                                .arg(bridge, QString::fromStdString(message.dump())));
     ASSERT_EVENTUALLY(!platform.rpc().calls("sendMsg").empty());
-    killRenderer(client.page());
+    replacePage();
 
     // Every answer that the page in its place is handed, from before the slow one is given.
-    const QString record = "(() => { const onCallback = window.onCallback; window.answers = []; "
+    // After the bridge's module has run in the new document, or it would put its own handler back over the recorder.
+    const QString record = bridge +
+                           ".then(() => { const onCallback = window.onCallback; window.answers = []; "
                            "window.onCallback = (id, error, result) => { "
                            "window.answers.push(decodeURIComponent(result)); onCallback(id, error, result); }; "
-                           "return true; })()";
-    ASSERT_EVENTUALLY(openChat() == "张伟" && shown(client.page(), record) == true);
+                           "return true; })";
+    ASSERT_EVENTUALLY(openChat().is_string() && shown(client.page(), record) == true);
     // The client stores the send's outcome just before it answers.
     const auto stateShown = [&] {
         const json list = shown(client.page(), bridge + QString(".then(({ call }) => call('chat', "
@@ -132,12 +139,17 @@ TEST_F(CrashedPage, AnAnswerToTheDeadPageIsNotHandedToTheOneInItsPlace) {
     ASSERT_EVENTUALLY(shown(client.page(), bridge + ".then(({ call }) => call('chat', 'getSessionList'))"
                                                     ".then((chats) => chats.length)") == 2);
     const json answers = shown(client.page(), "window.answers");
-    ASSERT_TRUE(answers.is_array());
+    // The answers to its own calls at least.
+    ASSERT_TRUE(answers.is_array() && !answers.empty()) << answers;
     for (const json& answer : answers) {
         const json result = json::parse(answer.get<std::string>(), nullptr, false);
         EXPECT_FALSE(result.is_object() && result.contains("data") && result.at("data").contains("sendTime"))
-            << "the dead page's answer reached its successor: " << answer;
+            << "the former page's answer reached its successor: " << answer;
     }
+}
+
+TEST_F(CrashedPage, AnAnswerToTheDeadPageIsNotHandedToTheOneInItsPlace) {
+    expectNoAnswerReachesTheNextDocument([&] { killRenderer(client.page()); });
 }
 
 TEST_F(CrashedPage, APageThatKeepsDyingIsNoLongerLoadedAgain) {
