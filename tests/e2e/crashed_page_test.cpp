@@ -152,6 +152,11 @@ TEST_F(CrashedPage, AnAnswerToTheDeadPageIsNotHandedToTheOneInItsPlace) {
     expectNoAnswerReachesTheNextDocument([&] { killRenderer(client.page()); });
 }
 
+TEST_F(CrashedPage, AnAnswerToAPageThatWasLeftIsNotHandedToTheNextOne) {
+    // The same address at the same origin, as a reload by the user or by the page itself.
+    expectNoAnswerReachesTheNextDocument([&] { client.page().evaluate("setTimeout(() => location.reload(), 0), 0"); });
+}
+
 TEST_F(CrashedPage, APageThatKeepsDyingIsNoLongerLoadedAgain) {
     for (int crash = 1; crash < kCrashesToGiveUp; ++crash) {
         killRenderer(client.page());

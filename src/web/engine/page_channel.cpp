@@ -33,6 +33,8 @@ PageChannel::PageChannel(QWebEnginePage& page) : QObject(&page), page_(page) {
     channel->registerObject(kObjectName, this);
     page.setWebChannel(channel, QWebEngineScript::ApplicationWorld);
     inject(page, readWholeFile(kRelayScript).value(), QWebEngineScript::ApplicationWorld);
+    // The dead renderer's document is gone before the next one is there.
+    connect(&page, &QWebEnginePage::renderProcessTerminated, this, [this] { ++documentNumber_; });
     enterDocument({});
 }
 
@@ -46,6 +48,7 @@ QString PageChannel::onlyAtOrigin(const QString& script) const {
 
 void PageChannel::enterDocument(const QString& origin) {
     documentOrigin_ = QUrl(origin);
+    ++documentNumber_;
     const bool isFile = documentOrigin_.isLocalFile();
     originTest_ = QString("if(") + (isFile ? kFileInPage : kWebOriginInPage) + scriptLiteral(origin) + "){";
 }

@@ -18,6 +18,8 @@ public:
 
     void addFrameScript(const QString& source);
     const QUrl& documentOrigin() const { return documentOrigin_; }
+    /// Goes up with each document that the main frame enters, whatever its origin, and when its renderer ends.
+    int documentNumber() const { return documentNumber_; }
     /// The script, made to do nothing in a document of another origin than the present one.
     QString onlyAtOrigin(const QString& script) const;
 
@@ -31,6 +33,7 @@ signals:
 private:
     QWebEnginePage& page_;
     QUrl documentOrigin_;
+    int documentNumber_ = 0;
     /// The start of `onlyAtOrigin`'s scripts, with the origin in the browser's own spelling.
     QString originTest_;
     // The last sender, parsed: the frames of a page mostly share one origin.

@@ -100,6 +100,10 @@ QUrl PageView::documentOrigin() const {
     return page_->channel().documentOrigin();
 }
 
+int PageView::documentNumber() const {
+    return page_->channel().documentNumber();
+}
+
 bool PageView::canGoBack() const {
     return page_->history()->canGoBack();
 }

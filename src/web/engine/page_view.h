@@ -44,6 +44,8 @@ public:
     QUrl url() const;
     /// Of the document that the main frame holds now.
     QUrl documentOrigin() const;
+    /// Of the document that the main frame holds now: a reload, a navigation and a renderer's end each change it.
+    int documentNumber() const;
     bool isLoading() const { return loading_; }
     bool canGoBack() const;
     bool canGoForward() const;

@@ -155,7 +155,6 @@ void KVNCefHandler::onLoadFinished(bool succeeded) {
 
 void KVNCefHandler::onRendererTerminated(int status) {
     LOG_ERROR("[CEF] OnRenderProcessTerminated:{}", status);
-    ++documents_;
     // Without its renderer the page shows nothing and answers nothing. Loaded again at the address where it was, it
     // can take the user back to where they were; but a page that dies as soon as it is back would only load again.
     const auto now = std::chrono::steady_clock::now();

@@ -154,8 +154,6 @@ private:
     bool dropPending_ = false;
     /// When the page's renderer died lately.
     std::deque<std::chrono::steady_clock::time_point> rendererEnds_;
-    /// How many documents the page has lost with its renderer: a call's answer goes only to the document that made it.
-    int documents_ = 0;
 };
 
 /// The text up to its first NUL, percent-encoded for the page's decodeURIComponent.

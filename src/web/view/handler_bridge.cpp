@@ -25,8 +25,8 @@ constexpr char kFocusMessage[] = "KVNRenderProc.focusnode.changed";
 /// URL, body.
 constexpr char kResponseMessage[] = "KVNRenderProc.response.finished";
 /// A page numbers its calls afresh in each document, so a call's number goes to the modules with the document's
-/// before it: a slow answer to a document that died with its renderer would otherwise settle another call of the
-/// document loaded in its place.
+/// before it: a slow answer to a document that was left, reloaded or lost with its renderer would otherwise settle
+/// another call of the document in its place.
 constexpr char kDocumentMark = '/';
 
 QString literal(const std::string& text) {
@@ -70,13 +70,13 @@ void KVNCefHandler::OnProcessMessageReceived(const QUrl& origin, const QStringLi
 void KVNCefHandler::forwardCall(const QStringList& arguments) {
     if (arguments.size() < kCallArguments)
         return;
-    KVNJSDelegate::current().handleJSCall(std::make_shared<KVNWebJSData>(
-        KVNWebJSData{.callId = newUuidString(),
-                     .handlerKey = key_,
-                     .module = arguments[0].toStdString(),
-                     .method = arguments[1].toStdString(),
-                     .params = arguments[3].toStdString(),
-                     .callbackId = std::to_string(documents_) + kDocumentMark + arguments[2].toStdString()}));
+    KVNJSDelegate::current().handleJSCall(std::make_shared<KVNWebJSData>(KVNWebJSData{
+        .callId = newUuidString(),
+        .handlerKey = key_,
+        .module = arguments[0].toStdString(),
+        .method = arguments[1].toStdString(),
+        .params = arguments[3].toStdString(),
+        .callbackId = std::to_string(browser_->documentNumber()) + kDocumentMark + arguments[2].toStdString()}));
 }
 
 void KVNCefHandler::reportFocus(const QStringList& arguments) {
@@ -104,7 +104,8 @@ void KVNCefHandler::ExecuteJSEvent(const std::string& eventId, const std::string
 void KVNCefHandler::deliver(const QString& script, std::optional<int> document) {
     // Listeners and slow calls outlive the document that made them, and the next one may be anybody's.
     withBrowser([this, script, document] {
-        if (trusts(browser_->documentOrigin()) && document.value_or(documents_) == documents_)
+        if (trusts(browser_->documentOrigin()) &&
+            document.value_or(browser_->documentNumber()) == browser_->documentNumber())
             browser_->runScriptAtOrigin(script);
     });
 }
