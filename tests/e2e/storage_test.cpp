@@ -202,7 +202,10 @@ TEST_F(Storage, TextsThatFindTheDiskFullAreStoredOnceThereIsRoom) {
 
     ASSERT_TRUE(QFile::remove(filler));
     EXPECT_TRUE(test::waitFor([&] { return storedTexts(seen) == kTexts; }, 60s)) << storedTexts(seen);
-    EXPECT_FALSE(client.shows(kNoticeTitle)) << "the user is told once";
+    if (client.shows(kNoticeTitle)) {
+        client.saveScreen("disk-full-second-notice");
+        ADD_FAILURE() << "the user is told once\n" << client.log().right(20000).toStdString();
+    }
     EXPECT_TRUE(client.log().contains("ExecUpdate sql failed. code(13)"));
 }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <X11/Xlib.h>
+#include <iostream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -55,10 +56,26 @@ Tray::Tray() : process_("trayer", {"--edge", "bottom", "--align", "right", "--wi
 }
 
 QString xdotool(const QStringList& arguments, const QProcessEnvironment& display) {
-    ChildProcess process("xdotool", arguments, display);
-    if (!waitFor([&] { return process.state() == QProcess::NotRunning; }))
-        throw std::runtime_error("xdotool hangs: " + arguments.join(' ').toStdString());
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    // A search looks at every window, and a window that goes away while it looks ends it with an X error and no
+    // output, just as when nothing matches. Only a search that ran to the end says that no window matches.
+    constexpr int kSearchAttempts = 5;
+    const bool isSearch = arguments.value(0) == "search";
+    for (int attempt = 1;; ++attempt) {
+        ChildProcess process;
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.setProcessEnvironment(display);
+        process.start("xdotool", arguments);
+        if (!process.waitForStarted())
+            throw std::runtime_error("cannot start xdotool");
+        if (!waitFor([&] { return process.state() == QProcess::NotRunning; }))
+            throw std::runtime_error("xdotool hangs: " + arguments.join(' ').toStdString());
+        const QByteArray errors = process.readAllStandardError();
+        std::cerr << errors.constData();
+        if (!isSearch || !errors.contains("X Error"))
+            return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        if (attempt == kSearchAttempts)
+            throw std::runtime_error("xdotool fails: " + arguments.join(' ').toStdString());
+    }
 }
 
 QRect windowGeometry(const QString& window) {
