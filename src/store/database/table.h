@@ -14,7 +14,7 @@ protected:
 
     /// False when the row's key is taken. The new row id goes to `rowId`, not into the record.
     bool Insert(RowRef<Record> record, int64_t* rowId = nullptr) {
-        Transaction transaction(GetDatabase());
+        Transaction transaction(GetDatabase(), Transaction::Nesting::Statement);
         const auto result = runInsert(transaction, *record);
         const bool stored = transaction.commit();
         if (stored && rowId)

@@ -49,7 +49,7 @@ int TableBase::CountWhere(const Where& where) const {
 }
 
 bool TableBase::DeleteWhere(const Where& where) {
-    Transaction transaction(GetDatabase());
+    Transaction transaction(GetDatabase(), Transaction::Nesting::Statement);
     transaction.run("DELETE FROM " + schema_.name() + where.clause(), where.values());
     return transaction.commit();
 }
@@ -67,7 +67,7 @@ TableBase::Query TableBase::select(std::string_view columnList, const Where& whe
 
 bool TableBase::runUpdate(std::string_view assignments, KVNPlatform::SqlValues values, const Where& where) {
     values.insert(values.end(), where.values().begin(), where.values().end());
-    Transaction transaction(GetDatabase());
+    Transaction transaction(GetDatabase(), Transaction::Nesting::Statement);
     transaction.run(fmt::format("UPDATE {} SET {}{}", schema_.name(), assignments, where.clause()), values);
     return transaction.commit();
 }

@@ -17,11 +17,12 @@ bool Transaction::isHeldHere(const KVNDatabase& database) {
     return std::ranges::count(held, &database) > 0;
 }
 
-Transaction::Transaction(std::shared_ptr<KVNDatabase> database) : database_(std::move(database)) {
+Transaction::Transaction(std::shared_ptr<KVNDatabase> database, Nesting nesting) : database_(std::move(database)) {
     if (!database_)
         return;
     if (isHeldHere(*database_)) {
-        nested_ = database_->Exec(std::string("savepoint ") + kSavepoint).succeeded();
+        savepoint_ = nesting == Nesting::Savepoint;
+        nested_ = !savepoint_ || database_->Exec(std::string("savepoint ") + kSavepoint).succeeded();
         return;
     }
     lock_ = std::unique_lock(database_->GetMutex());
@@ -32,7 +33,7 @@ Transaction::Transaction(std::shared_ptr<KVNDatabase> database) : database_(std:
 }
 
 Transaction::~Transaction() {
-    if (nested_) {
+    if (nested_ && savepoint_) {
         database_->Exec(std::string("rollback to ") + kSavepoint);
         database_->Exec(std::string("release ") + kSavepoint);
     } else if (isOpen()) {
@@ -64,8 +65,10 @@ KVNDBExecResult Transaction::run(std::string_view sql, const SqlValues& values) 
 bool Transaction::commit() {
     if (!isOpen())
         return false;
-    committed_ =
-        nested_ ? database_->Exec(std::string("release ") + kSavepoint).succeeded() : database_->CommitTransaction();
+    if (!nested_)
+        committed_ = database_->CommitTransaction();
+    else
+        committed_ = !savepoint_ || database_->Exec(std::string("release ") + kSavepoint).succeeded();
     close();
     return committed_ && allSucceeded_;
 }

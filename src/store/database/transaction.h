@@ -11,8 +11,16 @@ namespace KVNPlatform {
 /// nested ones: they are undone alone when they fail, but stored only with the outer one, in its one commit.
 class Transaction {
 public:
+    enum class Nesting {
+        /// A savepoint, so that what the nested one wrote is undone when it ends without commit().
+        Savepoint,
+        /// For a single statement followed by commit(), since SQLite undoes a statement that fails by itself. A
+        /// savepoint costs its sub-journal's pages, and a batch of rows stored one at a time would pay that for each.
+        Statement,
+    };
+
     /// With no database, or one that cannot begin, every statement and the commit fail.
-    explicit Transaction(std::shared_ptr<KVNDatabase> database);
+    explicit Transaction(std::shared_ptr<KVNDatabase> database, Nesting nesting = Nesting::Savepoint);
     ~Transaction();
 
     bool isOpen() const { return nested_ || lock_.owns_lock(); }
@@ -36,6 +44,7 @@ private:
 
     std::shared_ptr<KVNDatabase> database_;
     bool nested_ = false;
+    bool savepoint_ = false;
     std::unique_lock<std::mutex> lock_;
     bool allSucceeded_ = true;
     bool committed_ = false;

@@ -181,6 +181,32 @@ TEST_F(Database, ATransactionBegunInsideAnotherOnItsThreadJoinsIt) {
     EXPECT_EQ(noteCount(), 2);
 }
 
+TEST_F(Database, AStatementThatJoinsAnotherTransactionFailsAloneAndIsStoredOnlyWithIt) {
+    const auto statement = [&](const char* sql) {
+        Transaction single(database, Transaction::Nesting::Statement);
+        single.run(std::string_view(sql), {});
+        return single.commit();
+    };
+    {
+        Transaction outer(database);
+        EXPECT_TRUE(statement("INSERT INTO notes VALUES (1, '')"));
+        // A failing statement within a transaction undoes only what it did itself.
+        EXPECT_FALSE(statement("INSERT INTO notes VALUES (2, ''), (1, '')"));
+        EXPECT_TRUE(statement("INSERT INTO notes VALUES (3, '')"));
+        EXPECT_TRUE(Transaction::isHeldHere(*database));
+    }
+    EXPECT_EQ(noteCount(), 0);
+
+    Transaction outer(database);
+    ASSERT_TRUE(statement("INSERT INTO notes VALUES (1, '')"));
+    EXPECT_FALSE(statement("INSERT INTO notes VALUES (2, ''), (1, '')"));
+    EXPECT_TRUE(outer.commit());
+    EXPECT_EQ(noteCount(), 1);
+    // With no transaction to join it commits alone.
+    EXPECT_TRUE(statement("INSERT INTO notes VALUES (4, '')"));
+    EXPECT_EQ(noteCount(), 2);
+}
+
 TEST_F(Database, DeletingWaitsForTheWriterAndLeavesNoFile) {
     ASSERT_EQ(manager().GetDatabase("1001", "notes.db"), database);
     // An open cursor keeps SQLite from removing the journal files itself.
