@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kChatsAskedFor = 40;
 constexpr int kPageSize = 20;
+/// A chat's pages are asked for one after another, each from where the last ended, so this many chats are fetched
+/// at once: more than other lists keep in flight, and still fewer than the task pool has threads.
+constexpr size_t kChatsFetchedAtOnce = 16;
 /// A single chat whose "group type" is higher is with a kind of peer that this client does not show.
 constexpr int kLastKnownPeerType = 2;
 /// Its chat is never listed, so nobody would ever read it.
@@ -233,15 +236,6 @@ NewMessages fetchNewMessages(const ChatAddress& chat, const ChatRecord& record) 
     return fetched;
 }
 
-bool storeNewMessages(const ChatAddress& chat, const NewMessages& fetched) {
-    if (!fetched.fetched ||
-        !std::ranges::all_of(fetched.pages, [&](const Envelopes& page) { return storeFetched(chat, page); }))
-        return false;
-    if (fetched.unbrokenFrom != 0)
-        markUnbrokenFrom(chat.chatId, fetched.unbrokenFrom);
-    return true;
-}
-
 /// Sets the marks that a push of each unread message would have set.
 void markUnreadMessages(TqChatInfo& chat) {
     const int64_t oldest = oldestUnreadId(chat.chatId, chat.forceMarkUnread ? 0 : chat.unreadCount);
@@ -254,20 +248,44 @@ void markUnreadMessages(TqChatInfo& chat) {
         messageTable().UpdateAtMeUnreadWhere(unread().append(" and atMe=1"), KVNDB::AtMeUnread{true});
 }
 
+/// The fetched pages in the order of their fetching, and the chat's newest message when the list brought it instead.
+DecodedRecords decodeNewMessages(const ChatAddress& chat, const ChatRecord& record, const NewMessages& fetched) {
+    DecodedRecords decoded;
+    for (const Envelopes& page : fetched.pages)
+        decodeFetchedInto(chat, page, decoded);
+    if (const auto last = record.newMsgCount > 0 ? std::nullopt : Lorq::unpack<SingleMsgRecord>(record.lastMsg))
+        decodeFetchedInto(chat, HandleSingleMessageToMap({*last}), decoded);
+    return decoded;
+}
+
+/// The chat's new messages and its row in one commit, so that the row never shows a message or a count that the
+/// file does not hold, and no commit a message keeps the page waiting on a large catch-up.
 bool mergeMessages(const ChatRecord& record, const NewMessages& fetched) {
     const ChatAddress address = addressOf(record);
-    if (!storeNewMessages(address, fetched))
+    if (!fetched.fetched)
         return false;
-    if (const auto last = record.newMsgCount > 0 ? std::nullopt : Lorq::unpack<SingleMsgRecord>(record.lastMsg)) {
-        if (!storeFetched(address, HandleSingleMessageToMap({*last})))
-            return false;
-    }
-    return CIMMessageBiz::editChat(address.chatId, [&](TqChatInfo& chat) {
-               showNewestMessage(chat);
-               markUnreadMessages(chat);
-               chat.lastMsgId = std::max(chat.lastMsgId, record.lastMsgId);
-               return true;
-           }) != nullptr;
+    const DecodedRecords decoded = decodeNewMessages(address, record, fetched);
+    const auto showNewest = [&] {
+        return CIMMessageBiz::editChat(address.chatId, [&](TqChatInfo& chat) {
+                   showNewestMessage(chat);
+                   markUnreadMessages(chat);
+                   chat.lastMsgId = std::max(chat.lastMsgId, record.lastMsgId);
+                   return true;
+               }) != nullptr;
+    };
+    bool stored = false;
+    // A row that is not there yet needs the server, which no transaction waits for: it is made after the commit.
+    bool rowKnown = false;
+    withRows([&] {
+        KVNPlatform::Transaction together(messageTable().GetDatabase());
+        stored = storeDecoded(address, decoded);
+        if (stored && fetched.unbrokenFrom != 0)
+            markUnbrokenFrom(address.chatId, fetched.unbrokenFrom);
+        rowKnown = chatTable().SelectByChatId(address.chatId) != nullptr;
+        stored = stored && (!rowKnown || showNewest());
+        stored &= together.commit();
+    });
+    return stored && (rowKnown || showNewest());
 }
 
 bool syncChatList(ListedChats& listed) {
@@ -286,7 +304,8 @@ bool syncChatList(ListedChats& listed) {
         [&](size_t i, const NewMessages& fetched) {
             complete &= mergeMessages(listed.records[i], fetched);
             return user->isSignedIn();
-        });
+        },
+        kChatsFetchedAtOnce);
     return complete && storeVersion(TQ_USER_KEY_LAST_CHAT_VERSION, listed.version);
 }
 

@@ -8,6 +8,7 @@
 #include "net/services/group_chat.h"
 #include "net/services/group_notices.h"
 #include "net/services/single_chat.h"
+#include "store/database/transaction.h"
 
 using namespace KVNS;
 
@@ -159,13 +160,34 @@ std::optional<ServerPage> fetchPage(const ChatAddress& chat, int64_t before, int
     return std::nullopt;
 }
 
-bool storeFetched(const ChatAddress& chat, const Envelopes& records, bool apart) {
-    bool complete = true;
+void decodeFetchedInto(const ChatAddress& chat, const Envelopes& records, DecodedRecords& decoded) {
     for (const auto& [id, record] : records) {
         if (record.msgType == MsgKind::kRevoke)
-            complete &= applyRevocation(chat, record);
-        else if (const auto message = decodeFetched(chat, record))
+            decoded.emplace_back(record);
+        else if (auto message = decodeFetched(chat, record))
+            decoded.emplace_back(std::move(*message));
+    }
+}
+
+bool storeDecoded(const ChatAddress& chat, const DecodedRecords& records, bool apart) {
+    bool complete = true;
+    for (const auto& record : records) {
+        if (const auto* message = std::get_if<TQMessage>(&record))
             complete &= storeMessage(*message, apart) != Stored::Failed;
+        else
+            complete &= applyRevocation(chat, std::get<Envelope>(record));
     }
     return complete;
+}
+
+bool storeFetched(const ChatAddress& chat, const Envelopes& records, bool apart) {
+    DecodedRecords decoded;
+    decodeFetchedInto(chat, records, decoded);
+    bool stored = false;
+    withRows([&] {
+        KVNPlatform::Transaction together(messageTable().GetDatabase());
+        stored = storeDecoded(chat, decoded, apart);
+        stored &= together.commit();
+    });
+    return stored;
 }

@@ -8,6 +8,7 @@
 #include "net/services/chat_records.h"
 
 #include <optional>
+#include <variant>
 
 /// A record of any kind, with what only a fetch tells about it.
 struct Envelope : KVNS::PushedMessage {
@@ -39,6 +40,14 @@ std::optional<TQMessage> decodeFetched(const ChatAddress& chat, const Envelope& 
 /// The records below that id, or the newest for 0. A failure is logged and gives nothing.
 std::optional<ServerPage> fetchPage(const ChatAddress& chat, int64_t before, int count);
 
+/// Fetched records made ready to store, oldest first: the messages decoded, and a revocation kept as it came, to be
+/// applied in its turn. Decoding comes before the transaction, since describing a group notice may ask the server.
+using DecodedRecords = std::vector<std::variant<TQMessage, Envelope>>;
+void decodeFetchedInto(const ChatAddress& chat, const Envelopes& records, DecodedRecords& decoded);
+
 /// Stores fetched records without counting them as unread or telling the pages. With `apart`, they are not known to
-/// border on the stored history. False when one could not be written.
+/// border on the stored history. False when one could not be written. They join the caller's transaction; inside
+/// withRows().
+[[nodiscard]] bool storeDecoded(const ChatAddress& chat, const DecodedRecords& records, bool apart = false);
+/// Decodes and stores them as above, in one commit.
 [[nodiscard]] bool storeFetched(const ChatAddress& chat, const Envelopes& records, bool apart = false);
