@@ -33,13 +33,16 @@ Transaction::Transaction(std::shared_ptr<KVNDatabase> database, Nesting nesting)
 }
 
 Transaction::~Transaction() {
-    if (nested_ && savepoint_) {
+    if (!isOpen())
+        return;
+    // A joined statement has nothing of its own to undo: a rollback would take the outer transaction with it.
+    if (!nested_) {
+        database_->RollbackTransaction();
+    } else if (savepoint_) {
         database_->Exec(std::string("rollback to ") + kSavepoint);
         database_->Exec(std::string("release ") + kSavepoint);
-    } else if (isOpen()) {
-        database_->RollbackTransaction();
-        close();
     }
+    close();
 }
 
 void Transaction::close() {

@@ -207,6 +207,19 @@ TEST_F(Database, AStatementThatJoinsAnotherTransactionFailsAloneAndIsStoredOnlyW
     EXPECT_EQ(noteCount(), 2);
 }
 
+TEST_F(Database, AJoinedStatementThatEndsWithoutCommitLeavesTheOuterTransactionAlone) {
+    Transaction outer(database);
+    outer.run("INSERT INTO notes VALUES (1, '')");
+    {
+        Transaction single(database, Transaction::Nesting::Statement);
+        single.run("INSERT INTO notes VALUES (2, '')");
+    }
+    outer.run("INSERT INTO notes VALUES (3, '')");
+    EXPECT_TRUE(outer.commit());
+    // A statement holds no savepoint to undo on its own, so it is stored with the outer one.
+    EXPECT_EQ(noteCount(), 3);
+}
+
 TEST_F(Database, DeletingWaitsForTheWriterAndLeavesNoFile) {
     ASSERT_EQ(manager().GetDatabase("1001", "notes.db"), database);
     // An open cursor keeps SQLite from removing the journal files itself.
