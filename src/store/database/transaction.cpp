@@ -21,7 +21,8 @@ Transaction::Transaction(std::shared_ptr<KVNDatabase> database, Nesting nesting)
     if (!database_)
         return;
     if (isHeldHere(*database_)) {
-        savepoint_ = nesting == Nesting::Savepoint;
+        // Outside a transaction a savepoint would begin one of its own, and commit what the outer one lost.
+        savepoint_ = nesting == Nesting::Savepoint && !lost();
         nested_ = !savepoint_ || database_->Exec(std::string("savepoint ") + kSavepoint).succeeded();
         return;
     }
@@ -33,16 +34,20 @@ Transaction::Transaction(std::shared_ptr<KVNDatabase> database, Nesting nesting)
 }
 
 Transaction::~Transaction() {
-    if (!isOpen())
+    if (!holds())
         return;
     // A joined statement has nothing of its own to undo: a rollback would take the outer transaction with it.
-    if (!nested_) {
+    if (!lost() && !nested_) {
         database_->RollbackTransaction();
-    } else if (savepoint_) {
+    } else if (!lost() && savepoint_) {
         database_->Exec(std::string("rollback to ") + kSavepoint);
         database_->Exec(std::string("release ") + kSavepoint);
     }
     close();
+}
+
+bool Transaction::lost() const {
+    return !database_->isInTransaction();
 }
 
 void Transaction::close() {
@@ -53,22 +58,23 @@ void Transaction::close() {
 }
 
 KVNDBExecResult Transaction::run(std::string_view sql, const SqlValues& values) {
-    if (!isOpen())
-        return {};
-    const KVNDBExecResult result = database_->ExecUpdate(sql, values);
-    if (!result.succeeded()) {
+    // On a full disk SQLite rolls back the whole transaction by itself, whichever statement of it failed. The rest of
+    // the batch must not then be stored row by row, so every statement fails until the outer transaction has ended.
+    if (!isOpen()) {
         allSucceeded_ = false;
-        // On a full disk SQLite rolls back by itself. The rest of the batch must not then be stored row by row.
-        if (!database_->isInTransaction())
-            close();
+        return {};
     }
+    const KVNDBExecResult result = database_->ExecUpdate(sql, values);
+    allSucceeded_ &= result.succeeded();
     return result;
 }
 
 bool Transaction::commit() {
-    if (!isOpen())
+    if (!holds())
         return false;
-    if (!nested_)
+    if (lost())
+        committed_ = false;
+    else if (!nested_)
         committed_ = database_->CommitTransaction();
     else
         committed_ = !savepoint_ || database_->Exec(std::string("release ") + kSavepoint).succeeded();

@@ -5,7 +5,8 @@
 namespace KVNPlatform {
 
 /// A transaction that holds its file's mutex until it ends, so that no other thread writes meanwhile. A statement
-/// that fails does not undo the others. Without commit() it is rolled back.
+/// that fails does not undo the others, unless SQLite has rolled back the whole transaction for it, as on a full disk:
+/// then every later statement and the commit fail. Without commit() it is rolled back.
 ///
 /// On the thread that holds it, the table operations on that file, and the transactions begun there, join it as
 /// nested ones: they are undone alone when they fail, but stored only with the outer one, in its one commit.
@@ -23,7 +24,8 @@ public:
     explicit Transaction(std::shared_ptr<KVNDatabase> database, Nesting nesting = Nesting::Savepoint);
     ~Transaction();
 
-    bool isOpen() const { return nested_ || lock_.owns_lock(); }
+    /// Whether its statements can still run: false also once SQLite has rolled it back by itself.
+    bool isOpen() const { return holds() && !lost(); }
     /// Whether this thread holds a transaction of the database, which its statements then join.
     static bool isHeldHere(const KVNDatabase& database);
 
@@ -40,6 +42,9 @@ public:
     bool committed() const { return committed_; }
 
 private:
+    bool holds() const { return nested_ || lock_.owns_lock(); }
+    /// Whether SQLite has ended the transaction by itself, as it does on a full disk.
+    bool lost() const;
     void close();
 
     std::shared_ptr<KVNDatabase> database_;

@@ -220,6 +220,31 @@ TEST_F(Database, AJoinedStatementThatEndsWithoutCommitLeavesTheOuterTransactionA
     EXPECT_EQ(noteCount(), 3);
 }
 
+TEST_F(Database, NothingOfABatchThatSQLiteRolledBackIsStoredAfterwards) {
+    // A row larger than the room left fails for want of pages, as on a full disk, and SQLite then drops the whole
+    // transaction: what follows would otherwise be stored row by row, without the outer one.
+    const auto pages = database->ExecQuery("PRAGMA page_count");
+    ASSERT_TRUE(pages && pages->next());
+    const std::string roomLeft = std::to_string(pages->GetInt(0) + 4);
+    for (const auto nesting : {Transaction::Nesting::Statement, Transaction::Nesting::Savepoint}) {
+        ASSERT_TRUE(database->Exec("PRAGMA max_page_count=" + roomLeft).succeeded());
+        const auto joined = [&](int id, size_t size) {
+            Transaction nested(database, nesting);
+            nested.run("INSERT INTO notes VALUES (?, ?)", id, std::string(size, 'n'));
+            return nested.commit();
+        };
+        Transaction outer(database);
+        EXPECT_TRUE(joined(1, 10));
+        EXPECT_FALSE(joined(2, 100 * kPageSize));
+        EXPECT_FALSE(joined(3, 10));
+        EXPECT_FALSE(outer.run("INSERT INTO notes VALUES (4, '')").succeeded());
+        EXPECT_FALSE(outer.commit());
+        EXPECT_FALSE(Transaction::isHeldHere(*database));
+        EXPECT_EQ(noteCount(), 0) << "nesting " << static_cast<int>(nesting);
+        ASSERT_TRUE(database->Exec("PRAGMA max_page_count=1073741823").succeeded());
+    }
+}
+
 TEST_F(Database, DeletingWaitsForTheWriterAndLeavesNoFile) {
     ASSERT_EQ(manager().GetDatabase("1001", "notes.db"), database);
     // An open cursor keeps SQLite from removing the journal files itself.
