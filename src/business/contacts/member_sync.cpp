@@ -96,16 +96,20 @@ bool SaveOrgUsers(KVNPlatform::Transaction& transaction, int64_t deptId, MemberC
     return transaction.isOpen();
 }
 
-/// Clears the departments' marks, in the caller's transaction.
+/// Clears the departments' marks, in the caller's transaction, each only while its server version is still the one
+/// that it had when its members were asked for: a department step that raised it meanwhile has marked it again, and
+/// the members fetched before would not be the ones of that version.
 void UpdateDepartmentVersions(KVNPlatform::Transaction& transaction, const Rows<DepartmentVersion>& finished) {
     for (const auto& row : finished)
-        transaction.run("UPDATE tq_department SET version=? WHERE id=?", std::max<int64_t>(row->svrVersion, 0),
-                        row->id);
+        transaction.run("UPDATE tq_department SET version=? WHERE id=? and svrVersion=?",
+                        std::max<int64_t>(row->svrVersion, 0), row->id, row->svrVersion);
 }
 
 /// A department whose members have arrived, waiting to be written with the next few.
 struct Arrived {
     int64_t deptId = 0;
+    /// As it was stored before its members were asked for; null when it was not.
+    Row<DepartmentVersion> department;
     std::optional<std::vector<KVNS::OrgUserInfo>> members;
 };
 
@@ -120,13 +124,12 @@ SearchIndexes::Items storeDepartments(int64_t orgId, std::vector<Arrived> batch)
     SearchIndexes::Items items;
     for (Arrived& arrived : batch) {
         // One that is gone meanwhile has nothing left to store.
-        const auto department = TqDepartmentDao::instance()->SelectVersionsByDeptIdAndOrgId(arrived.deptId, orgId);
-        if (!department)
+        if (!arrived.department || !TqDepartmentDao::instance()->SelectVersionsByDeptIdAndOrgId(arrived.deptId, orgId))
             continue;
         MemberChanges changes = MergeDepartmentUsers(orgId, arrived.deptId, std::move(*arrived.members));
         if (!SaveOrgUsers(transaction, arrived.deptId, changes))
             break;
-        finished.push_back(department);
+        finished.push_back(arrived.department);
         std::ranges::move(changes.reworded, std::back_inserter(items));
         for (const TqOrgUser& row : changes.inserts) {
             if (row.id != 0)
@@ -161,6 +164,12 @@ void DirectorySync::syncOrganisationMembers(int64_t orgId, const std::vector<int
         if (!indexWasIncomplete)
             indexes_.addMembers(orgId, std::move(items));
     };
+    // As they are before any member is asked for.
+    std::unordered_map<int64_t, Row<DepartmentVersion>> versions;
+    user_->whileSignedIn([&] {
+        for (Row<DepartmentVersion>& row : TqDepartmentDao::instance()->SelectVersionsWhere({"orgId=?", orgId}))
+            versions[row->deptId] = std::move(row);
+    });
     std::vector<Arrived> batch;
     size_t batched = 0;
     bool userLeft = false;
@@ -169,7 +178,9 @@ void DirectorySync::syncOrganisationMembers(int64_t orgId, const std::vector<int
     fetchInOrder(
         deptIds.size(),
         [&](size_t i) {
-            return Arrived{deptIds[i], fetchMembers(orgId, deptIds[i])};
+            const auto department = versions.find(deptIds[i]);
+            return Arrived{deptIds[i], department == versions.end() ? nullptr : department->second,
+                           fetchMembers(orgId, deptIds[i])};
         },
         [&](size_t i, Arrived& fetched) {
             if (fetched.members) {

@@ -86,6 +86,9 @@ public:
     Row<DepartmentVersion> SelectVersionsByDeptIdAndOrgId(int64_t deptId, int64_t orgId) const {
         return selectFirst<DepartmentVersion>(byDepartment(deptId, orgId));
     }
+    Rows<DepartmentVersion> SelectVersionsWhere(const Where& where) const {
+        return selectAll<DepartmentVersion>(where);
+    }
     Rows<DepartmentBase> SelectDepartmentBaseWhere(const Where& where) const {
         return selectAll<DepartmentBase>(where);
     }

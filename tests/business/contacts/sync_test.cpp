@@ -1,4 +1,8 @@
 #include "base/in_flight.h"
+#include "business/contacts/directory_sync.h"
+#include "net/lorq/codec.h"
+#include "store/database/transaction.h"
+#include "store/tables/department_table.h"
 #include "tests/business/contacts/directory.h"
 #include "tests/support/earlier_run.h"
 
@@ -110,6 +114,51 @@ TEST(DirectorySync, ARefusedMemberRowDoesNotKeepItsDepartmentPending) {
     const size_t requests = directory.memberRequests();
     directory.synchronise();
     EXPECT_EQ(directory.memberRequests(), requests);
+}
+
+int64_t departmentAskedFor(const sandbox::RpcCall& call) {
+    Lorq::Unpacker in(call.payload);
+    std::string mobile;
+    int64_t orgId = 0;
+    int32_t offset = 0;
+    int32_t count = 0;
+    Lorq::Defaulted<int64_t, -1> deptId;
+    Lorq::readFields(in, 4, mobile, orgId, offset, count, deptId);
+    return deptId;
+}
+
+// A department step that learns of a newer version while the members are asked for marks the department again. The
+// members fetched before are not those of that version, so the mark has to outlast their writing.
+TEST(DirectorySync, KeepsTheMarkOfADepartmentRaisedWhileItsMembersWereAskedFor) {
+    Directory directory(3, 9);
+    directory.synchronise();
+    constexpr int64_t kRaised = kFirstId + 1;
+    {
+        const auto world = directory.world();
+        sandbox::Organisation& organisation = world->organisations.at(kSecond);
+        KVNS::OrgUserInfo renamed = organisation.members[kRaised].front();
+        renamed.name = "Quentin";
+        organisation.place(renamed);
+    }
+    std::atomic<bool> raised = false;
+    directory.rpc().intercept([&](const sandbox::RpcCall& call) {
+        if (call.method != "getUsersSegment" || departmentAskedFor(call) != kRaised || raised.exchange(true))
+            return RpcFault();
+        KVNPlatform::Transaction step(KVNDB::TqDepartmentDao::instance()->GetDatabase());
+        step.run("UPDATE tq_department SET svrVersion=svrVersion+1, version=? WHERE deptId=? and orgId=?",
+                 DirectorySync::kMembersPending, kRaised, kSecond);
+        EXPECT_TRUE(step.commit());
+        return RpcFault();
+    });
+    directory.synchronise();
+    ASSERT_TRUE(raised);
+    const auto department = KVNDB::TqDepartmentDao::instance()->SelectVersionsByDeptIdAndOrgId(kRaised, kSecond);
+    ASSERT_TRUE(department);
+    EXPECT_EQ(department->version, DirectorySync::kMembersPending);
+    // The others were not raised, and are done with.
+    EXPECT_EQ(KVNDB::TqDepartmentDao::instance()->CountWhere(
+                  {"orgId=? and version=?", kSecond, DirectorySync::kMembersPending}),
+              1);
 }
 
 /// A page of members that the server gives for every request, never marked as the last.
