@@ -1,17 +1,18 @@
 #include "base/single_app.h"
 
 #include "base/local_socket.h"
+#include "os/file_lock.h"
 
 #include <QLocalSocket>
-#include <QLockFile>
 
 SingleApp::SingleApp() {
     connect(&server_, &QLocalServer::newConnection, this, &SingleApp::onNewConnection);
 }
 
 SingleApp::Claim SingleApp::claim() {
-    QLockFile lock(localSocketPath(kServerName) + ".lock");
-    if (!lock.lock())
+    // Between the look for a running instance and the listening, no other start may look.
+    const os::FileLock lock(localSocketPath(kServerName) + ".lock");
+    if (!lock.isLocked())
         return Claim::Failed;
     if (notifyRunningInstance())
         return Claim::AlreadyRunning;
