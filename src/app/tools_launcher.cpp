@@ -22,13 +22,28 @@ ToolsLauncher::ToolsLauncher() {
     AppMsgHelper::instance()->start(channelName());
 }
 
+ToolsLauncher::~ToolsLauncher() {
+    waitForStart();
+}
+
 void ToolsLauncher::startProcess() {
-    const bool started =
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {kSwitch, channelName()}, {}, &processId_);
-    LOG_INFO("start kvn-tool sub process {:d}", started);
+    if (starter_.joinable())
+        return;
+    starter_ = std::thread([this, program = QCoreApplication::applicationFilePath(), channel = channelName()] {
+        qint64 id = 0;
+        const bool started = QProcess::startDetached(program, {kSwitch, channel}, {}, &id);
+        processId_ = id;
+        LOG_INFO("start kvn-tool sub process {:d}", started);
+    });
+}
+
+void ToolsLauncher::waitForStart() {
+    if (starter_.joinable())
+        starter_.join();
 }
 
 void ToolsLauncher::stop() {
+    waitForStart();
     // If the process has ended, its id may be another program's by now.
     if (processId_ > 0 && os::executableName(processId_) == os::executableName(QCoreApplication::applicationPid()))
         os::killTree(processId_);
