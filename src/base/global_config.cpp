@@ -62,7 +62,12 @@ QString KVNGlobalConfig::getSetting(const QString& key, bool perEnvironment) con
 
 void KVNGlobalConfig::setSetting(const QString& key, const QString& value, bool perEnvironment) {
     QSettings settings(settingsPath(), QSettings::IniFormat);
-    settings.setValue(settingKey(key, perEnvironment), value);
+    const QString name = settingKey(key, perEnvironment);
+    // A write rewrites the whole file and flushes it to disk, on whatever thread asked: the login window repeats the
+    // platform's unchanged settings at every start, before it is first painted.
+    if (settings.contains(name) && settings.value(name).toString() == value)
+        return;
+    settings.setValue(name, value);
     settings.sync();
 }
 

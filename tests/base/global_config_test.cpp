@@ -6,11 +6,24 @@
 #include "tests/support/test.h"
 
 #include <QDir>
+#include <QSettings>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 QString installedAppFile() {
     return KVNGlobalConfig::appDirPath() + "app.dat";
+}
+
+/// Whether `path` is another file than the one that `seen`, a hard link made earlier, still holds: each write of the
+/// settings file puts a new one in its place.
+bool isReplaced(const QString& path, const QString& seen) {
+    struct stat now {};
+    struct stat before {};
+    return ::stat(QFile::encodeName(path).constData(), &now) != 0 ||
+           ::stat(QFile::encodeName(seen).constData(), &before) != 0 || now.st_ino != before.st_ino;
 }
 
 } // namespace
@@ -48,6 +61,23 @@ TEST(GlobalConfig, SettingsAndTheChosenEnvironmentSurviveARestart) {
     config.updateEnvs("remove", "lab", {});
     EXPECT_EQ(KVNGlobalConfig().currentEnvKey(), "online");
     EXPECT_EQ(test::readFile(installedAppFile()), installed);
+}
+
+TEST(GlobalConfig, LeavesTheSettingsFileAloneWhenAValueIsUnchanged) {
+    KVNGlobalConfig config;
+    config.setSetting("pagetitle", "甲");
+    const QString file = config.dataDirPath() + "/cfg.dat";
+    const QString seen = file + ".seen";
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(seen).constData()), 0);
+
+    config.setSetting("pagetitle", "甲");
+    EXPECT_FALSE(isReplaced(file, seen));
+    // An empty value is still written when the key has none yet.
+    config.setSetting("pageicon", "");
+    EXPECT_TRUE(isReplaced(file, seen));
+    EXPECT_TRUE(QSettings(file, QSettings::IniFormat).contains("pageicon"));
+    config.setSetting("pagetitle", "乙");
+    EXPECT_EQ(config.getSetting("pagetitle"), "乙");
 }
 
 TEST(GlobalConfig, TheUsersAppFileOverlaysTheInstalledOneKeyByKey) {
