@@ -3,12 +3,12 @@
 #include "base/files.h"
 #include "base/global_config.h"
 #include "base/strings.h"
+#include "net/http/curl_api.h"
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QIODevice>
 
-#include <curl/curl.h>
 #include <memory>
 
 namespace http {
@@ -23,19 +23,23 @@ constexpr long kBufferBytes = 512 * 1024;
 template <class Type>
 using Owned = std::unique_ptr<Type, void (*)(Type*)>;
 
+/// Without the library, an exchange does not start.
 CURL* newHandle() {
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    return initialised == CURLE_OK ? curl_easy_init() : nullptr;
+    const CurlApi* const curl = curlApi();
+    return curl ? curl->easyInit() : nullptr;
 }
 
 /// By libcurl's own parser, so that it is the host that will really be contacted.
 std::string partOf(const std::string& url, CURLUPart part) {
-    const Owned<CURLU> parsed(curl_url(), curl_url_cleanup);
-    char* text = nullptr;
-    if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME) != CURLUE_OK ||
-        curl_url_get(parsed.get(), part, &text, 0) != CURLUE_OK)
+    const CurlApi* const curl = curlApi();
+    if (!curl)
         return {};
-    return toLowerString(std::unique_ptr<char, void (*)(void*)>(text, curl_free).get());
+    const Owned<CURLU> parsed(curl->url(), curl->urlCleanup);
+    char* text = nullptr;
+    if (!parsed || curl->urlSet(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME) != CURLUE_OK ||
+        curl->urlGet(parsed.get(), part, &text, 0) != CURLUE_OK)
+        return {};
+    return toLowerString(std::unique_ptr<char, void (*)(void*)>(text, curl->free).get());
 }
 
 bool keepsCredentials(const std::string& from, const std::string& to) {
@@ -95,7 +99,7 @@ public:
         setProxy();
         setTrust();
         setCallbacks();
-        return curl_easy_perform(handle_.get());
+        return curlApi()->easyPerform(handle_.get());
     }
 
     int status() const { return static_cast<int>(info<long>(CURLINFO_RESPONSE_CODE)); }
@@ -109,13 +113,14 @@ public:
 private:
     template <class Value>
     void set(CURLoption option, Value value) {
-        curl_easy_setopt(handle_.get(), option, value);
+        curlApi()->easySetopt(handle_.get(), option, value);
     }
 
     template <class Value>
     Value info(CURLINFO what) const {
         Value value{};
-        curl_easy_getinfo(handle_.get(), what, &value);
+        if (handle_)
+            curlApi()->easyGetinfo(handle_.get(), what, &value);
         return value;
     }
 
@@ -129,7 +134,7 @@ private:
     }
 
     void addHeader(const std::string& name, const std::string& value) {
-        headers_.reset(curl_slist_append(headers_.release(), (name + ':' + value).c_str()));
+        headers_.reset(curlApi()->slistAppend(headers_.release(), (name + ':' + value).c_str()));
     }
 
     void setHeaders() {
@@ -228,8 +233,8 @@ private:
 
     const Exchange& exchange_;
     const QDeadlineTimer& deadline_;
-    Owned<curl_slist> headers_{nullptr, curl_slist_free_all};
-    Owned<CURL> handle_{newHandle(), curl_easy_cleanup};
+    Owned<curl_slist> headers_{nullptr, [](curl_slist* list) { curlApi()->slistFreeAll(list); }};
+    Owned<CURL> handle_{newHandle(), [](CURL* handle) { curlApi()->easyCleanup(handle); }};
     int64_t unsent_ = 0;
     bool redirecting_ = false;
 };
