@@ -340,9 +340,7 @@ bool syncMutes() {
         LOG_ERROR("GroupChatClient::get()->getUserGroupMutes error. ret = {}", code);
         return false;
     }
-    if (peers.empty() && groups.empty())
-        return true;
-
+    // Empty lists are an answer too: what was unmuted elsewhere, the last mute included, is unmuted here.
     std::vector<BatchMuteChat> changedChats;
     std::vector<BatchMuteGroup> changedGroups;
     for (const auto& chat : chatTable().SelectWhere({})) {

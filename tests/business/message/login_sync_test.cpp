@@ -72,4 +72,20 @@ TEST_F(Messaging, AFailedCallAboutOneChatHoldsNoneOfTheList) {
     platform.rpc().intercept(nullptr);
 }
 
+TEST_F(Messaging, AGroupMutedOrUnmutedElsewhereIsSoAfterTheNextLogin) {
+    signIn();
+    receive(group, "one");
+    for (const bool muted : {true, false}) {
+        {
+            const auto world = platform.world();
+            onServer(group).seats[kEmployee] = {.muted = muted, .changedAt = world->tick()};
+        }
+        signInAgain();
+        EXPECT_EQ(chat(group).isMute, muted);
+        const auto stored = groupTable().SelectByGroupId(groupId);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->isMute, muted);
+    }
+}
+
 } // namespace
