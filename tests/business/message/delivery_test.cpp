@@ -238,4 +238,24 @@ TEST_F(Messaging, FilesAreOfferedForDownloadWhenTheSettingAsks) {
     EXPECT_EQ(chat(single).lastMsgSummary, "[文件]");
 }
 
+TEST_F(Messaging, AFileNoticeShowsItsTextAndNamesTheFileAndAnUnreadableOneIsDropped) {
+    signIn();
+    const auto unreadable = arriveUnseen(single, "not a packed notice", ContentType::kFileNotice);
+    platform.switchboard()->push(kEmployee, 0, unreadable);
+    const auto notice = FileNoticeBody{.fromUid = kColleague,
+                                       .userName = "王磊",
+                                       .content = "王磊 shared a file",
+                                       .fileName = "plan.xlsx",
+                                       .type = ContentType::kFile};
+    receive(single, Lorq::pack(notice), ContentType::kFileNotice);
+
+    const auto stored = biz.SearchMessagesByCondition({.chatId = single, .count = 10, .onlyLocalMsg = true}).items;
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].content, "王磊 shared a file");
+    const nlohmann::json extra = nlohmann::json::parse(stored[0].detail.extdata);
+    EXPECT_EQ(extra.value("fileName", ""), "plan.xlsx");
+    EXPECT_EQ(extra.value("fromUid", ""), kColleague);
+    EXPECT_EQ(extra.value("type", 0), ContentType::kFile);
+}
+
 } // namespace
