@@ -16,6 +16,7 @@
 #include "tests/support/isolation.h"
 #include "tests/support/wait.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -101,6 +102,10 @@ constexpr int kShrinkAttempts = 20;
 constexpr char kNoticeTitle[] = "提示";
 /// How long after a fault a new connection still counts as getting over it.
 constexpr auto kRecoveryWindow = 120s;
+/// A recovery slower than this is named, so that its moment can be found in the logs.
+constexpr auto kSlowRecovery = 5s;
+/// What is shown of a side's log for each slow recovery.
+constexpr int kRecoveryLogLines = 150;
 
 // What the soak adds to the sandbox's page that each client shows: it carries out the bridge calls that it is given
 // and reports their answers and the events that it hears, beside all that the page does for itself. Calls run side by
@@ -376,6 +381,8 @@ private:
     void signInUndisturbed();
     json history(Side& side);
     void judge();
+    /// Prints what the side's log says between the two moments.
+    void printLogBetween(const std::string& uid, Clock::time_point from, Clock::time_point to) const;
     /// Prints what the clients' logs say of it.
     void traceInLogs(const std::string& seqId) const;
     Sample takeSample();
@@ -573,8 +580,18 @@ void Soak::noteReconnections() {
     }
 }
 
+/// The wall clock's time of that moment, by which the clients' logs can be searched.
+std::string wallTimeOf(Clock::time_point at) {
+    const auto wall = std::chrono::system_clock::now() -
+                      std::chrono::duration_cast<std::chrono::system_clock::duration>(Clock::now() - at);
+    return QDateTime::fromMSecsSinceEpoch(
+               std::chrono::duration_cast<std::chrono::milliseconds>(wall.time_since_epoch()).count())
+        .toString("HH:mm:ss.zzz")
+        .toStdString();
+}
+
 /// Per kind of fault: how soon the side was signed in again, where it had to be, and how soon its first send after the
-/// fault was answered.
+/// fault was answered. The slow ones are named on standard error, with their moment, to be looked up in the logs.
 void Soak::printRecoveries() const {
     std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> times;
     std::map<std::string, int> counts;
@@ -589,8 +606,21 @@ void Soak::printRecoveries() const {
             sends_, [&](const Send& send) { return send.from == recovery.uid && send.orderedAt >= recovery.at; });
         if (first == sends_.end())
             continue;
-        if (const auto answeredAt = pages_.answeredAt(first->orderId))
+        const std::optional<Clock::time_point> answeredAt = pages_.answeredAt(first->orderId);
+        if (answeredAt)
             answers.push_back(std::chrono::duration<double>(*answeredAt - first->orderedAt).count());
+        const auto late = [](std::optional<Clock::duration> taken) { return !taken || *taken > kSlowRecovery; };
+        if (!late(recovery.reconnected) &&
+            !late(answeredAt ? std::optional(*answeredAt - first->orderedAt) : std::nullopt))
+            continue;
+        fmt::print(stderr,
+                   "soak slow recovery: {} of {} at {}: signed in again after {} s, first send {} at {}, "
+                   "answered after {} s\n",
+                   recovery.fault, recovery.uid, wallTimeOf(recovery.at),
+                   recovery.reconnected ? std::chrono::duration<double>(*recovery.reconnected).count() : -1.0,
+                   first->seqId, wallTimeOf(first->orderedAt),
+                   answeredAt ? std::chrono::duration<double>(*answeredAt - first->orderedAt).count() : -1.0);
+        printLogBetween(recovery.uid, recovery.at, answeredAt.value_or(recovery.at + kRecoveryWindow));
     }
     const auto figures = [](std::vector<double> seconds) {
         if (seconds.empty())
@@ -835,6 +865,19 @@ void Soak::judge() {
                "full-disks={} faults={}\n",
                filesStarted_, uploadsRefused_, kills_, lingered_, sleeps_, rendererCrashes_, drops_, silences_,
                fullDisks_, faults_.load());
+}
+
+void Soak::printLogBetween(const std::string& uid, Clock::time_point from, Clock::time_point to) const {
+    const Side& side = sides_[uid == sides_[0].uid ? 0 : 1];
+    // A line begins with its date and time in brackets, so that its time is its characters after the date.
+    const std::string first = wallTimeOf(from);
+    const std::string last = wallTimeOf(to);
+    int shown = 0;
+    for (const QByteArray& line : side.client.log().split('\n')) {
+        const std::string time = line.mid(12, 12).toStdString();
+        if (time.size() == 12 && time >= first && time <= last && shown++ < kRecoveryLogLines)
+            fmt::print(stderr, "  {}: {}\n", uid, line.toStdString());
+    }
 }
 
 void Soak::traceInLogs(const std::string& seqId) const {
