@@ -89,6 +89,61 @@ TEST(Conversation, AGroupIsMadeFromTheDirectoryAndGetsAFile) {
 
 } // namespace
 
+/// The copies of the text among the chat's messages on the server.
+long copiesOn(sandbox::Sandbox& platform, const sandbox::Chat& chat, std::string_view text) {
+    const auto world = platform.world();
+    return std::ranges::count_if(chat.messages, [&](const auto& message) {
+        const auto body = Lorq::unpack<KVNS::ChatMsgBody>(message.second.content);
+        return body && body->content == text;
+    });
+}
+
+/// How many elements of the page's message list the selector finds.
+int shownIn(test::Client& client, const char* selector) {
+    return client.page()
+        .evaluate(QString("[...document.querySelectorAll('#messages %1')].length").arg(selector))
+        .get<int>();
+}
+
+/// Signs in and opens the chat, in which the colleague has written first.
+void openChat(sandbox::Sandbox& platform, sandbox::Chat& chat, test::Client& client) {
+    {
+        const auto board = platform.switchboard();
+        board->post(chat, sandbox::textMessage(board->world, kColleague, "are you there?"));
+    }
+    client.start();
+    client.signIn();
+    xdotool({"mousemove", "--window", client.windows(test::Client::kMainTitle).value(0), "800", "750", "click", "1"});
+    ASSERT_EVENTUALLY(shownIn(client, ".bubble") == 1);
+}
+
+// The login after a cut gets no answer, and its link is cut too while it waits, as when a link fails twice in a row.
+// The connection is known to be gone at once: the client signs in again on another, and what the user wrote meanwhile
+// goes out, rather than both waiting out their time-outs on a link that has closed.
+TEST(Conversation, ALinkCutWhileItsLoginAwaitsTheAnswerIsReplacedAtOnce) {
+    constexpr char kText[] = "after two cuts";
+    sandbox::Sandbox platform;
+    sandbox::Chat& chat = platform.world()->singleChat(kEmployee, kColleague);
+    test::Client client(platform);
+    openChat(platform, chat, client);
+    const auto logins = [&] { return platform.rpc().calls("uidTokenLoginAi").size(); };
+    const size_t loginsBefore = logins();
+
+    platform.rpc().failNext("uidTokenLoginAi", {sandbox::RpcFault::Ignore});
+    platform.rpc().close(sandbox::RpcServer::kEveryPeer);
+    xdotool({"type", kText});
+    xdotool({"key", "Return"});
+    ASSERT_EVENTUALLY(logins() == loginsBefore + 1);
+    platform.rpc().close(sandbox::RpcServer::kEveryPeer);
+    const auto cutAt = std::chrono::steady_clock::now();
+
+    // Well within a request's time-out.
+    ASSERT_TRUE(test::waitFor([&] { return copiesOn(platform, chat, kText) == 1; }, 10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - cutAt, 10s);
+    EXPECT_FALSE(platform.switchboard()->peersOf(kEmployee).empty());
+    EXPECT_EQ(shownIn(client, "button.failed"), 0);
+}
+
 /// In a single chat the user sends again what failed; in a group the server's late copy comes back by push.
 class SilentLink : public testing::TestWithParam<bool> {};
 

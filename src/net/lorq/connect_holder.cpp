@@ -90,19 +90,22 @@ int ConnectHolder::connectNow(bool force) {
     return reConnect(force) ? getFd() : kNoConnection;
 }
 
-void ConnectHolder::shutdown(int connection) {
+bool ConnectHolder::shutdown(int connection) {
     reportInfo("ConnectHolder::shutdown. ================={}==mFd:{}", connection, getFd());
     if (connection < 0) {
         closeCurrent();
-        return;
+        return false;
     }
+    bool wasCurrent = false;
     std::vector<ShutdownCallback*> callbacks;
     if (const std::lock_guard lock(mutex_); connection == connection_) {
         retireSocket();
+        wasCurrent = true;
         callbacks = shutdownCallbacks_;
     }
     for (ShutdownCallback* callback : callbacks)
         callback->onShutdown();
+    return wasCurrent;
 }
 
 void ConnectHolder::closeCurrent() {

@@ -50,9 +50,9 @@ public:
 
     /// On the sender thread: connects unless connected. `force` also replaces a connection that has fallen silent.
     int connectNow(bool force);
-    /// Ends that connection if it is still the current one, and tells the callbacks.
+    /// Ends that connection if it is still the current one, and tells the callbacks; gives whether it was.
     /// kNoConnection ends whichever is current, and tells nobody.
-    void shutdown(int connection);
+    bool shutdown(int connection);
 
 private:
     void closeCurrent();

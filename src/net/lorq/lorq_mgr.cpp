@@ -92,7 +92,12 @@ void LorqMgr::onHealthCheck() {
 }
 
 void LorqMgr::onDisconnect(int connection) {
-    // In this order, so that a caller who tries again at once queues behind the shutdown and gets a new connection.
+    // One that we did not end ourselves is still the current one. It is retired here and now, not only by the sender's
+    // shutdown job, which may wait behind a login that waits for its answer on this very connection: until then the
+    // sender would log in on it again. A new one is asked for at once, not only when the next request needs it.
+    if (ConnectHolder::instance()->shutdown(connection))
+        reconnect();
     putSendJob({.action = SndPkgNode::SHUTDOWN_FD, .fd = connection});
+    // Last, so that whoever this wakes finds the connection gone and the reconnect asked for.
     requests_.failByFd(connection);
 }

@@ -30,8 +30,10 @@ void MsgReader::readToEnd(int connection, Socket& socket) {
     std::vector<char> buffer(kBufferSize);
     PkgHandler splitter;
     for (std::string_view chunk; !(chunk = socket.receive(buffer)).empty();) {
-        if (!onData(splitter, chunk))
-            return ConnectHolder::instance()->shutdown(connection);
+        if (!onData(splitter, chunk)) {
+            ConnectHolder::instance()->shutdown(connection);
+            return;
+        }
     }
     reportWarning("MsgReader: disconnect fd {} errno = {}", connection, errno);
 }

@@ -34,7 +34,13 @@ bool MsgSender::putConnectNode(const SndPkgNode& job) {
 bool MsgSender::put(SndPkgNode job) {
     if (isCurrentThread() && job.action == SndPkgNode::MESSAGE_SEND) {
         reportInfo("MsgSender: put ===:{}- Method: {}", static_cast<int>(job.action), job.method);
-        return writeMsg(holder().getFd(), job.data);
+        const int connection = holder().getFd();
+        if (!writeMsg(connection, job.data))
+            return false;
+        // Like any other request, so that a login whose connection ends fails then, rather than by its time-out,
+        // while this thread, and every request behind it, waits for it.
+        requests_.setFd(job.seqId, connection);
+        return true;
     }
     if (isCurrentThread() && job.action == SndPkgNode::CLOSE_FD) {
         holder().shutdown(job.fd);

@@ -9,6 +9,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <future>
+
 using namespace Lorq;
 using namespace std::chrono_literals;
 using sandbox::RpcFault;
@@ -109,6 +111,23 @@ TEST(Connection, ACloseFailsTheCallAtOnceAndTheNextLogsInAgain) {
     EXPECT_EQ(session.server.calls("xkey").size(), kRounds + 1);
     EXPECT_EQ(session.server.calls("login").size(), kRounds + 1);
     EXPECT_EVENTUALLY(openDescriptors() <= descriptors);
+}
+
+// A connection that the server ends is replaced with no request to need it; and a login that the sender itself wrote
+// on the next one, and that gets no answer, fails when that one ends too, rather than by its time-out, which would
+// hold up every request behind it.
+TEST(Connection, AClosedConnectionIsReplacedAtOnceAndTheLoginWaitingOnItFailsWithIt) {
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    session.server.failNext("login", {RpcFault::Ignore});
+    session.server.close(RpcServer::kEveryPeer);
+    ASSERT_EVENTUALLY(session.server.calls("login").size() == 2);
+
+    std::future<int> waiting = std::async(std::launch::async, [] { return echo(); });
+    session.server.close(RpcServer::kEveryPeer);
+    ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(waiting.get(), 0);
+    EXPECT_EQ(session.server.calls("login").size(), 3u);
 }
 
 TEST(Connection, SkipsDeadAndMalformedCandidates) {
