@@ -87,8 +87,6 @@ TEST(Conversation, AGroupIsMadeFromTheDirectoryAndGetsAFile) {
     client.saveScreen("group");
 }
 
-} // namespace
-
 /// The copies of the text among the chat's messages on the server.
 long copiesOn(sandbox::Sandbox& platform, const sandbox::Chat& chat, std::string_view text) {
     const auto world = platform.world();
@@ -144,6 +142,8 @@ TEST(Conversation, ALinkCutWhileItsLoginAwaitsTheAnswerIsReplacedAtOnce) {
     EXPECT_EQ(shownIn(client, "button.failed"), 0);
 }
 
+} // namespace
+
 /// In a single chat the user sends again what failed; in a group the server's late copy comes back by push.
 class SilentLink : public testing::TestWithParam<bool> {};
 
@@ -155,30 +155,13 @@ TEST_P(SilentLink, ATextSentIntoItIsStoredOnceOnEachSideAndTheClientReconnectsMe
         inGroup ? platform.world()->groupChat(platform.world()->createGroup("team", {kEmployee, kColleague}).id)
                 : platform.world()->singleChat(kEmployee, kColleague);
     test::Client client(platform);
-    const auto copiesOnTheServer = [&] {
-        const auto world = platform.world();
-        return std::ranges::count_if(chat.messages, [&](const auto& message) {
-            const auto body = Lorq::unpack<KVNS::ChatMsgBody>(message.second.content);
-            return body && body->content == kText;
-        });
-    };
-    const auto shown = [&](const char* selector) {
-        return client.page().evaluate(QString("[...document.querySelectorAll('#messages %1')].length").arg(selector));
-    };
     const auto logins = [&] { return platform.rpc().calls("uidTokenLoginAi").size(); };
     const auto sends = [&] {
         return std::ranges::count_if(platform.rpc().calls("sendMsg"), [&](const sandbox::RpcCall& call) {
             return call.payload.find(kText) != call.payload.npos;
         });
     };
-    {
-        const auto board = platform.switchboard();
-        board->post(chat, sandbox::textMessage(board->world, kColleague, "are you there?"));
-    }
-    client.start();
-    client.signIn();
-    xdotool({"mousemove", "--window", client.windows(test::Client::kMainTitle).value(0), "800", "750", "click", "1"});
-    ASSERT_EVENTUALLY(shown(".bubble") == 1);
+    openChat(platform, chat, client);
     const size_t loginsBefore = logins();
 
     platform.rpc().setSilent(sandbox::RpcServer::kEveryPeer, true);
@@ -188,17 +171,17 @@ TEST_P(SilentLink, ATextSentIntoItIsStoredOnceOnEachSideAndTheClientReconnectsMe
     ASSERT_EVENTUALLY(logins() > loginsBefore);
     // Heartbeats would begin only after a minute of silence.
     EXPECT_LT(std::chrono::steady_clock::now() - silentFrom, 30s);
-    ASSERT_EVENTUALLY(shown("button.failed") == 1);
+    ASSERT_EVENTUALLY(shownIn(client, "button.failed") == 1);
 
     // What waited on the old link reaches the server late; it, and a resend over the new link, are the same message.
     platform.rpc().setSilent(sandbox::RpcServer::kEveryPeer, false);
-    ASSERT_EVENTUALLY(copiesOnTheServer() == 1);
+    ASSERT_EVENTUALLY(copiesOn(platform, chat, kText) == 1);
     if (!inGroup)
         client.click("document.querySelector('#messages button.failed')");
-    ASSERT_EVENTUALLY(shown("button.failed") == 0);
+    ASSERT_EVENTUALLY(shownIn(client, "button.failed") == 0);
     EXPECT_EQ(sends(), inGroup ? 1 : 2);
-    EXPECT_EQ(copiesOnTheServer(), 1);
-    EXPECT_EQ(shown(".bubble"), 2);
+    EXPECT_EQ(copiesOn(platform, chat, kText), 1);
+    EXPECT_EQ(shownIn(client, ".bubble"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Conversation, SilentLink, testing::Bool(),
