@@ -92,7 +92,7 @@ MsgSender::Outcome MsgSender::attempt(const SndPkgNode& job) {
 MsgSender::Outcome MsgSender::sendRequest(const SndPkgNode& job, int current) {
     PrecallCheck* listener = LorqMgr::instance()->getListener();
     if (listener)
-        current = listener->checkConnection(false, job.autoLogin);
+        current = checkConnection(false, job.autoLogin);
     // A request that is given up here ends by its time-out.
     if (!listener || current < 0)
         return reconnectPending_ ? reconnectFor(job, listener, current) : Outcome::Done;
@@ -117,7 +117,7 @@ MsgSender::Outcome MsgSender::reconnectFor(const SndPkgNode& job, PrecallCheck* 
     if (!listener)
         return Outcome::TryAgain;
     // A connection's numbers start at 1.
-    if (listener->checkConnection(true, job.autoLogin) <= 0)
+    if (checkConnection(true, job.autoLogin) <= 0)
         return Outcome::Done;
     setReconnectFlag(false);
     return Outcome::TryAgain;
@@ -160,9 +160,15 @@ void MsgSender::close(const SndPkgNode& job, int current) {
     holder().shutdown(current);
 }
 
+/// A connection made where there was none is the new one that a pending reconnect asks for: the reconnect would
+/// otherwise end it as soon as the queue is idle, and fail whatever waits for an answer on it.
 int MsgSender::checkConnection(bool reconnecting, bool autoLogin) {
     PrecallCheck* listener = LorqMgr::instance()->getListener();
-    return listener ? listener->checkConnection(reconnecting, autoLogin) : kNoConnection;
+    const bool hadNone = holder().getFd() == kNoConnection;
+    const int connection = listener ? listener->checkConnection(reconnecting, autoLogin) : kNoConnection;
+    if (hadNone && connection >= 0)
+        setReconnectFlag(false);
+    return connection;
 }
 
 bool MsgSender::writeMsg(int connection, std::string_view payload) {

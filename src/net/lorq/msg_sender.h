@@ -48,7 +48,7 @@ private:
     Outcome sendHeartbeat();
     void reconnect(const SndPkgNode& job, int current);
     static void close(const SndPkgNode& job, int current);
-    static int checkConnection(bool reconnecting, bool autoLogin);
+    int checkConnection(bool reconnecting, bool autoLogin);
     [[nodiscard]] static bool writeMsg(int connection, std::string_view payload);
 
     RequestMgr& requests_;

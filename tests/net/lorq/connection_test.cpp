@@ -130,6 +130,19 @@ TEST(Connection, AClosedConnectionIsReplacedAtOnceAndTheLoginWaitingOnItFailsWit
     EXPECT_EQ(session.server.calls("login").size(), 3u);
 }
 
+// The connection that a request makes after a cut is the new one that the cut asked for, which is not ended again
+// once the sender is idle, with whatever then waits on it.
+TEST(Connection, TheConnectionThatARequestMakesAfterACutStays) {
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    session.server.close(RpcServer::kEveryPeer);
+    ASSERT_EVENTUALLY(session.shutdowns == 1);
+    ASSERT_EQ(echo(), 0);
+    // The sender is idle within a second of that.
+    EXPECT_FALSE(test::waitFor([&] { return session.shutdowns > 1; }, 3s));
+    EXPECT_EQ(session.server.calls("login").size(), 2u);
+}
+
 TEST(Connection, SkipsDeadAndMalformedCandidates) {
     auto& session = *new RpcSession;
     session.server.setLoginServers(
