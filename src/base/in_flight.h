@@ -44,7 +44,9 @@ void fetchInOrder(size_t count, Fetch fetch, Take take, size_t inFlight = kCalls
             --running;
             arrived.notify_all();
         };
-        if (!ZRPlatform::ZRTaskPool::instance()->runInThreadPool(job))
+        // Where no worker is free, the caller does it: the callers that wait would otherwise fill the pool, with what
+        // they wait for queued behind them.
+        if (!ZRPlatform::ZRTaskPool::instance()->tryRunInThreadPool(job))
             job();
         lock.lock();
     };
@@ -79,7 +81,7 @@ public:
         wait();
         auto job = std::make_shared<std::packaged_task<void()>>(std::move(task));
         running_ = job->get_future();
-        if (!ZRPlatform::ZRTaskPool::instance()->runInThreadPool([job] { (*job)(); }))
+        if (!ZRPlatform::ZRTaskPool::instance()->tryRunInThreadPool([job] { (*job)(); }))
             (*job)();
     }
 

@@ -35,7 +35,15 @@ bool TaskPool::postToMainThread(std::function<void()> function) {
 }
 
 bool TaskPool::runInThreadPool(std::function<void()> function) {
-    std::call_once(started_, [this] { workers_ = std::make_unique<ThreadPool>(maxWorkers_); });
-    workers_->enqueue(guarded(std::move(function), logging::Level::Debug));
+    workers().enqueue(guarded(std::move(function), logging::Level::Debug));
     return true;
+}
+
+bool TaskPool::tryRunInThreadPool(std::function<void()> function) {
+    return workers().tryEnqueue(guarded(std::move(function), logging::Level::Debug));
+}
+
+ThreadPool& TaskPool::workers() {
+    std::call_once(started_, [this] { workers_ = std::make_unique<ThreadPool>(maxWorkers_); });
+    return *workers_;
 }

@@ -17,12 +17,17 @@ public:
     bool postToMainThread(std::function<void()> function);
     /// Runs the function on one of this pool's workers, which start as tasks need them and end when long idle.
     bool runInThreadPool(std::function<void()> function);
+    /// Runs it only if a worker takes it at once. For a task that a worker waits for: queued behind the waiters, it
+    /// could wait for ever once every worker is one of them.
+    [[nodiscard]] bool tryRunInThreadPool(std::function<void()> function);
 
 protected:
     explicit TaskPool(int maxWorkers);
     ~TaskPool();
 
 private:
+    ThreadPool& workers();
+
     const int maxWorkers_;
     std::once_flag started_;
     std::unique_ptr<ThreadPool> workers_;

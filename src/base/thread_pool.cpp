@@ -23,6 +23,18 @@ ThreadPool::~ThreadPool() {
 
 void ThreadPool::enqueue(std::function<void()> task) {
     const std::lock_guard lock(mutex_);
+    hand(std::move(task));
+}
+
+bool ThreadPool::tryEnqueue(std::function<void()> task) {
+    const std::lock_guard lock(mutex_);
+    if (idle_.empty() && (workers_.size() >= maxWorkers_ || stopping_))
+        return false;
+    hand(std::move(task));
+    return true;
+}
+
+void ThreadPool::hand(std::function<void()> task) {
     tasks_.push_back(std::move(task));
     if (!idle_.empty()) {
         Worker& woken = *idle_.back();

@@ -27,6 +27,8 @@ public:
     ~ThreadPool();
 
     void enqueue(std::function<void()> task);
+    /// Queues the task only if a worker takes it at once, an idle one or one started for it; else gives false.
+    [[nodiscard]] bool tryEnqueue(std::function<void()> task);
     /// The workers whose threads have not ended.
     int workers() const;
 
@@ -38,7 +40,8 @@ private:
         std::jthread thread;
     };
 
-    /// With the lock held.
+    // With the lock held.
+    void hand(std::function<void()> task);
     void start();
     void work(Worker& self);
     void end(Worker& self, std::unique_lock<std::mutex>& lock);

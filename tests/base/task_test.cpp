@@ -1,3 +1,4 @@
+#include "base/in_flight.h"
 #include "base/serial_queue.h"
 #include "base/task_pool.h"
 #include "base/thread_pool.h"
@@ -90,6 +91,46 @@ TEST(ThreadPool, IdleWorkersEndAndTasksStartThemAgain) {
     ASSERT_EVENTUALLY(started == kWorkers + 2);
     EXPECT_EQ(pool.workers(), 1);
     again.count_down();
+}
+
+TEST(ThreadPool, TakesATaskAtOnceOrNotAtAll) {
+    constexpr int kWorkers = 2;
+    ThreadPool pool(kWorkers);
+    std::latch release(1);
+    std::atomic<int> started = 0;
+    for (int task = 0; task < kWorkers; ++task)
+        ASSERT_TRUE(pool.tryEnqueue([&] {
+            ++started;
+            release.wait();
+        }));
+    ASSERT_EVENTUALLY(started == kWorkers);
+    EXPECT_FALSE(pool.tryEnqueue([&] { ++started; }));
+    release.count_down();
+    ASSERT_EVENTUALLY(pool.tryEnqueue([&] { ++started; }));
+    EXPECT_EVENTUALLY(started == kWorkers + 1);
+}
+
+// Every worker of the pool waits for fetches of its own, as the synchronisations after a few logins in a row did:
+// none is left for the fetches, which the callers then make themselves.
+TEST(TaskPool, CallersThatFillThePoolStillGetWhatTheyWaitFor) {
+    constexpr int kCallers = ZRPlatform::ZRTaskPool::kMaxWorkers;
+    constexpr size_t kFetches = 4;
+    std::latch allStarted(kCallers);
+    std::atomic<int> done = 0;
+    for (int caller = 0; caller < kCallers; ++caller) {
+        ZRPlatform::ZRTaskPool::instance()->runInThreadPool([&] {
+            allStarted.arrive_and_wait();
+            size_t sum = 0;
+            fetchInOrder(
+                kFetches, [](size_t i) { return i; },
+                [&](size_t, size_t fetched) {
+                    sum += fetched;
+                    return true;
+                });
+            done += sum == kFetches * (kFetches - 1) / 2;
+        });
+    }
+    EXPECT_EVENTUALLY(done == kCallers);
 }
 
 TEST(SerialQueue, KeepsEachProducersOrderWithoutOverlapAndSurvivesThrows) {
