@@ -28,7 +28,7 @@ const char* kindOf(const sandbox::Account& account) {
 void serveControls(sandbox::Sandbox& platform) {
     using Request = sandbox::HttpRequest;
     const auto control = [&](const std::string& name, std::function<void(const Request&)> action) {
-        platform.http().route("/sandbox/" + name, [action](const Request& request) {
+        platform.http().route("/sandbox/" + name, [action = std::move(action)](const Request& request) {
             action(request);
             return sandbox::HttpResponse::success();
         });

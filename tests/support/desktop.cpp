@@ -30,10 +30,9 @@ void waitForSelectionOwner(const QString& displayName, const char* selection) {
 
 } // namespace
 
-Desktop::Desktop(QProcessEnvironment environment)
-    : environment_(std::move(environment)),
-      server_("Xvfb", {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-dpi", "96", "-nolisten", "tcp", "-noreset",
-                       "-extension", "GLX"}) {
+Desktop::Desktop(const QProcessEnvironment& environment)
+    : environment_(environment), server_("Xvfb", {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-dpi", "96",
+                                                  "-nolisten", "tcp", "-noreset", "-extension", "GLX"}) {
     const QString display = ':' + server_.nextLine();
     environment_.insert("DISPLAY", display);
     environment_.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");

@@ -15,7 +15,7 @@ namespace test {
 /// A 1920 x 1080 X display with a window manager and a compositor.
 class Desktop {
 public:
-    explicit Desktop(QProcessEnvironment environment);
+    explicit Desktop(const QProcessEnvironment& environment);
 
     /// The given environment, with this display and with what the browser needs where there is no GPU.
     const QProcessEnvironment& environment() const { return environment_; }

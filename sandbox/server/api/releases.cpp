@@ -30,7 +30,7 @@ Releases::Releases(HttpServer& http, World& world) : http_(http) {
 }
 
 void Releases::serveCheck(const char* path, World& world, std::vector<std::string> requiredTexts) {
-    http_.route(path, [this, path, &world, requiredTexts](const HttpRequest& request) {
+    http_.route(path, [this, path, &world, requiredTexts = std::move(requiredTexts)](const HttpRequest& request) {
         if (callerOf(world, request).empty())
             return HttpResponse::error(401);
         const nlohmann::json question = request.json();

@@ -211,7 +211,7 @@ private:
     /// The connection lives until the action has run.
     void after(std::chrono::milliseconds delay, std::function<void()> action) {
         const auto timer = std::make_shared<asio::steady_timer>(socket_.get_executor(), delay);
-        timer->async_wait([timer, self = shared_from_this(), action](error_code) { action(); });
+        timer->async_wait([timer, self = shared_from_this(), action = std::move(action)](error_code) { action(); });
     }
 
     void writeNext() {
@@ -338,18 +338,19 @@ int RpcServer::port() const {
 }
 
 void RpcServer::serve(const std::string& service, const std::string& method, Handler handler) {
-    state_->listener.post([=, this] { state_->handlers[{service, method}] = handler; });
+    state_->listener.post([=, this, handler = std::move(handler)] { state_->handlers[{service, method}] = handler; });
 }
 
 void RpcServer::setGate(std::function<int(const RpcPeer&, const Lorq::PackageHead&)> gate) {
-    state_->listener.post([=, this] { state_->gate = gate; });
+    state_->listener.post([this, gate = std::move(gate)] { state_->gate = gate; });
 }
 
 void RpcServer::setCloseHook(std::function<void(const RpcPeer&)> hook) {
-    state_->listener.post([=, this] { state_->closeHook = hook; });
+    state_->listener.post([this, hook = std::move(hook)] { state_->closeHook = hook; });
 }
 
-void RpcServer::pushPayload(int peerId, const std::string& service, const std::string& method, std::string payload) {
+void RpcServer::pushPayload(int peerId, const std::string& service, const std::string& method,
+                            const std::string& payload) {
     state_->forPeer(peerId, [body = Lorq::makeBody({service, method}, payload)](Connection& peer) { peer.push(body); });
 }
 

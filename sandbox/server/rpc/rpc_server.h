@@ -87,7 +87,7 @@ public:
     /// a few at a time, so an answer may overtake them.
     template <class... Fields>
     void push(int peerId, const std::string& service, const std::string& method, const Fields&... fields);
-    void pushPayload(int peerId, const std::string& service, const std::string& method, std::string payload);
+    void pushPayload(int peerId, const std::string& service, const std::string& method, const std::string& payload);
     /// After what has been sent and pushed so far.
     void close(int peerId);
     /// Holds everything that leaves for this long, as a distant server would; 0, the default, holds nothing.
@@ -153,7 +153,7 @@ void RpcServer::push(int peerId, const std::string& service, const std::string& 
     std::string payload;
     Lorq::Packer out(payload);
     Lorq::writeArguments(out, Lorq::kAllFields, fields...);
-    pushPayload(peerId, service, method, std::move(payload));
+    pushPayload(peerId, service, method, payload);
 }
 
 } // namespace sandbox

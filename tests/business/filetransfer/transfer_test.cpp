@@ -91,12 +91,13 @@ struct Client : IZRJSDelegage {
 
     /// Changes the answers to downloads from now on; null ends that.
     void spoilDownloads(std::function<void(HttpResponse&)> spoil) {
-        platform.http().intercept(FileStore::kContentPath, [spoil](const HttpRequest&, const auto& proceed) {
-            HttpResponse response = proceed();
-            if (spoil)
-                spoil(response);
-            return response;
-        });
+        platform.http().intercept(FileStore::kContentPath,
+                                  [spoil = std::move(spoil)](const HttpRequest&, const auto& proceed) {
+                                      HttpResponse response = proceed();
+                                      if (spoil)
+                                          spoil(response);
+                                      return response;
+                                  });
     }
 
     void stallDownloads() {

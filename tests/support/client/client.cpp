@@ -44,7 +44,7 @@ qint64 anonymousKiB(qint64 process) {
 
 } // namespace
 
-Client::Client(sandbox::Sandbox& platform, Options options)
+Client::Client(sandbox::Sandbox& platform, const Options& options)
     : platform_(platform), program_(options.installed.isEmpty() ? home_.install("tessaline") : options.installed),
       launcher_(options.launcher),
       desktop_(options.ownDisplay ? std::make_unique<Desktop>(home_.environment()) : nullptr),

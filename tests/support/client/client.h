@@ -35,7 +35,7 @@ public:
     };
 
     /// Also makes the sandbox serve its pages.
-    Client(sandbox::Sandbox& platform, Options options);
+    Client(sandbox::Sandbox& platform, const Options& options);
     explicit Client(sandbox::Sandbox& platform) : Client(platform, Options()) {}
 
     const Home& home() const { return home_; }
