@@ -52,7 +52,7 @@ QString Home::path(const QString& name) const {
 
 QString Home::install(const QString& program) const {
     const QString source = builtPath(program);
-    const QString target = path("bin/" + program);
+    QString target = path("bin/" + program);
     if (::link(QFile::encodeName(source), QFile::encodeName(target)) != 0)
         QFile::copy(source, target);
     return target;

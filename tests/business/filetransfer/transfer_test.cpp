@@ -66,7 +66,7 @@ struct Client : IZRJSDelegage {
     static TaskRow row(int64_t taskId) { return KVNDB::TqFiletransferrecordDao::instance()->SelectByTaskId(taskId); }
 
     static TaskRow cloudTask(const QString& path, bool upload, int shareType) {
-        const TaskRow task = newTask(kCloudDisk, upload);
+        TaskRow task = newTask(kCloudDisk, upload);
         task->shareType = shareType;
         task->orgId = sandbox::kOrganisation;
         task->localPath = path.toStdString();
@@ -75,13 +75,13 @@ struct Client : IZRJSDelegage {
     }
 
     static TaskRow uploadOf(const QString& path, int shareType = kPersonal) {
-        const TaskRow task = cloudTask(path, true, shareType);
+        TaskRow task = cloudTask(path, true, shareType);
         task->isFolder = dirExists(path);
         return task;
     }
 
     static TaskRow downloadOf(const json& uploaded, const QString& path, int shareType = kPersonal) {
-        const TaskRow task = cloudTask(path, false, shareType);
+        TaskRow task = cloudTask(path, false, shareType);
         task->isFolder = uploaded["isFolder"];
         task->fileId = task->nodeId = uploaded["nodeId"];
         return task;

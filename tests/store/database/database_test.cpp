@@ -66,7 +66,7 @@ std::vector<StorageNotice>& heard() {
 }
 
 std::shared_ptr<KVNDatabase> openNotes() {
-    const auto database = manager().GetDatabase("1001", "notes.db");
+    auto database = manager().GetDatabase("1001", "notes.db");
     EXPECT_TRUE(database->Exec("CREATE TABLE IF NOT EXISTS notes(id INTEGER PRIMARY KEY, text TEXT)").succeeded());
     return database;
 }

@@ -75,7 +75,7 @@ std::string TestPage::send(const std::string& module, const std::string& method,
 
 std::string TestPage::sendText(const std::string& module, const std::string& method, const std::string& params) {
     const KVNWebJSDataPtr call = makeNativeCall(module, method, params, key_);
-    const std::string callbackId = fmt::format("{}.{} #{}", module, method, ++callCount_);
+    std::string callbackId = fmt::format("{}.{} #{}", module, method, ++callCount_);
     call->callbackId = callbackId;
     call->noAnswer = false;
     KVNJSProcessManager::instance()->handleJSCall(call);
