@@ -108,7 +108,7 @@ TEST(FieldList, MovesFromAnRvalueAndCopiesFromAnLvalue) {
 
     Fields::copyFields<Fields::NotCopied<&Kept::id>>(kept, std::move(source));
     EXPECT_EQ(kept.name, "Ada");
-    EXPECT_TRUE(source.tags.empty());
+    EXPECT_TRUE(source.tags.empty()); // NOLINT(bugprone-use-after-move): that it was moved from is what is checked
 }
 
 TEST(FieldList, CopiesBackIntoTheStructOfTheOtherLevel) {
