@@ -144,8 +144,14 @@ TEST_F(Database, AFailedCommitLeavesNoTransactionOpen) {
     EXPECT_TRUE(database->BeginTransaction());
 }
 
+// The abandoned transactions are named, not temporaries: Clang 14 ends a temporary only with its block, rather than
+// with its statement, when that statement also calls a consteval constructor, as a literal passed as SQL does.
+
 TEST_F(Database, StoresNothingOfAnAbandonedOrAbortedTransaction) {
-    Transaction(database).run("INSERT INTO notes VALUES (1, '')");
+    {
+        Transaction abandoned(database);
+        abandoned.run("INSERT INTO notes VALUES (1, '')");
+    }
 
     Transaction aborted(database);
     aborted.run("INSERT INTO notes VALUES (2, '')");
@@ -177,7 +183,10 @@ TEST_F(Database, ATransactionBegunInsideAnotherOnItsThreadJoinsIt) {
     EXPECT_EQ(reader.get(), 2);
     EXPECT_FALSE(Transaction::isHeldHere(*database));
 
-    Transaction(database).run("INSERT INTO notes VALUES (4, '')");
+    {
+        Transaction abandoned(database);
+        abandoned.run("INSERT INTO notes VALUES (4, '')");
+    }
     EXPECT_EQ(noteCount(), 2);
 }
 
