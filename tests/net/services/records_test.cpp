@@ -120,11 +120,13 @@ TEST(Records, ReadInsideListsWithFewerOrMoreFieldsButNotTooFew) {
         const std::string head = "\x00\x01\x04\x06\x02"s;
         const std::string least = recordOf(layout.required, layout.nested);
         size_t count = 0;
+        // NOLINTNEXTLINE(performance-inefficient-string-concatenation): one answer a case, written as its parts
         EXPECT_EQ(layout.read(head + recordOf(all + "sli", layout.nested) + least, count), 0);
         EXPECT_EQ(count, 2u);
         if (layout.required.empty())
             continue;
         const std::string tooFew = recordOf(layout.required.substr(0, layout.required.size() - 1), layout.nested);
+        // NOLINTNEXTLINE(performance-inefficient-string-concatenation): as above
         EXPECT_EQ(layout.read(head + least + tooFew, count), Lorq::kBadAnswer);
         EXPECT_EQ(count, 1u);
     }
