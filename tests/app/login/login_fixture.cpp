@@ -39,7 +39,7 @@ QString LoginTest::mobileOf(const std::string& uid) {
 }
 
 QString LoginTest::beginSignIn(const std::string& uid, const QString& password) {
-    const QString id = KVNGlobalConfig::newUuid();
+    QString id = KVNGlobalConfig::newUuid();
     manager().passwordLogin(id, mobileOf(uid), password, {});
     return id;
 }
@@ -50,7 +50,7 @@ LoginTest::Result LoginTest::resultOf(const QString& requestId) {
 }
 
 LoginTest::Result LoginTest::signIn(const std::string& uid, const QString& password) {
-    const Result result = resultOf(beginSignIn(uid, password));
+    Result result = resultOf(beginSignIn(uid, password));
     waitForWorkers();
     return result;
 }
