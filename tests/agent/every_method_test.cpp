@@ -90,7 +90,7 @@ std::set<std::string> registeredMethods() {
     std::set<std::string> names;
     for (const auto& [module, methods] : KVNJSProcessManager::instance()->methodNames()) {
         for (const std::string& method : methods)
-            names.insert(module + ' ' + method);
+            names.insert(module + ' ' + method); // NOLINT(performance-inefficient-string-concatenation): short names
     }
     return names;
 }

@@ -33,7 +33,7 @@ protected:
 
     /// With pauses that are only recorded.
     void startLoop() {
-        loop.emplace(nullptr, [this](std::chrono::milliseconds pause, std::stop_token) {
+        loop.emplace(nullptr, [this](std::chrono::milliseconds pause, const std::stop_token&) {
             const std::lock_guard lock(mutex_);
             pauses_.push_back(pause);
         });
