@@ -31,7 +31,7 @@ Split split(std::string_view stream, size_t chunkSize) {
             parsed = package.parseOnePackage(unread);
             if (parsed != NodePackageData::Parsed::Frame)
                 break;
-            fuzz::require(before - unread.size() == static_cast<size_t>(package.body.size() + kOverhead),
+            fuzz::require(before - unread.size() == static_cast<size_t>(package.body.size()) + kOverhead,
                           "a frame takes its body and ten bytes");
             result.bodies.push_back(package.body);
         }
