@@ -35,6 +35,7 @@ std::vector<std::string> fuzz::seeds() {
                                 .toStdString();
     const std::vector<std::string> pages = {
         gbk,
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): each page is one literal over several lines
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>A &amp; B</title>"
         "<link rel=\"shortcut icon\" href=\"/static/i.ico\"><meta name=\"description\" content=\"About us\">"
         "</head><body><p>text</p></body></html>",
