@@ -41,7 +41,7 @@ Rows<TqImMessage> barePage(bench::BareStatement& query, const std::string& chatI
 
 /// The time for one page, taking the chats in turn.
 bench::Round perPage(std::function<Rows<TqImMessage>(const std::string& chatId)> readPage) {
-    const auto readAll = [readPage] {
+    const auto readAll = [readPage = std::move(readPage)] {
         for (int number = 0; number < kPagesPerRound; ++number)
             bench::require(readPage(bench::chatIdOf(number)).size() == kPageSize, "the page is full");
     };

@@ -103,14 +103,14 @@ protected:
         require([&] { return !(file = findMessageFile(client.home().path())).isEmpty(); }, "no message file");
         client.start();
         require([&] { return isConnected(); }, "no connection");
-        const QString seen = QString("/proc/%1/root%2").arg(client.process().processId()).arg(file);
+        QString seen = QString("/proc/%1/root%2").arg(client.process().processId()).arg(file);
         require([&] { return storedTexts(seen) == 0; }, "the small disk holds no message file");
         return seen;
     }
 
     /// Fills the disk on which the file lies; gives the filler, which makes room again once it is removed.
     static QString fillDiskOf(const QString& file) {
-        const QString filler = QFileInfo(file).dir().filePath("filler");
+        QString filler = QFileInfo(file).dir().filePath("filler");
         QFile fill(filler);
         if (!fill.open(QIODevice::WriteOnly))
             throw std::runtime_error("no filler");
