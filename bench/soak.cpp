@@ -786,6 +786,7 @@ public:
             collect(byMsgId_.equal_range(msgId));
         collect(bySender_.equal_range(std::pair(from, seqId)));
         std::vector<json> copies;
+        copies.reserve(found.size());
         for (const size_t index : found)
             copies.push_back(messages_[index]);
         return copies;
