@@ -13,13 +13,22 @@
 /// As many remote calls as a synchronisation keeps waiting at once.
 inline constexpr size_t kCallsInFlight = 8;
 
-/// Runs `fetch(i)` for i from 0 to count - 1 on the task pool, up to `inFlight` at a time, and hands each result to
+/// Workers for fetches that mostly wait on the network and each hold a worker for many calls in turn, so that many
+/// of them in flight take none from the shared pool, which the messaging queue and the other synchronisations need.
+class CallPool : public TaskPool, public KVNS::Singleton<CallPool> {
+public:
+    static constexpr int kMaxWorkers = 32;
+    CallPool() : TaskPool(kMaxWorkers) {}
+};
+
+/// Runs `fetch(i)` for i from 0 to count - 1 on `pool`, up to `inFlight` at a time, and hands each result to
 /// `take(i, result)` on the calling thread in the order of i, as soon as it and those before it are in: the calls
 /// overlap, while what is written from them stays in order. Once `take` answers false no further fetch starts.
 /// Returns when every fetch that started has ended, so both may use the caller's locals. A fetch that throws gives a
 /// default result.
 template <class Fetch, class Take>
-void fetchInOrder(size_t count, Fetch fetch, Take take, size_t inFlight = kCallsInFlight) {
+void fetchInOrder(size_t count, Fetch fetch, Take take, size_t inFlight = kCallsInFlight,
+                  TaskPool& pool = *ZRPlatform::ZRTaskPool::instance()) {
     using Result = std::invoke_result_t<Fetch&, size_t>;
     std::mutex mutex;
     std::condition_variable arrived;
@@ -46,7 +55,7 @@ void fetchInOrder(size_t count, Fetch fetch, Take take, size_t inFlight = kCalls
         };
         // Where no worker is free, the caller does it: the callers that wait would otherwise fill the pool, with what
         // they wait for queued behind them.
-        if (!ZRPlatform::ZRTaskPool::instance()->tryRunInThreadPool(job))
+        if (!pool.tryRunInThreadPool(job))
             job();
         lock.lock();
     };

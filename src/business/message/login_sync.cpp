@@ -27,8 +27,8 @@ namespace {
 constexpr int kChatsAskedFor = 40;
 constexpr int kPageSize = 20;
 /// A chat's pages are asked for one after another, each from where the last ended, so this many chats are fetched
-/// at once: more than other lists keep in flight, and still fewer than the task pool has threads.
-constexpr size_t kChatsFetchedAtOnce = 16;
+/// at once, on workers of their own: a fetch waits on the network nearly all of its time.
+constexpr size_t kChatsFetchedAtOnce = CallPool::kMaxWorkers;
 /// A single chat whose "group type" is higher is with a kind of peer that this client does not show.
 constexpr int kLastKnownPeerType = 2;
 /// Its chat is never listed, so nobody would ever read it.
@@ -305,7 +305,7 @@ bool syncChatList(ListedChats& listed) {
             complete &= mergeMessages(listed.records[i], fetched);
             return user->isSignedIn();
         },
-        kChatsFetchedAtOnce);
+        kChatsFetchedAtOnce, *CallPool::instance());
     return complete && storeVersion(TQ_USER_KEY_LAST_CHAT_VERSION, listed.version);
 }
 
