@@ -30,7 +30,7 @@ void ConnectHealthCheck::run() {
     lastAction_ = now;
     if (health == Health::Dead) {
         reportInfo("ConnectHealthCheck do reconnect========{}", sinceAction);
-        manager.reconnect();
+        manager.reconnect(holder.getFd());
     } else {
         reportInfo("ConnectHealthCheck do check connect========{}", sinceAction);
         manager.putSendJob({.action = SndPkgNode::CONNECT_CHECK, .autoLogin = true});
@@ -45,7 +45,7 @@ void ConnectHealthCheck::replaceDeadLink() {
     replacedConnection_ = connection;
     lastAction_ = wallSeconds();
     reportInfo("ConnectHealthCheck heartbeat unanswered, reconnect========{}", connection);
-    LorqMgr::instance()->putSendJob({.action = SndPkgNode::RECONNECT, .autoLogin = true});
+    LorqMgr::instance()->putSendJob({.action = SndPkgNode::RECONNECT, .autoLogin = true, .fd = connection});
 }
 
 } // namespace Lorq

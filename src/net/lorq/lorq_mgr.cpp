@@ -96,7 +96,7 @@ void LorqMgr::onDisconnect(int connection) {
     // shutdown job, which may wait behind a login that waits for its answer on this very connection: until then the
     // sender would log in on it again. A new one is asked for at once, not only when the next request needs it.
     if (ConnectHolder::instance()->shutdown(connection))
-        reconnect();
+        reconnect(connection);
     putSendJob({.action = SndPkgNode::SHUTDOWN_FD, .fd = connection});
     // Last, so that whoever this wakes finds the connection gone and the reconnect asked for.
     requests_.failByFd(connection);

@@ -26,7 +26,10 @@ public:
 
     /// Closes the connection, after the requests that are already queued.
     void shutdown(bool autoLogin);
-    void reconnect() { sender_.putConnectNode({.action = Lorq::SndPkgNode::RECONNECT, .autoLogin = true}); }
+    /// Replaces that connection once the sender is idle; one that has replaced it meanwhile stays.
+    void reconnect(int connection) {
+        sender_.putConnectNode({.action = Lorq::SndPkgNode::RECONNECT, .autoLogin = true, .fd = connection});
+    }
     void reconnectWithLoginCheck();
     bool putSendJob(Lorq::SndPkgNode job) { return sender_.put(std::move(job)); }
     /// Whether a request written to the current connection still waits for its answer.

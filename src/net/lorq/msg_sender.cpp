@@ -27,6 +27,8 @@ bool MsgSender::putConnectNode(const SndPkgNode& job) {
     reportInfo("putConnectNode msg{}", job.data);
     if (job.action != SndPkgNode::RECONNECT)
         return false;
+    for (int asked = reconnectFor_; asked < job.fd && !reconnectFor_.compare_exchange_weak(asked, job.fd);) {
+    }
     setReconnectFlag(true);
     return true;
 }
@@ -54,7 +56,7 @@ void MsgSender::run() {
         if (const std::optional<SndPkgNode> job = queue_.timedTake(kIdleInterval))
             process(*job);
         else if (reconnectPending_)
-            process({.action = SndPkgNode::RECONNECT, .autoLogin = true});
+            process({.action = SndPkgNode::RECONNECT, .autoLogin = true, .fd = reconnectFor_});
     }
 }
 
@@ -137,6 +139,13 @@ MsgSender::Outcome MsgSender::sendHeartbeat() {
 }
 
 void MsgSender::reconnect(const SndPkgNode& job, int current) {
+    // The reader asks for a reconnect after it has retired a connection that was cut. By then this thread may have
+    // made the next one, on which a login or a request may wait: that one is already the reconnect asked for.
+    if (current > job.fd) {
+        reportInfo("RECONNECT done already ======== {};{}", current, job.fd);
+        setReconnectFlag(false);
+        return;
+    }
     if (current == kNoConnection) {
         reportInfo("RECONNECT only ======== ");
     } else {

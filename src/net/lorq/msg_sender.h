@@ -33,7 +33,8 @@ public:
     /// False when a hundred jobs are waiting. The requests of a connection's set-up come from this very thread,
     /// which would never reach them in its queue, so those are written at once.
     bool put(SndPkgNode job);
-    /// Takes only a reconnect, which happens when the queue is idle, or when a request finds no connection.
+    /// Takes only a reconnect, which happens when the queue is idle, or when a request finds no connection. It
+    /// replaces the connection in the job's fd, or an older one, never a newer one.
     bool putConnectNode(const SndPkgNode& job);
     void setReconnectFlag(bool pending) { reconnectPending_ = pending; }
 
@@ -54,6 +55,9 @@ private:
     RequestMgr& requests_;
     KVNS::BlockQueue<SndPkgNode> queue_;
     std::atomic<bool> reconnectPending_ = false;
+    /// The newest connection that a pending reconnect is to replace. Numbers only grow, so the largest asked for
+    /// stands for every ask since the last reconnect.
+    std::atomic<int> reconnectFor_ = kNoConnection;
 };
 
 } // namespace Lorq

@@ -143,6 +143,27 @@ TEST(Connection, TheConnectionThatARequestMakesAfterACutStays) {
     EXPECT_EQ(session.server.calls("login").size(), 2u);
 }
 
+// The reader asks for a reconnect once it has retired a connection that was cut, and the sender may have made the next
+// one before that ask arrives: the reconnect is then done already, and the new connection stays, with what waits on it.
+TEST(Connection, AReconnectForAConnectionAlreadyReplacedLeavesTheNewOne) {
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    const int cut = ConnectHolder::instance()->getFd();
+    session.server.close(RpcServer::kEveryPeer);
+    ASSERT_EVENTUALLY(session.shutdowns == 1);
+    ASSERT_EQ(echo(), 0);
+    ASSERT_GT(ConnectHolder::instance()->getFd(), cut);
+
+    LorqMgr::instance()->reconnect(cut);
+    // The sender is idle within a second of that.
+    EXPECT_FALSE(test::waitFor([&] { return session.shutdowns > 1; }, 3s));
+    EXPECT_EQ(session.server.calls("login").size(), 2u);
+
+    // A reconnect for the current one still replaces it.
+    LorqMgr::instance()->reconnect(ConnectHolder::instance()->getFd());
+    EXPECT_EVENTUALLY(session.server.calls("login").size() == 3u);
+}
+
 TEST(Connection, SkipsDeadAndMalformedCandidates) {
     auto& session = *new RpcSession;
     session.server.setLoginServers(
@@ -412,7 +433,7 @@ TEST(Connection, ARequestThatFindsAReconnectPendingAndNoSessionShutsTheConnectio
     ASSERT_EQ(echo(), 0);
     const int first = ConnectHolder::instance()->getFd();
     LorqMgr::instance()->setListener(nullptr);
-    LorqMgr::instance()->reconnect();
+    LorqMgr::instance()->reconnect(first);
     std::jthread caller([] { EXPECT_EQ(echo("x", 10000), 0); });
     ASSERT_EVENTUALLY(session.shutdowns == 1);
     EXPECT_EQ(ConnectHolder::instance()->getFd(), kNoConnection);
