@@ -3,6 +3,8 @@
 #include "base/log.h"
 #include "base/task_pool.h"
 
+#include <utility>
+
 namespace ZRPlatform {
 
 void ZRSerialQueue::post(std::function<void()> function) {
@@ -13,6 +15,10 @@ void ZRSerialQueue::postAndWait(std::function<void()> function) {
     std::promise<void> waiter;
     const std::future<void> done = waiter.get_future();
     enqueue({std::move(function), std::move(waiter)});
+    // A runner that no worker has started may be queued behind tasks of the pool that wait here too, and that fill
+    // it: this thread, which would only wait, takes its place.
+    if (claimRunner())
+        runTasks(&done);
     done.wait();
 }
 
@@ -26,11 +32,22 @@ void ZRSerialQueue::clear() {
 void ZRSerialQueue::enqueue(ZRSerialTask task) {
     const std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
-    if (running_)
-        return;
-    running_ = ZRTaskPool::instance()->runInThreadPool([this] { runNext(); });
+    if (!running_)
+        handOn();
+}
+
+void ZRSerialQueue::handOn() {
+    running_ = runnerQueued_ = ZRTaskPool::instance()->runInThreadPool([this] {
+        if (claimRunner())
+            runTasks(nullptr);
+    });
     if (!running_)
         LOG_ERROR("KVNSerialQueue post Run task failed");
+}
+
+bool ZRSerialQueue::claimRunner() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(runnerQueued_, false);
 }
 
 std::optional<ZRSerialQueue::ZRSerialTask> ZRSerialQueue::takeNext() {
@@ -43,8 +60,20 @@ std::optional<ZRSerialQueue::ZRSerialTask> ZRSerialQueue::takeNext() {
     return task;
 }
 
-void ZRSerialQueue::runNext() {
-    while (const std::optional<ZRSerialTask> task = takeNext()) {
+void ZRSerialQueue::runTasks(const std::future<void>* until) {
+    for (;;) {
+        // A waiter that runs the queue leaves once its own task is done, and hands the rest to a worker.
+        if (until && until->wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            const std::lock_guard lock(mutex_);
+            if (tasks_.empty())
+                running_ = false;
+            else
+                handOn();
+            return;
+        }
+        const std::optional<ZRSerialTask> task = takeNext();
+        if (!task)
+            return;
         try {
             task->function();
         } catch (const std::exception& error) {

@@ -9,8 +9,8 @@
 
 namespace ZRPlatform {
 
-/// Runs its functions one at a time, in posting order, on a ZRTaskPool worker that it holds only while it has work.
-/// It must outlive that work.
+/// Runs its functions one at a time, in posting order, on a ZRTaskPool worker that it holds only while it has work, or
+/// on a caller of postAndWait that finds none started for it. It must outlive that work.
 class ZRSerialQueue {
 public:
     explicit ZRSerialQueue(std::string name) : name_(std::move(name)) {}
@@ -29,13 +29,21 @@ private:
     };
 
     void enqueue(ZRSerialTask task);
+    /// With the lock held: has a worker run the tasks.
+    void handOn();
+    /// Whether the caller is to run the tasks in place of a runner that no worker has started yet.
+    bool claimRunner();
     std::optional<ZRSerialTask> takeNext();
-    void runNext();
+    /// Until none is left, or once `until` is ready.
+    void runTasks(const std::future<void>* until);
 
     const std::string name_;
     std::mutex mutex_;
     std::deque<ZRSerialTask> tasks_;
+    /// Whether a thread runs the tasks, or is about to.
     bool running_ = false;
+    /// Whether the runner handed to the pool has yet to start.
+    bool runnerQueued_ = false;
 };
 
 } // namespace ZRPlatform

@@ -158,6 +158,28 @@ TEST(SerialQueue, KeepsEachProducersOrderWithoutOverlapAndSurvivesThrows) {
     EXPECT_THAT(next, testing::Each(kTasks));
 }
 
+// Every worker of the pool waits on the queue, whose runner is queued behind them: the waiters run it themselves.
+TEST(SerialQueue, WaitersThatFillThePoolStillGetTheirTasksRun) {
+    constexpr int kCallers = ZRPlatform::ZRTaskPool::kMaxWorkers;
+    static ZRSerialQueue queue("test");
+    std::latch allStarted(kCallers);
+    std::atomic<int> ran = 0;
+    std::atomic<int> done = 0;
+    for (int caller = 0; caller < kCallers; ++caller) {
+        ZRPlatform::ZRTaskPool::instance()->runInThreadPool([&] {
+            allStarted.arrive_and_wait();
+            queue.postAndWait([&] { ++ran; });
+            ++done;
+        });
+    }
+    EXPECT_EVENTUALLY(done == kCallers);
+    EXPECT_EQ(ran, kCallers);
+    // And a plain post still finds a worker afterwards.
+    std::atomic<bool> posted = false;
+    queue.post([&] { posted = true; });
+    EXPECT_EVENTUALLY(posted.load());
+}
+
 TEST(SerialQueue, ClearDropsPendingTasksAndWakesTheirWaiters) {
     static ZRSerialQueue queue("test");
     std::latch started(1);
