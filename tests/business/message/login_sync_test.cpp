@@ -28,9 +28,10 @@ TEST_F(Messaging, TheChatListShowsBeforeItsChatsAndTheDirectoryAreDone) {
     });
     platform.signIn();
     ASSERT_EVENTUALLY(idsOf(biz.GetSessionList()).size() == 2);
+    // The page is told just after the rows are committed.
+    ASSERT_EVENTUALLY(events.count(MessageEvent::kOptionChanged) >= 1u);
     EXPECT_EQ(events.count(MessageEvent::kSyncFinished), 0u);
     EXPECT_EQ(events.count("contact.user.syncfinish"), 0u);
-    EXPECT_GE(events.count(MessageEvent::kOptionChanged), 1u);
     for (const TQChat& shown : biz.GetSessionList())
         EXPECT_EQ(shown.unreadMsgCount, shown.chatId == single ? 2 : 1) << shown.chatId;
 
