@@ -50,7 +50,28 @@ void CContactsBiz::OnLogin(const std::string& uid) {
         queue_.post([sync, outdated]() mutable { sync.DownloadContactsWithOrgIdVersionDic(outdated); });
     } else {
         LOG_INFO("no contacts data need update --------- ");
-        ZRPlatform::ZRTaskPool::instance()->runInThreadPool([sync]() mutable { sync.ResumeUserSync(); });
+        ZRPlatform::ZRTaskPool::instance()->runInThreadPool(
+            [this, sync = std::make_shared<DirectorySync>(sync)] { resumeUserSync(sync); });
+    }
+}
+
+/// A login while a resumed synchronisation runs has it run once more when it ends, rather than a second one beside it.
+/// Each fetches every department still pending and holds a worker of the shared pool all that time: a link that kept
+/// failing, with a login after each cut, had them fill the pool, and uploads and the messages' synchronisation waited
+/// behind them for as long as they ran.
+void CContactsBiz::resumeUserSync(std::shared_ptr<DirectorySync> sync) {
+    {
+        const std::lock_guard lock(resumeMutex_);
+        if (std::exchange(isResuming_, true)) {
+            nextResume_ = std::move(sync);
+            return;
+        }
+    }
+    while (sync) {
+        sync->ResumeUserSync();
+        const std::lock_guard lock(resumeMutex_);
+        sync = std::exchange(nextResume_, nullptr);
+        isResuming_ = sync != nullptr;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <set>
 
 class ContactsUser;
+class DirectorySync;
 
 /// The signed-in user's organisation directory. It is brought up to date at every login, and any thread may query it
 /// meanwhile. A negative id means none; department 0 stands for the organisation itself.
@@ -83,6 +84,7 @@ private:
     std::shared_ptr<ContactsUser> currentUser() const;
     std::shared_ptr<ContactsUser> InitUserData(const std::string& uid);
     void notifyFirstSync(const std::string& uid) const;
+    void resumeUserSync(std::shared_ptr<DirectorySync> sync);
 
     ZRPlatform::ZRSerialQueue queue_{"contactbiz_queue"};
     /// Held while the user changes.
@@ -90,4 +92,8 @@ private:
     mutable std::mutex mutex_;
     std::shared_ptr<ContactsUser> user_;
     std::function<void(const std::string&)> firstSyncCallback_;
+    std::mutex resumeMutex_;
+    bool isResuming_ = false;
+    /// What a login asked for while a resumed synchronisation ran.
+    std::shared_ptr<DirectorySync> nextResume_;
 };
