@@ -89,4 +89,26 @@ TEST_F(Messaging, AGroupMutedOrUnmutedElsewhereIsSoAfterTheNextLogin) {
     }
 }
 
+TEST_F(Messaging, AMuteListThatCannotBeReadUnmutesNothing) {
+    signIn();
+    receive(group, "one");
+    {
+        const auto world = platform.world();
+        onServer(group).seats[kEmployee] = {.muted = true, .changedAt = world->tick()};
+    }
+    signInAgain();
+    ASSERT_TRUE(chat(group).isMute);
+    // A refusal, and an answer that holds its return code alone, say nothing of the mutes.
+    for (const RpcFault& fault : {RpcFault::refusal(500), RpcFault{.answer = sandbox::packAnswer(0)}}) {
+        platform.rpc().intercept(
+            [&](const sandbox::RpcCall& call) { return call.method == "getUserGroupMutes" ? fault : RpcFault(); });
+        signInAgain();
+        EXPECT_TRUE(chat(group).isMute);
+        const auto stored = groupTable().SelectByGroupId(groupId);
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(stored->isMute);
+    }
+    platform.rpc().intercept(nullptr);
+}
+
 } // namespace
