@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/log.h"
 #include "base/strings.h"
+#include "os/allocator.h"
 #include "web/engine/page_view.h"
 #include "web/engine/script_text.h"
 #include "web/view/cef_handler.h"
@@ -28,6 +29,11 @@ constexpr char kResponseMessage[] = "KVNRenderProc.response.finished";
 /// before it: a slow answer to a document that was left, reloaded or lost with its renderer would otherwise settle
 /// another call of the document in its place.
 constexpr char kDocumentMark = '/';
+/// A script this long leaves several times its length in freed blocks behind it: the escaped answer, the script, the
+/// script with its origin test, and the browser's copies. Later large blocks are carved from them where they lie in
+/// the allocator's heaps, so they stay resident until the next periodic return of free pages, up to half a minute:
+/// after a sign-in on a large account, each chat list that the page read kept a few dozen MiB.
+constexpr qsizetype kLargeScript = 1024 * 1024;
 
 QString literal(const std::string& text) {
     return engine::scriptLiteral(toQString(text));
@@ -108,6 +114,9 @@ void KVNCefHandler::deliver(const QString& script, std::optional<int> document) 
             document.value_or(browser_->documentNumber()) == browser_->documentNumber())
             browser_->runScriptAtOrigin(script);
     });
+    // Queued, so that it comes after the delivery and after the caller has let go of its copies.
+    if (script.size() >= kLargeScript)
+        QMetaObject::invokeMethod(qApp, &os::returnFreePages, Qt::QueuedConnection);
 }
 
 void KVNCefHandler::ExecuteJavaScript(const QString& script) {

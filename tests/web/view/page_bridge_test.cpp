@@ -1,9 +1,12 @@
 #include "base/login_context.h"
+#include "os/allocator.h"
 #include "tests/web/view/site.h"
 #include "web/view/cef_handler.h"
 
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
+#include <fstream>
 #include <future>
 
 namespace {
@@ -44,6 +47,36 @@ TEST_F(PageBridge, NoTextCanBreakOutOfTheScriptThatDeliversIt) {
     EXPECT_EQ(escapeForScript("a b+c/d-._~版"), "a%20b%2Bc%2Fd-._~%E7%89%88");
     EXPECT_EQ(escapeForScript(std::string("a b\0c", 5)), "a%20b");
     EXPECT_EQ(escapeForScript("a\xff"), "a%EF%BF%BD");
+}
+
+/// The process's resident memory, in KiB.
+long residentKib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:"))
+            return std::stol(line.substr(line.find(':') + 1));
+    }
+    return -1;
+}
+
+TEST_F(PageBridge, LargeAnswersLeaveNoFreedCopiesResident) {
+    SKIP_WITHOUT_SYSTEM_ALLOCATOR();
+    constexpr size_t kAnswer = 16 * 1024 * 1024;
+    probe->registerMethod("large", [](const KVNWebJSDataPtr& call) {
+        call->result = std::string(kAnswer, 'a');
+        bridge::answer(call);
+    });
+    const auto view = open(at(home, "page"));
+    os::returnFreePages();
+    const long before = residentKib();
+    // The later ones are carved from the blocks that the first left free.
+    for (const int answer : {1, 2, 3}) {
+        evaluate(*view, QString("KVNJSBridge('probe', 'large', 'large%1', '{}')").arg(answer));
+        ASSERT_IN_PAGE(*view, QString("answers.large%1?.length === %2").arg(answer).arg(kAnswer));
+    }
+    QTest::qWait(100);
+    // Their freed copies stayed resident until the next periodic return, more than the size of an answer.
+    EXPECT_LT(residentKib() - before, long{kAnswer / 2 / 1024});
 }
 
 TEST_F(PageBridge, TwoWindowsNeverCrossAndOneMayCloseDuringASlowCall) {
