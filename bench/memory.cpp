@@ -8,6 +8,7 @@
 #include "base/processes.h"
 #include "bench/bare_view.h"
 #include "bench/client_page.h"
+#include "bench/last_call.h"
 #include "bench/support/comparison.h"
 #include "bench/support/process_figures.h"
 #include "os/processes.h"
@@ -23,7 +24,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <map>
 #include <string_view>
@@ -35,8 +35,6 @@ constexpr int kSampleIntervalMs = 1000;
 constexpr int kSettleMs = 5000;
 constexpr int kPollMs = 100;
 constexpr int kDefaultMinutes = 10;
-/// So long without a remote call, the client has caught up.
-constexpr auto kQuiet = std::chrono::seconds(15);
 constexpr auto kLongestSync = std::chrono::minutes(20);
 
 QByteArray procFile(qint64 process, const char* name) {
@@ -114,12 +112,8 @@ struct Figures {
 Figures signedInClient(sandbox::Sandbox& platform, const Processes& floor) {
     test::Client client(platform);
     test::installAgent(client.home().path("bin"));
-    std::atomic<std::chrono::steady_clock::time_point> lastCall = std::chrono::steady_clock::now();
-    platform.rpc().intercept([&](const sandbox::RpcCall&) {
-        lastCall = std::chrono::steady_clock::now();
-        return sandbox::RpcFault();
-    });
-    const auto quiet = [&] { return std::chrono::steady_clock::now() - lastCall.load() > kQuiet; };
+    bench::LastCall lastCall;
+    platform.rpc().intercept(lastCall.noting());
     client.start();
     client.signIn();
     const auto rows = [&] { return bench::shown(client, bench::kChatRows); };
@@ -138,7 +132,7 @@ Figures signedInClient(sandbox::Sandbox& platform, const Processes& floor) {
     // Idle once every chat is listed and the synchronisation has ended: on the large account the directory and the
     // calls for each chat go on for minutes after the first rows.
     const auto deadline = std::chrono::steady_clock::now() + kLongestSync;
-    while (rows() < std::ssize(bench::employeeChats(*platform.world())) || !quiet()) {
+    while (rows() < std::ssize(bench::employeeChats(*platform.world())) || !lastCall.quiet()) {
         bench::require(std::chrono::steady_clock::now() < deadline, "the client does not catch up");
         QTest::qWait(kPollMs);
     }

@@ -5,6 +5,7 @@
 // has to be shown as failed by its sender. SOAK_MINUTES sets the length of the load after warm-up (10), and shortens
 // the warm-up's load when it is shorter. SOAK_SEED repeats the choices of the run that printed it.
 
+#include "bench/last_call.h"
 #include "bench/support/comparison.h"
 #include "bench/support/process_figures.h"
 #include "os/processes.h"
@@ -412,6 +413,8 @@ private:
     /// The side whose disk is full.
     Side* full_ = nullptr;
     std::atomic<int> faults_ = 0;
+    /// The figures wait until the clients have caught up.
+    bench::LastCall lastCall_;
 };
 
 void Soak::start(Side& side) {
@@ -637,6 +640,7 @@ void Soak::printRecoveries() const {
 
 void Soak::injectFaults() {
     platform_.rpc().intercept([this](const sandbox::RpcCall&) {
+        lastCall_.note();
         sandbox::RpcFault fault;
         if (chance_.happens(kDropBefore))
             fault.kind = sandbox::RpcFault::DropBefore;
@@ -661,7 +665,7 @@ void Soak::injectFaults() {
 }
 
 void Soak::stopFaults() {
-    platform_.rpc().intercept(nullptr);
+    platform_.rpc().intercept(lastCall_.noting());
     platform_.http().intercept(sandbox::FileStore::kUploadPath, nullptr);
     speak();
     makeRoom();
@@ -890,11 +894,7 @@ void Soak::traceInLogs(const std::string& seqId) const {
     }
 }
 
-Sample Soak::takeSample() {
-    // The page's collector runs when it sees fit, and the garbage it has yet to collect would make the renderer's
-    // figure depend on when it last ran: only what is still alive afterwards can grow.
-    sides_[0].client.page().command("HeapProfiler.collectGarbage");
-    const std::set<qint64> processes = sides_[0].client.processes();
+Sample sampleOf(const std::set<qint64>& processes) {
     Sample sample{.at = Clock::now(),
                   .memory = bench::proportionalMebibytes(processes),
                   .own = bench::ownMebibytes(processes),
@@ -905,7 +905,26 @@ Sample Soak::takeSample() {
     return sample;
 }
 
+/// Each process's name with its memory, all and own, in MiB.
+std::string eachOf(const Sample& sample) {
+    std::string each;
+    for (const auto& [name, memory, own] : sample.each)
+        each += fmt::format(" {}={:.1f}/{:.1f}", name, memory, own);
+    return each;
+}
+
+Sample Soak::takeSample() {
+    // The page's collector runs when it sees fit, and the garbage it has yet to collect would make the renderer's
+    // figure depend on when it last ran: only what is still alive afterwards can grow.
+    sides_[0].client.page().command("HeapProfiler.collectGarbage");
+    return sampleOf(sides_[0].client.processes());
+}
+
 void Soak::printFigures(const char* when) {
+    const Clock::duration waited = lastCall_.waitUntilQuiet(kFirstCatchUp);
+    fmt::print("soak {}: quiet, with no remote call for {} s, after {} s\n", when,
+               std::chrono::seconds(bench::LastCall::kQuiet).count(),
+               std::chrono::round<std::chrono::seconds>(waited).count());
     std::vector<Sample> samples;
     for (int taken = 0; taken < kSamples; ++taken) {
         if (taken > 0)
@@ -913,11 +932,8 @@ void Soak::printFigures(const char* when) {
         samples.push_back(takeSample());
     }
     const auto [lowest, highest] = std::ranges::minmax_element(samples, {}, &Sample::own);
-    std::string each;
-    for (const auto& [name, memory, own] : lowest->each)
-        each += fmt::format(" {}={:.1f}/{:.1f}", name, memory, own);
     fmt::print("soak {}: memory={:.1f}MiB own={:.1f}MiB descriptors={} processes={}, in MiB, all/own:{}\n", when,
-               lowest->memory, lowest->own, lowest->descriptors, lowest->each.size(), each);
+               lowest->memory, lowest->own, lowest->descriptors, lowest->each.size(), eachOf(*lowest));
     fmt::print("soak {}: the sample of least own memory of {} over {} s; the highest own={:.1f}MiB descriptors={}\n",
                when, samples.size(),
                std::chrono::round<std::chrono::seconds>(samples.back().at - samples.front().at).count(), highest->own,
@@ -933,6 +949,7 @@ void Soak::printFigures(const char* when) {
 }
 
 void Soak::warmUp() {
+    platform_.rpc().intercept(lastCall_.noting());
     ownDisks_ = mountDisks();
     if (!ownDisks_)
         fmt::print("soak: no disk of their own for the users' files can be mounted here, so none is ever full\n");
@@ -1072,6 +1089,8 @@ void Soak::quieten() {
 }
 
 Soak::~Soak() {
+    // The sandbox outlives the soak, and its threads would go on noting calls here.
+    platform_.rpc().intercept(nullptr);
     // The clients may still hold files there; the disks go once they have let go.
     if (ownDisks_) {
         for (const Side& side : sides_)
@@ -1084,9 +1103,9 @@ int Soak::run() {
     // Far from the clients' own counters, which start at random.
     nextSeqId_ = 1'000'000'000;
 
-    // After warm-up the figures are taken as at the end, with the load stopped and settled. Taken under load, they
-    // would also hold what is on its way (sends, uploads, pages touched since the last return of free pages), and the
-    // quiet end would look smaller by that much, which would hide as much growth.
+    // After warm-up the figures are taken as at the end, with the load stopped and settled, once the clients are
+    // quiet. Taken under load, they would also hold what is on its way (sends, uploads, pages touched since the last
+    // return of free pages), and the quiet end would look smaller by that much, which would hide as much growth.
     load(std::min<Clock::duration>(kLoadBeforeFigures, length_));
     quieten();
     printFigures("after warm-up");

@@ -1,0 +1,54 @@
+#pragma once
+
+// Waiting, before a client's memory is taken, until it has caught up: while it still synchronises, its figures hold
+// what it is working on, and are high or not by the moment at which they are taken.
+
+#include "bench/support/comparison.h"
+#include "sandbox/server/rpc/rpc_server.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+
+namespace bench {
+
+/// When the sandbox last had a remote call from any client. The benchmark calls `note` from its interceptor of
+/// remote calls, or installs `noting()` as that interceptor.
+class LastCall {
+public:
+    using Clock = std::chrono::steady_clock;
+    /// So long without a remote call, the clients have caught up: on the large account the directory and the calls
+    /// for each chat go on for minutes after a login.
+    static constexpr auto kQuiet = std::chrono::seconds(15);
+
+    /// Safe from the sandbox's threads.
+    void note() { at_ = Clock::now(); }
+
+    /// An interceptor that notes each call and leaves it as it is.
+    std::function<sandbox::RpcFault(const sandbox::RpcCall&)> noting() {
+        return [this](const sandbox::RpcCall&) {
+            note();
+            return sandbox::RpcFault();
+        };
+    }
+
+    [[nodiscard]] bool quiet() const { return Clock::now() - at_.load() > kQuiet; }
+
+    /// Waits until the clients are quiet, or ends the benchmark after `longest`; returns how long it waited.
+    Clock::duration waitUntilQuiet(Clock::duration longest) const {
+        constexpr int kPollMs = 100;
+        const Clock::time_point start = Clock::now();
+        while (!quiet()) {
+            require(Clock::now() - start < longest, "the clients do not catch up");
+            QTest::qWait(kPollMs);
+        }
+        return Clock::now() - start;
+    }
+
+private:
+    std::atomic<Clock::time_point> at_ = Clock::now();
+};
+
+} // namespace bench
