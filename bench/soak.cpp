@@ -61,6 +61,7 @@ constexpr auto kFirstCatchUp = 15min;
 constexpr int kLogLinesShown = 60;
 constexpr int kSamples = 17;
 constexpr auto kSampleEvery = 2s;
+constexpr auto kListUnderLoadEvery = 60s;
 constexpr char kHomePage[] = "/ai-agent-new/";
 constexpr char kAgentPage[] = "/ai-agent-new/share.html";
 constexpr auto kChannelPath = "/soak/channel";
@@ -387,6 +388,9 @@ private:
     /// Prints what the clients' logs say of it.
     void traceInLogs(const std::string& seqId) const;
     Sample takeSample();
+    /// Lists the measured client's processes once in a while during the load, which shows whether a process's
+    /// memory levels off.
+    void listUnderLoad();
     /// Takes the samples one after the other, while nothing else happens, and prints their figures.
     void printFigures(const char* when);
 
@@ -415,6 +419,8 @@ private:
     std::atomic<int> faults_ = 0;
     /// The figures wait until the clients have caught up.
     bench::LastCall lastCall_;
+    /// When the measured client's processes were last listed during the load.
+    Clock::time_point lastListed_;
 };
 
 void Soak::start(Side& side) {
@@ -920,6 +926,15 @@ Sample Soak::takeSample() {
     return sampleOf(sides_[0].client.processes());
 }
 
+void Soak::listUnderLoad() {
+    const Clock::time_point now = Clock::now();
+    if (now - lastListed_ < kListUnderLoadEvery)
+        return;
+    lastListed_ = now;
+    fmt::print(stderr, "soak under load at {}, in MiB, all/own:{}\n", wallTimeOf(now),
+               eachOf(sampleOf(sides_[0].client.processes())));
+}
+
 void Soak::printFigures(const char* when) {
     const Clock::duration waited = lastCall_.waitUntilQuiet(kFirstCatchUp);
     fmt::print("soak {}: quiet, with no remote call for {} s, after {} s\n", when,
@@ -1010,6 +1025,7 @@ void Soak::load(Clock::duration length) {
             }
         }
         noteReconnections();
+        listUnderLoad();
         if (now >= nextDrop) {
             const Side& side = sides_[chance_.between({0, 1})];
             const auto peers = platform_.switchboard()->peersOf(side.uid);
