@@ -3,7 +3,8 @@
 // and the last department listed from what the client has stored. The floor of the first: the same login round trips
 // and one chat-list call from a bare client, and a bare view drawing the same rows. The floor of the second: the
 // remote calls that the client made, made again by a bare client with up to eight in flight, plus the rows that the
-// client stored, inserted with bare SQL in a transaction per table.
+// client stored, inserted with bare SQL in a transaction per table. "next-day" starts the client again on what it
+// stored, so its floor starts its bare view from scratch beside a login with the kept cookies.
 
 #include "sandbox/server/api/sign_in.h"
 #include "bench/bare_view.h"
@@ -168,39 +169,65 @@ std::vector<double> typeWhileSyncing(sandbox::Sandbox& platform) {
     return times;
 }
 
-/// The login's round trips over HTTP and on the connection.
-void logInBarely(sandbox::Sandbox& platform) {
-    const std::string mobile = platform.world()->account(sandbox::kEmployee)->mobile;
-    const std::string body = nlohmann::json{
-        {"loginSrc", "pc"},
-        {"client_type", "pc"},
-        {"loginType", "ACCOUNT_PASSWORD"},
-        {"username", mobile},
-        {"password",
-         sandbox::kPassword}}.dump();
-    KVNHttpRequest http;
-    bench::require(http.SyncSendRequest(platform.http().url(sandbox::SignIn::kLogin), true, {},
+/// An answer of the platform's HTTP interface, which must succeed.
+KVNHttpRequest& askBarely(KVNHttpRequest& http, sandbox::Sandbox& platform, const char* path, bool post,
+                          const http::Fields& cookies, const std::string& body = {}) {
+    bench::require(http.SyncSendRequest(platform.http().url(path), post, cookies,
                                         {{"vorrin-version", "1.0.0"}, {"content-type", "application/json"}}, body,
                                         30) &&
-                       http.httpStatus() == 200,
-                   "the bare login is answered");
-    // Taken apart from the call, which the world's lock would otherwise hold up.
-    const std::string token = platform.world()->issueToken(sandbox::kEmployee);
-    const int login = test::tokenLogin(sandbox::kEmployee, token);
+                       http.httpStatus() == 200 && nlohmann::json::parse(http.responseText()).value("success", false),
+                   fmt::format("the bare client is answered at {}", path));
+    return http;
+}
+
+/// The login's round trips over HTTP and on the connection, as the client makes them: the password, unless the
+/// cookies are kept from the day before, then the user and the choice of the organisation, then the connection's.
+void logInBarely(sandbox::Sandbox& platform, bool withPassword) {
+    http::Fields cookies;
+    if (withPassword) {
+        const std::string mobile = platform.world()->account(sandbox::kEmployee)->mobile;
+        const std::string body = nlohmann::json{
+            {"loginSrc", "pc"},
+            {"client_type", "pc"},
+            {"loginType", "ACCOUNT_PASSWORD"},
+            {"username", mobile},
+            {"password",
+             sandbox::kPassword}}.dump();
+        KVNHttpRequest http;
+        for (const auto& [name, value] :
+             askBarely(http, platform, sandbox::SignIn::kLogin, true, {}, body).GetResponseCookies())
+            cookies.emplace(name, value);
+    } else {
+        cookies = {{"token", platform.world()->issueToken(sandbox::kEmployee)}, {"uid", sandbox::kEmployee}};
+    }
+    KVNHttpRequest userInfo;
+    askBarely(userInfo, platform, sandbox::SignIn::kUserInfo, false, cookies);
+    KVNHttpRequest selection;
+    askBarely(selection, platform, sandbox::SignIn::kSelectOrg, true, cookies,
+              nlohmann::json{{"orgCode", std::to_string(sandbox::kOrganisation)}}.dump());
+    const int login = test::tokenLogin(sandbox::kEmployee, cookies.at("token"));
     bench::require(login == 0, fmt::format("the bare client logs in, not {}", login));
 }
 
-/// The bare client shares this process's one connection, which it drops before each round.
-double signInBarely(sandbox::Sandbox& platform, test::ChildProcess& view) {
+/// The bare client shares this process's one connection, which it drops before each round. A view that is not
+/// given is started from scratch beside the login, as a client started anew starts its own.
+double signInBarely(sandbox::Sandbox& platform, test::ChildProcess* loaded, bool withPassword) {
     LorqMgr::instance()->shutdown(false);
+    std::unique_ptr<test::ChildProcess> started;
     return bench::milliseconds([&] {
-        logInBarely(platform);
+        if (!loaded) {
+            started = std::make_unique<test::ChildProcess>(QCoreApplication::applicationFilePath(),
+                                                           QStringList{bench::kBareRowsSwitch});
+        }
+        logInBarely(platform, withPassword);
         std::vector<KVNS::ChatRecord> chats;
         int64_t version = 0;
         bench::require(OfflineMsgClient::getChatList(0, 100'000, chats, version) == 0, "the chat list is answered");
         nlohmann::json rows = nlohmann::json::array();
         for (const KVNS::ChatRecord& chat : chats)
             rows.push_back({chat.groupId != 0 ? std::to_string(chat.groupId) : chat.peerName, chat.unreadCount});
+        test::ChildProcess& view = loaded ? *loaded : *started;
+        bench::require(loaded || view.nextLine() == "loaded", "the bare view has a page");
         view.write(QByteArray::fromStdString(rows.dump() + '\n'));
         bench::require(view.nextLine() == "drawn", "the bare view draws the rows");
     });
@@ -253,20 +280,21 @@ void callAgain(const std::vector<sandbox::RpcCall>& calls) {
     bench::require(!inFlight->failed(), "every bare call is answered");
 }
 
-double syncBarely(sandbox::Sandbox& platform, const Times& ours) {
+double syncBarely(sandbox::Sandbox& platform, const Times& ours, bool withPassword) {
     LorqMgr::instance()->shutdown(false);
     const QTemporaryDir folder;
     bench::BareCopy copy(folder.path(), ours.stored);
     return bench::milliseconds([&] {
-        logInBarely(platform);
+        logInBarely(platform, withPassword);
         callAgain(ours.calls);
         copy.insertAll();
     });
 }
 
 /// Rounds of ours and of the floors in turn, reported as "<name>" for the first rows and "<syncedName>" for the rest.
+/// `again` is for a client that signs in by itself as it starts, with the cookies that it kept.
 void compareSignIns(const std::string& name, const std::string& syncedName, sandbox::Sandbox& platform,
-                    test::ChildProcess& view, const std::function<Times()>& signIn) {
+                    test::ChildProcess& view, bool again, const std::function<Times()>& signIn) {
     std::vector<double> firstRows;
     std::vector<double> synced;
     std::vector<double> floor;
@@ -278,8 +306,8 @@ void compareSignIns(const std::string& name, const std::string& syncedName, sand
         const Times ours = signIn();
         firstRows.push_back(ours.firstRows);
         synced.push_back(ours.synced);
-        floor.push_back(signInBarely(platform, view));
-        syncedFloor.push_back(syncBarely(platform, ours));
+        floor.push_back(signInBarely(platform, again ? nullptr : &view, !again));
+        syncedFloor.push_back(syncBarely(platform, ours, !again));
     }
     bench::report(name, firstRows, floor);
     bench::report(syncedName, synced, syncedFloor);
@@ -292,15 +320,16 @@ void compareNextDays(const char* suffix, sandbox::Sandbox& platform, test::Child
     constexpr int kChangedChats = 50;
     test::Client client(platform);
     std::vector<bench::StoredFile> stored = signInFirst(platform, client).stored;
-    compareSignIns(fmt::format("next-day{}", suffix), fmt::format("next-day-synced{}", suffix), platform, view, [&] {
-        sandbox::generateNewcomers(*platform.world(), kChangedDepartments);
-        sandbox::generateOfflineMessages(*platform.world(), kChangedChats, kChangedChats);
-        Times times = signInAgain(platform, client);
-        std::vector<bench::StoredFile> after = std::move(times.stored);
-        times.stored = bench::changedRows(stored, after);
-        stored = std::move(after);
-        return times;
-    });
+    compareSignIns(fmt::format("next-day{}", suffix), fmt::format("next-day-synced{}", suffix), platform, view, true,
+                   [&] {
+                       sandbox::generateNewcomers(*platform.world(), kChangedDepartments);
+                       sandbox::generateOfflineMessages(*platform.world(), kChangedChats, kChangedChats);
+                       Times times = signInAgain(platform, client);
+                       std::vector<bench::StoredFile> after = std::move(times.stored);
+                       times.stored = bench::changedRows(stored, after);
+                       stored = std::move(after);
+                       return times;
+                   });
 }
 
 /// `whileSyncing` adds the key presses during the synchronisation.
@@ -317,7 +346,7 @@ void measure(const char* suffix, const sandbox::AccountSize& size, bool whileSyn
 
     test::ChildProcess view(QCoreApplication::applicationFilePath(), {bench::kBareRowsSwitch});
     bench::require(view.nextLine() == "loaded", "the bare view has no page");
-    compareSignIns(fmt::format("sign-in{}", suffix), fmt::format("synced{}", suffix), platform, view, [&] {
+    compareSignIns(fmt::format("sign-in{}", suffix), fmt::format("synced{}", suffix), platform, view, false, [&] {
         test::Client client(platform);
         return signInFirst(platform, client);
     });
