@@ -8,6 +8,7 @@
 #include "store/tables/message_box_table.h"
 
 #include <QJsonArray>
+#include <QThreadPool>
 
 using namespace std::chrono_literals;
 using KVNDB::TqAimsgboxmsgs;
@@ -66,8 +67,11 @@ bool isNewTextNotice(const TqAimsgboxmsgs& notice) {
 } // namespace
 
 MessageBoxSync::MessageBoxSync(const QString& uid, QObject* parent) : QObject(parent) {
-    TqAimsgboxmsgsDao::instance()->SetUser(UserPathHelper::instance()->userKey(uid.toStdString()),
-                                           KVNDB::kContactsFile);
+    // The file may wait behind the login's openings of others, each a key derivation, which would hold up the
+    // side-bar request and the home page behind it.
+    TqAimsgboxmsgsDao::instance()->BindUser(UserPathHelper::instance()->userKey(uid.toStdString()),
+                                            KVNDB::kContactsFile);
+    QThreadPool::globalInstance()->start([] { TqAimsgboxmsgsDao::instance()->InitTable(); });
     QTimer::singleShot(kFirstPollDelay, this, &MessageBoxSync::pollMessageHint);
     connect(&pollTimer_, &QTimer::timeout, this, &MessageBoxSync::pollMessageHint);
     pollTimer_.start(kPollInterval);

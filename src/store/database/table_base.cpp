@@ -7,13 +7,15 @@
 namespace KVNDB {
 
 bool TableBase::SetUser(const std::string& userKey, const std::string& dbFile) {
-    {
-        const std::lock_guard lock(bindingMutex_);
-        if (binding_.userKey.empty() || binding_.userKey != userKey)
-            binding_ = {userKey, dbFile};
-    }
+    BindUser(userKey, dbFile);
     InitTable();
     return true;
+}
+
+void TableBase::BindUser(const std::string& userKey, const std::string& dbFile) {
+    const std::lock_guard lock(bindingMutex_);
+    if (binding_.userKey.empty() || binding_.userKey != userKey)
+        binding_ = {userKey, dbFile};
 }
 
 void TableBase::InitTable() {

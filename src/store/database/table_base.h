@@ -15,6 +15,8 @@ public:
     /// Binds the table to the user's file, and creates or upgrades it there. Always true. While the key stays the
     /// same, so does the file name.
     bool SetUser(const std::string& userKey, const std::string& dbFile);
+    /// Binds it without opening the file, which the first use, or InitTable on another thread, then does.
+    void BindUser(const std::string& userKey, const std::string& dbFile);
     void InitTable();
 
     /// For a Transaction with statements of the caller's own, with the table created in it. Null when there is no
