@@ -199,6 +199,27 @@ TEST_F(MainRoad, TypingAccountAndPasswordLeadsToThePage) {
     EXPECT_FALSE(client.shows(Client::kLoginTitle));
 }
 
+TEST_F(MainRoad, TheChatListIsShownBeforeTheFirstChatHasOpened) {
+    {
+        const auto board = platform.switchboard();
+        sandbox::Chat& group =
+            board->world.groupChat(board->world.createGroup("team", {sandbox::kEmployee, sandbox::kColleague}).id);
+        board->post(group, sandbox::textMessage(board->world, sandbox::kColleague, "first"));
+    }
+    // The page opens the first chat by itself, and a group's reactions are asked of the server as it opens.
+    std::atomic<bool> opening = false;
+    platform.rpc().intercept([&](const sandbox::RpcCall& call) {
+        const bool held = call.method == "getEmojiRecord";
+        opening = opening || held;
+        return sandbox::RpcFault{.delay = held ? 2 * test::kPatience : std::chrono::milliseconds(0)};
+    });
+    client.start();
+    client.signIn();
+    ASSERT_EVENTUALLY(opening);
+    EXPECT_EVENTUALLY(client.page().evaluate("document.querySelectorAll('#chat-list > li').length").get<int>() == 1);
+    platform.rpc().intercept(nullptr);
+}
+
 TEST_F(MainRoad, RefusalsStayInTheLoginWindow) {
     client.start();
     ASSERT_EVENTUALLY(client.shows(Client::kLoginTitle));

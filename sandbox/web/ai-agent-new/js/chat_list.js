@@ -32,18 +32,37 @@ function feedTray(chats) {
   call('system', 'postEvent', { eventId: 'custom.session.change', param: JSON.stringify(unread) });
 }
 
+function draw(chats, found) {
+  renderList(byId('chat-list'), { chats, found, currentChatId: currentChat?.chatId }, () => found ? found.map(foundRow) : chats.map(chatRow));
+}
+
+// Set while the page opens again the chat that it showed, so that the list does not open one of its own meanwhile.
+let returning = null;
+
 export const refreshChats = coalesced(async () => {
   let chats = await call('chat', 'getSessionList');
-  if (!currentChat && chats.length > 0) await openChat(chats[0]);
+  if (!currentChat && !returning && chats.length > 0) {
+    // The list is there before the first chat, which waits for its messages.
+    if (!byId('search').value.trim()) draw(chats, null);
+    await openChat(chats[0]);
+  }
   if (chats.some((chat) => chat.chatId === currentChat?.chatId && chat.unreadMsgCount > 0) && isInView()) {
     await call('chat', 'setChatUnreadCount', { chatId: currentChat.chatId, unreadCount: 0 });
     chats = await call('chat', 'getSessionList');
   }
   const keyword = byId('search').value.trim();
-  const found = keyword ? await search(keyword) : null;
-  renderList(byId('chat-list'), { chats, found, currentChatId: currentChat?.chatId }, () => found ? found.map(foundRow) : chats.map(chatRow));
+  draw(chats, keyword ? await search(keyword) : null);
   feedTray(chats);
 });
+
+// The list is drawn while the chat opens, and once more when it has.
+export function returnTo(opening) {
+  returning = opening.finally(() => {
+    returning = null;
+    refreshChats();
+  });
+  refreshChats();
+}
 
 export async function choose(chat) {
   await openChat(chat);

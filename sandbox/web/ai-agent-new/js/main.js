@@ -1,7 +1,7 @@
 import './agent.js';
 import './attachments.js';
 import './guide.js';
-import { refreshChats } from './chat_list.js';
+import { returnTo } from './chat_list.js';
 import { call } from './bridge.js';
 import { changed, openChat } from './conversation.js';
 import { refreshDirectory } from './directory.js';
@@ -27,5 +27,5 @@ async function returnToPlace() {
 }
 
 call('system', 'webLoaded');
-returnToPlace().finally(refreshChats);
+returnTo(returnToPlace());
 refreshDirectory();
