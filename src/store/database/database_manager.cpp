@@ -56,7 +56,9 @@ std::shared_ptr<KVNDatabase> KVNDatabaseManager::GetDatabase(const std::string& 
         return nullptr;
     // Every table operation comes through here, so the registry goes before all checks: it holds only checked paths.
     const std::string uncheckedPath = UserPathHelper::instance()->rootDir() + userKey + '/' + fileName;
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    // An open takes a key derivation, and waits for whoever holds the file: the other files are not held up meanwhile.
+    opened_.wait(lock, [&] { return !opening_.contains(uncheckedPath); });
     if (const auto found = openDatabases_.find(uncheckedPath); found != openDatabases_.end()) {
         if (!found->second->isDamaged())
             return found->second;
@@ -69,13 +71,19 @@ std::shared_ptr<KVNDatabase> KVNDatabaseManager::GetDatabase(const std::string& 
     if (passphrase.empty())
         return nullptr;
     const std::string path = DatabasePath(userKey, fileName);
+    opening_.insert(uncheckedPath);
+    lock.unlock();
     auto database = std::make_shared<KVNDatabase>();
     bool opened = database->Open(path, passphrase);
+    // Whoever asks for the file meanwhile waits, so nobody opens it while it is being moved.
     if (!opened && database->isDamaged()) {
         replace(*database, path);
         database = std::make_shared<KVNDatabase>();
         opened = database->Open(path, passphrase);
     }
+    lock.lock();
+    opening_.erase(uncheckedPath);
+    opened_.notify_all();
     return opened ? openDatabases_.emplace(path, database).first->second : nullptr;
 }
 
@@ -122,7 +130,8 @@ void KVNDatabaseManager::CheckpointAll() {
 }
 
 std::shared_ptr<KVNDatabase> KVNDatabaseManager::forget(const std::string& path) {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    opened_.wait(lock, [&] { return !opening_.contains(path); });
     auto entry = openDatabases_.extract(path);
     return entry ? std::move(entry.mapped()) : nullptr;
 }

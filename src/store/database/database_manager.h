@@ -2,6 +2,7 @@
 
 #include "base/singleton.h"
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,6 +46,9 @@ private:
 
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<KVNDatabase>> openDatabases_;
+    /// The files that a thread is opening, without the lock, and whose callers wait for it on `opened_`.
+    std::set<std::string> opening_;
+    std::condition_variable opened_;
 
     std::mutex replacedMutex_;
     std::set<std::string> replaced_;

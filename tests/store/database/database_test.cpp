@@ -269,6 +269,29 @@ TEST_F(Database, DeletingWaitsForTheWriterAndLeavesNoFile) {
     EXPECT_EQ(database->ExecUpdate("DELETE FROM notes").code, -1);
 }
 
+TEST_F(Database, AFileThatIsSlowToOpenHoldsUpOnlyThoseWhoAskForIt) {
+    KVNDatabase holder;
+    ASSERT_TRUE(holder.Open(pathOf("held.db").toStdString(), kKeyOf1001));
+    // In this mode the lock of the first write is kept until the file is closed, and an open waits for it.
+    ASSERT_TRUE(holder.Exec("PRAGMA locking_mode=EXCLUSIVE").succeeded());
+    ASSERT_TRUE(holder.Exec("CREATE TABLE held(id INTEGER)").succeeded());
+    const auto ask = [](const char* fileName) {
+        return std::async(std::launch::async, [fileName] { return manager().GetDatabase("1001", fileName); });
+    };
+    auto opening = ask("held.db");
+    auto again = ask("held.db");
+    EXPECT_EQ(opening.wait_for(100ms), std::future_status::timeout);
+    auto other = ask("notes.db");
+    EXPECT_EQ(other.wait_for(test::kPatience / 2), std::future_status::ready);
+    EXPECT_EQ(again.wait_for(0ms), std::future_status::timeout);
+
+    holder.Close();
+    const auto held = opening.get();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(again.get(), held);
+    EXPECT_EQ(other.get(), database);
+}
+
 TEST_F(Database, RefusesNamesThatLeaveTheUsersFolder) {
     const std::pair<std::string, std::string> names[] = {{"", "a.db"},    {"1002", ""},        {"..", "a.db"},
                                                          {"a/b", "a.db"}, {"1002", "../a.db"}, {"1002\0"s, "a.db"}};
