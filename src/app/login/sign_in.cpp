@@ -11,7 +11,9 @@
 #include "business/session/login_biz.h"
 #include "net/http/api_request.h"
 #include "net/http/http_request.h"
+#include "store/database/database_manager.h"
 #include "store/settings/config_biz.h"
+#include "store/tables/database_files.h"
 #include "web/bridge/browser_cookies.h"
 
 #include <QThreadPool>
@@ -194,6 +196,11 @@ void LoginManager::applyLoginToSession(const Attempt& attempt) {
     if (!isCurrent(attempt.epoch))
         return;
     UserPathHelper::instance()->setUser(uid, -1);
+    // Each file's open takes a key derivation: the message file's goes on beside the settings', and the binding of
+    // its tables below finds it open, or waits for it.
+    QThreadPool::globalInstance()->start([key = UserPathHelper::instance()->userKey(uid)] {
+        KVNPlatform::KVNDatabaseManager::GetInstance().GetDatabase(key, KVNDB::kMessagesFile);
+    });
     CUserConfigBiz::instance()->openForUser(uid);
 
     const std::lock_guard lock(sessionMutex_);
