@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <filesystem>
 #include <future>
 
 using namespace KVNPlatform;
@@ -290,6 +292,34 @@ TEST_F(Database, AFileThatIsSlowToOpenHoldsUpOnlyThoseWhoAskForIt) {
     ASSERT_TRUE(held);
     EXPECT_EQ(again.get(), held);
     EXPECT_EQ(other.get(), database);
+}
+
+TEST_F(Database, DeletingWaitsForAnOpenUnderWayAndClosesWhatItOpened) {
+    const QString path = pathOf("deleted.db");
+    KVNDatabase holder;
+    ASSERT_TRUE(holder.Open(path.toStdString(), kKeyOf1001));
+    ASSERT_TRUE(holder.Exec("PRAGMA locking_mode=EXCLUSIVE").succeeded());
+    ASSERT_TRUE(holder.Exec("CREATE TABLE kept(id INTEGER)").succeeded());
+    auto opening = std::async(std::launch::async, [] { return manager().GetDatabase("1001", "deleted.db"); });
+    // The open is under way once it has the file, and then waits for the holder.
+    const auto handlesOnFile = [target = std::filesystem::canonical(path.toStdString())] {
+        const std::filesystem::directory_iterator handles("/proc/self/fd");
+        return std::count_if(begin(handles), end(handles), [&](const auto& handle) {
+            std::error_code gone;
+            return std::filesystem::read_symlink(handle, gone) == target;
+        });
+    };
+    ASSERT_TRUE(test::waitFor([&] { return handlesOnFile() == 2; }));
+    auto deletion = std::async(std::launch::async, [] { manager().DeleteDatabase("1001", "deleted.db"); });
+    EXPECT_EQ(deletion.wait_for(100ms), std::future_status::timeout);
+
+    holder.Close();
+    const auto held = opening.get();
+    ASSERT_TRUE(held);
+    deletion.get();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(held->ExecUpdate("CREATE TABLE later(id INTEGER)").code, -1);
+    EXPECT_NE(manager().GetDatabase("1001", "deleted.db"), held);
 }
 
 TEST_F(Database, RefusesNamesThatLeaveTheUsersFolder) {
