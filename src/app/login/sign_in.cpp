@@ -197,10 +197,11 @@ void LoginManager::applyLoginToSession(const Attempt& attempt) {
         return;
     UserPathHelper::instance()->setUser(uid, -1);
     // Each file's open takes a key derivation: the message file's goes on beside the settings', and the binding of
-    // its tables below finds it open, or waits for it.
-    QThreadPool::globalInstance()->start([key = UserPathHelper::instance()->userKey(uid)] {
-        KVNPlatform::KVNDatabaseManager::GetInstance().GetDatabase(key, KVNDB::kMessagesFile);
-    });
+    // its tables below finds it open, or waits for it. An account without an enterprise has no message file.
+    if (!login.noEnterprise)
+        QThreadPool::globalInstance()->start([key = UserPathHelper::instance()->userKey(uid)] {
+            KVNPlatform::KVNDatabaseManager::GetInstance().GetDatabase(key, KVNDB::kMessagesFile);
+        });
     CUserConfigBiz::instance()->openForUser(uid);
 
     const std::lock_guard lock(sessionMutex_);

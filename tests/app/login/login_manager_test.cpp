@@ -3,18 +3,23 @@
 #include "base/network_manager.h"
 #include "base/qt_json.h"
 #include "base/shell_actions.h"
+#include "base/user_paths.h"
 #include "business/message/message_biz.h"
 #include "business/records/message.h"
 #include "business/session/login_biz.h"
 #include "os/connectivity.h"
+#include "store/database/database_manager.h"
+#include "store/tables/database_files.h"
 #include "tests/app/login/login_fixture.h"
 #include "tests/support/app_file.h"
 #include "web/view/cef_view.h"
 #include "widgets/common_msgbox.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <future>
 #include <thread>
@@ -239,6 +244,11 @@ TEST_F(Manager, AUserWithoutEnterpriseGetsNoSession) {
     ASSERT_TRUE(signIn(kLoner).succeed);
     EXPECT_EQ(manager().getCookies()["identify"], "0");
     EXPECT_THAT(CLoginBiz::instance()->cookies(), IsEmpty());
+    // Nor a message file, which only an enterprise's session has.
+    QThreadPool::globalInstance()->waitForDone();
+    const std::string key = UserPathHelper::instance()->userKey(kLoner);
+    EXPECT_FALSE(QFile::exists(
+        QString::fromStdString(KVNPlatform::KVNDatabaseManager::DatabasePath(key, KVNDB::kMessagesFile))));
     EXPECT_EQ(switchOrg(1), "当前账号无企业版");
 }
 
