@@ -25,14 +25,17 @@ ChatRecord recordOf(World& world, const Chat& chat, const std::string& uid, int6
         record.peerName = world.nameOf(record.peerId);
     }
 
-    const std::vector<const Message*> messages = chat.visibleTo(uid);
     // A client that has never asked is told only of what it has not read.
     const int64_t since = knownVersion != 0 ? knownVersion : seat.readUpTo;
-    record.newMsgCount =
-        static_cast<int32_t>(std::ranges::count_if(messages, [&](auto* message) { return message->id > since; }));
-    if (!messages.empty()) {
-        record.lastMsgId = messages.front()->id;
-        record.lastMsg = Lorq::pack(singleRecordOf(*messages.front()));
+    const Message* newest = nullptr;
+    chat.visitVisible(uid, 0, [&](const Message& message) {
+        newest = newest ? newest : &message;
+        record.newMsgCount += message.id > since;
+        return message.id > since;
+    });
+    if (newest) {
+        record.lastMsgId = newest->id;
+        record.lastMsg = Lorq::pack(singleRecordOf(*newest));
     }
     return record;
 }

@@ -40,14 +40,14 @@ int fill(const Chat& chat, const std::string& uid, const PageRequest& request, P
     if (!chat.seats.contains(uid))
         return kNotFound;
     end = true;
-    for (const Message* message : chat.visibleTo(uid, request.before)) {
-        if (!hasType(*message, request.contentType))
-            continue;
+    chat.visitVisible(uid, request.before, [&](const Message& message) {
+        if (!hasType(message, request.contentType))
+            return true;
         end = request.count < 0 || std::ssize(page) < request.count;
-        if (!end)
-            break;
-        append(page, chat, *message);
-    }
+        if (end)
+            append(page, chat, message);
+        return end;
+    });
     return 0;
 }
 

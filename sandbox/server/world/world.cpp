@@ -59,13 +59,23 @@ void Organisation::touch(int64_t deptId) {
 
 std::vector<const Message*> Chat::visibleTo(const std::string& uid, int64_t before) const {
     std::vector<const Message*> visible;
-    const Seat* seat = findIn(seats, uid);
-    for (auto entry = messages.rbegin(); entry != messages.rend(); ++entry) {
-        const auto& [id, message] = *entry;
-        if (seat && id > seat->clearedUpTo && (before == 0 || id < before) && !message.hiddenFrom.contains(uid))
-            visible.push_back(&message);
-    }
+    visitVisible(uid, before, [&](const Message& message) {
+        visible.push_back(&message);
+        return true;
+    });
     return visible;
+}
+
+void Chat::visitVisible(const std::string& uid, int64_t before,
+                        const std::function<bool(const Message&)>& visit) const {
+    const Seat* seat = findIn(seats, uid);
+    if (!seat)
+        return;
+    for (auto entry = std::make_reverse_iterator(before == 0 ? messages.end() : messages.lower_bound(before));
+         entry != messages.rend() && entry->first > seat->clearedUpTo; ++entry) {
+        if (!entry->second.hiddenFrom.contains(uid) && !visit(entry->second))
+            return;
+    }
 }
 
 Message* Chat::find(int64_t msgId) {
@@ -73,9 +83,16 @@ Message* Chat::find(int64_t msgId) {
 }
 
 int Chat::unreadCount(const std::string& uid) const {
-    return static_cast<int>(std::ranges::count_if(visibleTo(uid), [&](const Message* message) {
-        return message->id > seats.at(uid).readUpTo && message->fromId != uid && countsAsUnread(*message);
-    }));
+    const int64_t readUpTo = seats.at(uid).readUpTo;
+    int unread = 0;
+    // Only the newer messages: a long read history costs nothing.
+    visitVisible(uid, 0, [&](const Message& message) {
+        if (message.id <= readUpTo)
+            return false;
+        unread += message.fromId != uid && countsAsUnread(message);
+        return true;
+    });
+    return unread;
 }
 
 std::string Chat::peerOf(const std::string& uid) const {

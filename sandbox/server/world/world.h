@@ -7,6 +7,7 @@
 #include "net/services/directory_records.h"
 #include "net/services/group_notices.h"
 
+#include <functional>
 #include <mutex>
 
 namespace sandbox {
@@ -75,6 +76,9 @@ struct Seat {
 struct Chat {
     /// The messages that the user can see, newest first, with ids below `before` unless that is 0.
     std::vector<const Message*> visibleTo(const std::string& uid, int64_t before = 0) const;
+    /// Hands them to `visit` in that order until it answers false, reading no further than that: a page of a long
+    /// history costs its own messages, not the whole chat's.
+    void visitVisible(const std::string& uid, int64_t before, const std::function<bool(const Message&)>& visit) const;
     Message* find(int64_t msgId);
     int unreadCount(const std::string& uid) const;
     /// In a single chat, the other one.
