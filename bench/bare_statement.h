@@ -3,6 +3,7 @@
 #include "base/digest.h"
 #include "base/global_config.h"
 #include "bench/support/comparison.h"
+#include "store/database/database.h"
 #include "store/database/database_manager.h"
 #include "store/database/table.h"
 
@@ -16,11 +17,10 @@ inline sqlite3* openBare(const std::string& path, const std::string& userKey) {
     sqlite3* connection = nullptr;
     sqlite3_open(path.c_str(), &connection);
     sqlite3_key(connection, key.data(), static_cast<int>(key.size()));
-    require(sqlite3_exec(connection,
-                         "PRAGMA cipher_page_size=4096; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=5000;"
-                         " PRAGMA synchronous=NORMAL",
-                         nullptr, nullptr, nullptr) == SQLITE_OK,
+    require(sqlite3_exec(connection, "PRAGMA cipher_page_size=4096", nullptr, nullptr, nullptr) == SQLITE_OK,
             "the bare connection opens " + path);
+    for (const KVNPlatform::ConnectionSetting& setting : KVNPlatform::kConnectionSettings)
+        require(sqlite3_exec(connection, setting.pragma, nullptr, nullptr, nullptr) == SQLITE_OK, setting.pragma);
     return connection;
 }
 

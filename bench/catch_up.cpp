@@ -4,8 +4,8 @@
 // floor: the same number of messages inserted with bare SQL into the same tables, with each chat's messages and its
 // row's new count in one transaction, as a client stores a chat's page of them.
 
-#include "bench/bare_statement.h"
 #include "bench/client_page.h"
+#include "bench/stored_tables.h"
 #include "store/tables/chat_table.h"
 #include "store/tables/message_table.h"
 #include "tests/support/app_file.h"
@@ -25,6 +25,8 @@ constexpr auto kLatency = 30ms;
 constexpr int kRounds = 5;
 constexpr int kPollMs = 20;
 constexpr auto kLongestSync = 20min;
+/// The catch-up asks this in one of its last steps, after it has stored the chat list's version.
+constexpr char kAfterChatListStored[] = "getMuteUsersByMe";
 
 struct Size {
     const char* suffix;
@@ -49,20 +51,27 @@ Newest newestOnServer(sandbox::Sandbox& platform) {
     return newest;
 }
 
+/// A connection of our own to the client's message file, beside the client's, which reads what the client has
+/// committed. The page could tell the same, but only through the whole chat list, which on the large account is as
+/// much work for the client as a good part of what is timed.
+bench::Connection openStoredMessages(const test::Client& client) {
+    QDirIterator found(client.home().path(), {kMessagesFile}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    bench::require(found.hasNext(), "the client has a message file");
+    const QFileInfo file(found.next());
+    return {bench::openBare(file.filePath().toStdString(), file.dir().dirName().toStdString()), sqlite3_close};
+}
+
 /// Whether the client's store has the newest message of every chat in `due`. A chat's row takes the id of its newest
-/// message only once its new messages are stored, while its unread count comes with the chat list, before them. The
-/// page gets the id as text.
-bool storedNewest(test::Client& client, const Newest& due) {
-    const auto stored =
-        bench::tryEvaluate(client, "import(new URL('js/bridge.js', location.href).href)"
-                                   ".then(({ call }) => call('chat', 'getSessionList'))"
-                                   ".then((chats) => Object.fromEntries(chats.map((chat) => [chat.chatId, "
-                                   "chat.lastMsgId])))");
-    return stored && stored->is_object() && std::ranges::all_of(due, [&](const auto& chat) {
-               const auto found = stored->find(chat.first);
-               return found != stored->end() && found->is_string() &&
-                      std::stoll("0" + found->template get<std::string>()) >= chat.second;
-           });
+/// message only once its new messages are stored, while its unread count comes with the chat list, before them.
+bool storedNewest(sqlite3* stored, const Newest& due) {
+    const bench::Prepared rows = bench::prepare(stored, "SELECT chatId, lastMsgId FROM tq_chat_info");
+    Newest newest;
+    while (sqlite3_step(rows.get()) == SQLITE_ROW)
+        newest[bench::textAt(rows.get(), 0)] = sqlite3_column_int64(rows.get(), 1);
+    return std::ranges::all_of(due, [&](const auto& chat) {
+        const auto found = newest.find(chat.first);
+        return found != newest.end() && found->second >= chat.second;
+    });
 }
 
 void end(test::Client& client) {
@@ -80,11 +89,17 @@ Newest changedSince(const Newest& before, const Newest& now) {
     return changed;
 }
 
-/// Until the client has stored the newest message of each chat in `due` and shows the unread counts, and then ends it;
-/// how long since `start`. The page reads the chat that it opens first, and the server then counts it read too; until
-/// then the page shows fewer unread messages than the server counts.
-double untilCaughtUp(sandbox::Sandbox& platform, test::Client& client, std::chrono::steady_clock::time_point start,
-                     const Newest& due) {
+/// Starts the client, signing in by hand where `typed`; until it has stored the newest message of each chat in `due`
+/// and shows the unread counts, how long since the start. The page reads the chat that it opens first, and the server
+/// then counts it read too; until then the page shows fewer unread messages than the server counts. The client then
+/// ends once its catch-up has, as it would if the user left it running: ended earlier, it would keep no version of the
+/// chat list, and the next sign-in would fetch every message since the first one again.
+double caughtUp(sandbox::Sandbox& platform, test::Client& client, const Newest& due, bool typed = false) {
+    const size_t lastStepsAsked = platform.rpc().calls(kAfterChatListStored).size();
+    const auto start = std::chrono::steady_clock::now();
+    client.start();
+    if (typed)
+        client.typeLogin(sandbox::kEmployee);
     const auto since = [&] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
     };
@@ -92,11 +107,23 @@ double untilCaughtUp(sandbox::Sandbox& platform, test::Client& client, std::chro
         const int shown = bench::unreadShown(client);
         return shown > 0 && shown == bench::unreadOnServer(platform);
     };
-    while (!counted() || !storedNewest(client, due)) {
+    // Opened once the client has signed in, as the file may not be there before.
+    bench::Connection stored(nullptr, sqlite3_close);
+    const auto caught = [&] {
+        if (!counted())
+            return false;
+        if (!stored)
+            stored = openStoredMessages(client);
+        return storedNewest(stored.get(), due);
+    };
+    while (!caught()) {
         bench::require(since() < kLongestSync, "the client did not catch up");
         QTest::qWait(kPollMs);
     }
     const double time = since().count();
+    bench::require(
+        test::waitFor([&] { return platform.rpc().calls(kAfterChatListStored).size() > lastStepsAsked; }, kLongestSync),
+        "the client did not end its catch-up");
     end(client);
     return time;
 }
@@ -154,9 +181,7 @@ void measure(const Size& size) {
     platform.setLatency(kLatency);
     test::Client client(platform);
     // The first sign-in stores the account; each round then comes back to it.
-    client.start();
-    client.typeLogin(sandbox::kEmployee);
-    untilCaughtUp(platform, client, std::chrono::steady_clock::now(), {});
+    caughtUp(platform, client, {}, true);
     const int rounds =
         qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : kRounds;
     bench::compare(
@@ -166,9 +191,7 @@ void measure(const Size& size) {
             sandbox::generateOfflineMessages(*platform.world(), size.messages, size.chats);
             const Newest due = changedSince(before, newestOnServer(platform));
             bench::require(std::ssize(due) == size.chats, "the messages came in the chats asked for");
-            const auto start = std::chrono::steady_clock::now();
-            client.start();
-            return untilCaughtUp(platform, client, start, due);
+            return caughtUp(platform, client, due);
         },
         [&] { return storeBarely(size); });
 }

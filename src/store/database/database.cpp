@@ -20,20 +20,6 @@ constexpr auto kCloseWaitStep = std::chrono::milliseconds(10);
 // Part of the file format: a file written with one page size cannot be read with another.
 constexpr char kPageSizePragma[] = "PRAGMA cipher_page_size=4096";
 
-struct Setting {
-    const char* name;
-    const char* pragma;
-};
-
-// A received text writes about a dozen pages of 4 KiB; 5000 pages would let the log grow to 20 MB before it is
-// folded back into the file, and stay that large.
-constexpr Setting kSettings[] = {
-    {"WAL mode", "PRAGMA journal_mode = WAL"},
-    {"wal_autocheckpoint", "PRAGMA wal_autocheckpoint=1000;"},
-    {"journal_size_limit", "PRAGMA journal_size_limit=4194304;"},
-    {"SYNCHRONOUS", "PRAGMA SYNCHRONOUS=NORMAL;"},
-};
-
 int execute(Connection& connection, const char* sql) {
     return connection.check(sqlite3_exec(connection.handle(), sql, nullptr, nullptr, nullptr));
 }
@@ -67,7 +53,7 @@ bool applyKey(Connection& connection, const std::string& key, const std::string&
 
 /// The first of these is also the first read of the file, and so the test of the key.
 bool applySettings(Connection& connection, const std::string& path) {
-    for (const Setting& setting : kSettings) {
+    for (const ConnectionSetting& setting : kConnectionSettings) {
         const int code = execute(connection, setting.pragma);
         if (code != SQLITE_OK)
             LOG_ERROR("Set {} failed. code({}), path= {}", setting.name, code, path);

@@ -17,6 +17,21 @@ struct KVNDBExecResult {
     bool succeeded() const { return code == 0; }
 };
 
+/// What every connection sets once it is keyed, in this order.
+struct ConnectionSetting {
+    const char* name;
+    const char* pragma;
+};
+
+// A received text writes about a dozen pages of 4 KiB; 5000 pages would let the log grow to 20 MB before it is
+// folded back into the file, and stay that large.
+inline constexpr ConnectionSetting kConnectionSettings[] = {
+    {"WAL mode", "PRAGMA journal_mode = WAL"},
+    {"wal_autocheckpoint", "PRAGMA wal_autocheckpoint=1000;"},
+    {"journal_size_limit", "PRAGMA journal_size_limit=4194304;"},
+    {"SYNCHRONOUS", "PRAGMA SYNCHRONOUS=NORMAL;"},
+};
+
 /// One encrypted database file, usable from any thread. All threads share its transaction, so a writer holds
 /// GetMutex() from the beginning to the commit; Transaction does that.
 class KVNDatabase {
