@@ -146,6 +146,90 @@ TEST_F(SandboxServices, KeepEachSidesHistoryAndUnreadCount) {
     EXPECT_THAT(historyWith(kEmployee), ElementsAre(reply, third, second, first));
 }
 
+TEST_F(SandboxServices, AnswerPagesCountsAndTheListFromWhatEachSideStillSees) {
+    // 40 messages: every fourth, the newest among them, is deleted for the employee, who has also cleared the first
+    // nine and read up to the 26th. Every fifth is a picture and every seventh was revoked.
+    constexpr int kCount = 40;
+    constexpr int kCleared = 8;
+    constexpr int kRead = 25;
+    const auto seen = [](int index) { return index > kCleared && index % 4 != 3; };
+    const auto isImage = [](int index) { return index % 5 == 0 && index % 7 != 0; };
+    const auto fromPeer = [](int index) { return index % 3 != 0; };
+    std::vector<int64_t> ids;
+    {
+        const auto world = platform.world();
+        Chat& chat = world->singleChat(kEmployee, kColleague);
+        for (int index = 0; index < kCount; ++index) {
+            Message message = textMessage(*world, fromPeer(index) ? kColleague : kEmployee, "text");
+            if (isImage(index))
+                message.content = Lorq::pack(ChatMsgBody{index, ContentType::kImage, "picture"});
+            if (index % 7 == 0)
+                message.kind = MsgKind::kRevoke;
+            if (!seen(index) && index > kCleared)
+                message.hiddenFrom.insert(kEmployee);
+            if (index == 6)
+                message.hiddenFrom.insert(kColleague);
+            ids.push_back(world->store(chat, message).id);
+        }
+        chat.seats[kEmployee].clearedUpTo = ids[kCleared];
+        chat.seats[kEmployee].readUpTo = ids[kRead];
+    }
+    // The ids that the employee sees, newest first, below `before` unless that is 0.
+    const auto expected = [&](int64_t before, const std::function<bool(int)>& wanted) {
+        std::vector<int64_t> visible;
+        for (int index = kCount - 1; index >= 0; --index) {
+            if (seen(index) && (before == 0 || ids[index] < before) && wanted(index))
+                visible.push_back(ids[index]);
+        }
+        return visible;
+    };
+    const auto idsOf = [](const OfflineMsgClient::Page& page) {
+        std::vector<int64_t> pageIds;
+        std::ranges::transform(page, std::back_inserter(pageIds), &SingleMsgRecord::msgId);
+        return pageIds;
+    };
+    const auto any = [](int) { return true; };
+
+    become(kEmployee);
+    for (const int64_t before : {int64_t{0}, ids[39], ids[20], ids[11], ids[10], ids[9], ids[4]}) {
+        for (const int count : {1, 4, 100}) {
+            const std::vector<int64_t> all = expected(before, any);
+            OfflineMsgClient::Page page;
+            bool end = false;
+            ASSERT_EQ(OfflineMsgClient::getSingleMsg(kColleague, before, count, false, page, end), 0);
+            EXPECT_EQ(idsOf(page), std::vector(all.begin(), all.begin() + std::min<size_t>(count, all.size())))
+                << before << " " << count;
+            EXPECT_EQ(end, std::ssize(all) <= count) << before << " " << count;
+        }
+    }
+    for (const int count : {2, 100}) {
+        OfflineMsgClient::Page pictures;
+        bool end = false;
+        ASSERT_EQ(OfflineMsgClient::getSingleMsgByType(kColleague, 0, 0, ContentType::kImage, count, pictures, end), 0);
+        const std::vector<int64_t> all = expected(0, isImage);
+        EXPECT_EQ(idsOf(pictures), std::vector(all.begin(), all.begin() + std::min<size_t>(count, all.size())));
+        EXPECT_EQ(end, std::ssize(all) <= count);
+    }
+
+    OfflineMsgClient::Page unread;
+    ASSERT_EQ(OfflineMsgClient::getSingleUnreadMsg(unread), 0);
+    EXPECT_EQ(idsOf(unread), expected(0, [&](int index) { return index > kRead && fromPeer(index); }));
+    const auto newer = [&](int than) { return std::ssize(expected(0, [&](int index) { return index > than; })); };
+    const ChatRecord listed = changedChats().at(0);
+    EXPECT_EQ(listed.unreadCount,
+              std::ssize(expected(0, [&](int index) { return index > kRead && fromPeer(index) && index % 7 != 0; })));
+    // Told only of what the employee has not read, or of what came since the version it names.
+    EXPECT_EQ(std::tuple(listed.newMsgCount, listed.lastMsgId), std::tuple(newer(kRead), ids[38]));
+    EXPECT_EQ(Lorq::unpack<SingleMsgRecord>(listed.lastMsg)->msgId, ids[38]);
+    std::vector<ChatRecord> since;
+    ASSERT_EQ(OfflineMsgClient::getChatList(ids[30], 40, since, chatListVersion), 0);
+    ASSERT_EQ(since.size(), 1u);
+    EXPECT_EQ(std::tuple(since[0].newMsgCount, since[0].lastMsgId), std::tuple(newer(30), ids[38]));
+
+    become(kColleague);
+    EXPECT_EQ(historyWith(kEmployee).size(), size_t{kCount - 1});
+}
+
 TEST_F(SandboxServices, NeverReuseTheIdsOfAnEarlierRun) {
     const int64_t earlier = platform.world()->tick();
     EXPECT_EVENTUALLY(World().lastTick() > earlier);
