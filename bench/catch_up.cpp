@@ -53,10 +53,11 @@ Newest newestOnServer(sandbox::Sandbox& platform) {
 
 /// A connection of our own to the client's message file, beside the client's, which reads what the client has
 /// committed. The page could tell the same, but only through the whole chat list, which on the large account is as
-/// much work for the client as a good part of what is timed.
+/// much work for the client as a good part of what is timed. None while the client has made no file.
 bench::Connection openStoredMessages(const test::Client& client) {
     QDirIterator found(client.home().path(), {kMessagesFile}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    bench::require(found.hasNext(), "the client has a message file");
+    if (!found.hasNext())
+        return {nullptr, sqlite3_close};
     const QFileInfo file(found.next());
     return {bench::openBare(file.filePath().toStdString(), file.dir().dirName().toStdString()), sqlite3_close};
 }
@@ -95,6 +96,9 @@ Newest changedSince(const Newest& before, const Newest& now) {
 /// ends once its catch-up has, as it would if the user left it running: ended earlier, it would keep no version of the
 /// chat list, and the next sign-in would fetch every message since the first one again.
 double caughtUp(sandbox::Sandbox& platform, test::Client& client, const Newest& due, bool typed = false) {
+    // Opened before the clock starts wherever an earlier sign-in made the file: an open derives the key, which takes
+    // tens of milliseconds that are none of the client's work.
+    bench::Connection stored = openStoredMessages(client);
     const size_t lastStepsAsked = platform.rpc().calls(kAfterChatListStored).size();
     const auto start = std::chrono::steady_clock::now();
     client.start();
@@ -107,14 +111,12 @@ double caughtUp(sandbox::Sandbox& platform, test::Client& client, const Newest& 
         const int shown = bench::unreadShown(client);
         return shown > 0 && shown == bench::unreadOnServer(platform);
     };
-    // Opened once the client has signed in, as the file may not be there before.
-    bench::Connection stored(nullptr, sqlite3_close);
     const auto caught = [&] {
         if (!counted())
             return false;
         if (!stored)
             stored = openStoredMessages(client);
-        return storedNewest(stored.get(), due);
+        return stored && storedNewest(stored.get(), due);
     };
     while (!caught()) {
         bench::require(since() < kLongestSync, "the client did not catch up");
