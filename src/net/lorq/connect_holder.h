@@ -41,6 +41,8 @@ public:
     int getFd(int last = kNoConnection, int waitMs = -1);
     /// Null unless that connection is the current one.
     std::shared_ptr<Socket> socketOf(int connection) const;
+    /// The last connection made, whether or not it is still the current one.
+    int newestConnection() const { return read(lastSerial_); }
 
     void markActive();
     /// Before a heartbeat leaves: from then until the next sign of life the link is on trial.

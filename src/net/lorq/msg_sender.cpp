@@ -118,11 +118,16 @@ MsgSender::Outcome MsgSender::reconnectFor(const SndPkgNode& job, PrecallCheck* 
     }
     if (!listener)
         return Outcome::TryAgain;
+    const int newestBefore = holder().newestConnection();
     // A connection's numbers start at 1.
-    if (checkConnection(true, job.autoLogin) <= 0)
-        return Outcome::Done;
-    setReconnectFlag(false);
-    return Outcome::TryAgain;
+    if (checkConnection(true, job.autoLogin) > 0) {
+        setReconnectFlag(false);
+        return Outcome::TryAgain;
+    }
+    // A server was reached, but the connection was cut again while it was set up, as on a link that fails several
+    // times in a row: like a failed write, that is tried again while the request is young, rather than left
+    // unwritten to wait for its time-out. Where no server can be reached, the request is given up here.
+    return holder().newestConnection() != newestBefore ? Outcome::TryAgain : Outcome::Done;
 }
 
 /// Only this thread opens connections, so a heartbeat that waited for one would only hold up the requests behind it.

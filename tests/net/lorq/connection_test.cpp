@@ -164,6 +164,23 @@ TEST(Connection, AReconnectForAConnectionAlreadyReplacedLeavesTheNewOne) {
     EXPECT_EVENTUALLY(session.server.calls("login").size() == 3u);
 }
 
+// After a cut, each connection that a request makes is cut again while its keys are exchanged, more often than one
+// reconnect covers, as on a link that fails several times in a row. A server is there to be reached, so the request
+// keeps trying while it is young, and goes out once a connection holds, rather than waiting, unwritten, for its
+// time-out.
+TEST(Connection, ARequestWhoseReconnectIsCutTooTriesAgain) {
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    session.server.close(RpcServer::kEveryPeer);
+    ASSERT_EVENTUALLY(session.shutdowns == 1);
+    session.server.failNext("gkey", {RpcFault::DropBefore}, 6);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(echo("x", 10000), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(session.server.calls("gkey").size(), 1u + 6u + 1u);
+}
+
 TEST(Connection, SkipsDeadAndMalformedCandidates) {
     auto& session = *new RpcSession;
     session.server.setLoginServers(
