@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 
 #include <future>
+#include <random>
 
 using namespace Lorq;
 using namespace std::chrono_literals;
@@ -179,6 +180,53 @@ TEST(Connection, ARequestWhoseReconnectIsCutTooTriesAgain) {
     EXPECT_EQ(echo("x", 10000), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     EXPECT_EQ(session.server.calls("gkey").size(), 1u + 6u + 1u);
+}
+
+// Cuts come one after another, some a few milliseconds after the login that followed the last, while callers keep
+// asking, and calls are dropped before or after the server carries them out. Each call fails or is answered within a
+// moment; none is left unwritten to wait for its time-out because the connection that it made was cut in turn.
+TEST(Connection, CallsOnALinkThatIsCutAgainAndAgainNeverWaitForTheirTimeOut) {
+    constexpr int kRounds = 150;
+    constexpr int kCallers = 4;
+    constexpr int kDropPercent = 3;
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    auto chance = std::make_shared<std::pair<std::mutex, std::mt19937>>();
+    session.server.intercept([chance](const sandbox::RpcCall&) {
+        const std::lock_guard lock(chance->first);
+        const unsigned roll = chance->second() % 100;
+        return roll < kDropPercent       ? RpcFault{RpcFault::DropBefore}
+               : roll < 2 * kDropPercent ? RpcFault{RpcFault::DropAfter}
+                                         : RpcFault{};
+    });
+
+    std::atomic<bool> done = false;
+    std::atomic<int> slow = 0;
+    std::vector<std::jthread> callers;
+    for (int caller = 0; caller < kCallers; ++caller) {
+        callers.emplace_back([&] {
+            while (!done) {
+                const auto start = std::chrono::steady_clock::now();
+                static_cast<void>(echo("x", 10000));
+                slow += std::chrono::steady_clock::now() - start > 5s;
+            }
+        });
+    }
+    std::mt19937 pauses(3);
+    for (int round = 0; round < kRounds; ++round) {
+        const size_t logins = session.server.calls("login").size();
+        session.server.close(RpcServer::kEveryPeer);
+        if (!test::waitFor([&] { return session.server.calls("login").size() > logins; }, 5s)) {
+            ADD_FAILURE() << "no login after the cut in round " << round;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauses() % 60));
+        session.server.close(RpcServer::kEveryPeer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauses() % 200));
+    }
+    done = true;
+    callers.clear();
+    EXPECT_EQ(slow, 0);
 }
 
 TEST(Connection, SkipsDeadAndMalformedCandidates) {
