@@ -306,6 +306,13 @@ struct Recovery {
     bool interrupted = false;
 };
 
+/// A login as the server carried it out.
+struct Login {
+    std::string uid;
+    int peer = 0;
+    Clock::time_point at;
+};
+
 /// The measured client's processes at one moment.
 struct Sample {
     Clock::time_point at;
@@ -367,9 +374,12 @@ private:
     void stopFaults();
     /// Times how the side gets over a fault that begins now, which has left it those connections.
     void expectRecovery(const char* fault, const Side& side, std::vector<int> before);
+    /// Keeps the moment of each login, whatever the soak is doing then.
+    void recordLogins();
+    /// Takes the first login on a new connection after each fault as the moment its side was signed in again.
     void noteReconnections();
     void interruptRecoveries(const Side& side);
-    void printRecoveries() const;
+    void printRecoveries();
     /// Has the connections that the side has now carry nothing until `speak`.
     void silence(const Side& side);
     void speak();
@@ -401,6 +411,8 @@ private:
     Chance chance_;
     std::vector<Send> sends_;
     std::vector<Recovery> recoveries_;
+    std::mutex loginsMutex_;
+    std::vector<Login> logins_;
     int64_t nextSeqId_ = 0;
     int filesStarted_ = 0;
     int uploadsRefused_ = 0;
@@ -570,7 +582,16 @@ void Soak::expectRecovery(const char* fault, const Side& side, std::vector<int> 
         recoveries_.push_back({.fault = fault, .uid = side.uid, .at = Clock::now(), .before = std::move(before)});
 }
 
+void Soak::recordLogins() {
+    platform_.switchboard()->onLogIn = [this](int peer, const std::string& uid) {
+        const std::lock_guard lock(loginsMutex_);
+        logins_.push_back({.uid = uid, .peer = peer, .at = Clock::now()});
+    };
+}
+
 void Soak::interruptRecoveries(const Side& side) {
+    // What came before the interruption still counts.
+    noteReconnections();
     for (Recovery& recovery : recoveries_) {
         if (recovery.uid == side.uid && !recovery.reconnected && Clock::now() - recovery.at < kRecoveryWindow)
             recovery.interrupted = true;
@@ -578,14 +599,16 @@ void Soak::interruptRecoveries(const Side& side) {
 }
 
 void Soak::noteReconnections() {
-    const Clock::time_point now = Clock::now();
-    for (auto recovery = recoveries_.rbegin(); recovery != recoveries_.rend() && now - recovery->at < kRecoveryWindow;
-         ++recovery) {
-        if (recovery->reconnected || recovery->interrupted)
+    const std::lock_guard lock(loginsMutex_);
+    for (Recovery& recovery : recoveries_) {
+        if (recovery.reconnected || recovery.interrupted)
             continue;
-        const auto peers = platform_.switchboard()->peersOf(recovery->uid);
-        if (std::ranges::any_of(peers, [&](int peer) { return std::ranges::count(recovery->before, peer) == 0; }))
-            recovery->reconnected = now - recovery->at;
+        const auto login = std::ranges::find_if(logins_, [&](const Login& login) {
+            return login.uid == recovery.uid && login.at >= recovery.at && login.at - recovery.at < kRecoveryWindow &&
+                   std::ranges::count(recovery.before, login.peer) == 0;
+        });
+        if (login != logins_.end())
+            recovery.reconnected = login->at - recovery.at;
     }
 }
 
@@ -601,7 +624,8 @@ std::string wallTimeOf(Clock::time_point at) {
 
 /// Per kind of fault: how soon the side was signed in again, where it had to be, and how soon its first send after the
 /// fault was answered. The slow ones are named on standard error, with their moment, to be looked up in the logs.
-void Soak::printRecoveries() const {
+void Soak::printRecoveries() {
+    noteReconnections();
     std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> times;
     std::map<std::string, int> counts;
     for (const Recovery& recovery : recoveries_) {
@@ -1024,7 +1048,6 @@ void Soak::load(Clock::duration length) {
                 nextFile[side.uid] = now + std::chrono::milliseconds(chance_.between(kFilePause));
             }
         }
-        noteReconnections();
         listUnderLoad();
         if (now >= nextDrop) {
             const Side& side = sides_[chance_.between({0, 1})];
@@ -1105,8 +1128,9 @@ void Soak::quieten() {
 }
 
 Soak::~Soak() {
-    // The sandbox outlives the soak, and its threads would go on noting calls here.
+    // The sandbox outlives the soak, and its threads would go on noting calls and logins here.
     platform_.rpc().intercept(nullptr);
+    platform_.switchboard()->onLogIn = nullptr;
     // The clients may still hold files there; the disks go once they have let go.
     if (ownDisks_) {
         for (const Side& side : sides_)
@@ -1115,6 +1139,7 @@ Soak::~Soak() {
 }
 
 int Soak::run() {
+    recordLogins();
     warmUp();
     // Far from the clients' own counters, which start at random.
     nextSeqId_ = 1'000'000'000;

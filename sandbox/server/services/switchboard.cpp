@@ -16,6 +16,8 @@ void Switchboard::logIn(RpcPeer& peer, const std::string& uid) {
     // A second login on the same connection must not lose the pushes that wait for it.
     if (Line& line = lines_[peer.id]; line.uid != uid)
         line = {uid};
+    if (onLogIn)
+        onLogIn(peer.id, uid);
 }
 
 std::vector<int> Switchboard::peersOf(const std::string& uid) const {

@@ -55,6 +55,9 @@ public:
     RpcServer& rpc;
     /// A client drops its connection under a hundred waiting frames, so pushes are paced unless a test wants that.
     bool floods = false;
+    /// Told of each login as it is carried out, on the server's thread with the world locked, so that a benchmark can
+    /// time it where it happens rather than when it next looks.
+    std::function<void(int peerId, const std::string& uid)> onLogIn;
 
 private:
     struct Line {
