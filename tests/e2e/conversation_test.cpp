@@ -144,6 +144,28 @@ TEST(Conversation, ALinkCutWhileItsLoginAwaitsTheAnswerIsReplacedAtOnce) {
 
 } // namespace
 
+// After a cut, the link fails several times in a row: each of the next logins has its connection cut too. What the
+// user wrote meanwhile goes out as soon as a connection holds, rather than after its time-out.
+TEST(Conversation, AMessageWrittenWhileTheLinkFailsAgainAndAgainGoesOutOnceItHolds) {
+    constexpr char kText[] = "through a failing link";
+    constexpr int kLoginsCut = 4;
+    sandbox::Sandbox platform;
+    sandbox::Chat& chat = platform.world()->singleChat(kEmployee, kColleague);
+    test::Client client(platform);
+    openChat(platform, chat, client);
+
+    platform.rpc().failNext("uidTokenLoginAi", {sandbox::RpcFault::DropBefore}, kLoginsCut);
+    platform.rpc().close(sandbox::RpcServer::kEveryPeer);
+    const auto cutAt = std::chrono::steady_clock::now();
+    xdotool({"type", kText});
+    xdotool({"key", "Return"});
+
+    // Well within a request's time-out.
+    ASSERT_TRUE(test::waitFor([&] { return copiesOn(platform, chat, kText) == 1; }, 10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - cutAt, 10s);
+    EXPECT_EQ(shownIn(client, "button.failed"), 0);
+}
+
 /// In a single chat the user sends again what failed; in a group the server's late copy comes back by push.
 class SilentLink : public testing::TestWithParam<bool> {};
 
