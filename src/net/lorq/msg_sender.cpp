@@ -5,6 +5,8 @@
 #include "net/lorq/lorq_mgr.h"
 #include "net/lorq/report.h"
 
+#include <algorithm>
+
 namespace Lorq {
 namespace {
 
@@ -61,8 +63,17 @@ void MsgSender::run() {
 }
 
 void MsgSender::process(const SndPkgNode& job) {
-    while (!isStale(job) && attempt(job) == Outcome::TryAgain)
-        std::this_thread::sleep_for(kRetryDelay);
+    // Each cut set-up doubles the wait before the next, up to the idle reconnect's pace: a link that fails a few times
+    // in a row is over it within a moment, while a server that drops every connection is not met with hundreds.
+    std::chrono::milliseconds setUpDelay = kRetryDelay;
+    while (!isStale(job)) {
+        const Outcome outcome = attempt(job);
+        if (outcome == Outcome::Done)
+            return;
+        std::this_thread::sleep_for(outcome == Outcome::TryLater ? setUpDelay : kRetryDelay);
+        if (outcome == Outcome::TryLater)
+            setUpDelay = std::min(2 * setUpDelay, kIdleInterval);
+    }
 }
 
 MsgSender::Outcome MsgSender::attempt(const SndPkgNode& job) {
@@ -125,9 +136,9 @@ MsgSender::Outcome MsgSender::reconnectFor(const SndPkgNode& job, PrecallCheck* 
         return Outcome::TryAgain;
     }
     // A server was reached, but the connection was cut again while it was set up, as on a link that fails several
-    // times in a row: like a failed write, that is tried again while the request is young, rather than left
-    // unwritten to wait for its time-out. Where no server can be reached, the request is given up here.
-    return holder().newestConnection() != newestBefore ? Outcome::TryAgain : Outcome::Done;
+    // times in a row: that is tried again while the request is young, rather than left unwritten to wait for its
+    // time-out. Where no server can be reached, the request is given up here.
+    return holder().newestConnection() != newestBefore ? Outcome::TryLater : Outcome::Done;
 }
 
 /// Only this thread opens connections, so a heartbeat that waited for one would only hold up the requests behind it.

@@ -39,7 +39,9 @@ public:
     void setReconnectFlag(bool pending) { reconnectPending_ = pending; }
 
 private:
-    enum class Outcome { Done, TryAgain };
+    /// `TryLater`: the connection that the job made was cut while it was set up, which a server that drops every new
+    /// one would meet again and again.
+    enum class Outcome { Done, TryAgain, TryLater };
 
     void run() override;
     void process(const SndPkgNode& job);

@@ -182,6 +182,21 @@ TEST(Connection, ARequestWhoseReconnectIsCutTooTriesAgain) {
     EXPECT_EQ(session.server.calls("gkey").size(), 1u + 6u + 1u);
 }
 
+// A server that accepts each connection and drops it during the key exchange, as one behind a balancer with nothing
+// behind it, is tried less and less often by a request that waits for it, not a hundred times a second.
+TEST(Connection, AReconnectCutEachTimeIsTriedLessAndLessOften) {
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    session.server.close(RpcServer::kEveryPeer);
+    ASSERT_EVENTUALLY(session.shutdowns == 1);
+    session.server.failNext("gkey", {RpcFault::DropBefore}, 100000);
+
+    EXPECT_NE(echo("x", 3000), 0);
+    // Quick tries at first, then about one a second; each try is a request's check and its reconnect, and each of
+    // them dials the last server and then the one configured: four key exchanges.
+    EXPECT_LT(session.server.calls("gkey").size(), 4u * 15u);
+}
+
 // Cuts come one after another, some a few milliseconds after the login that followed the last, while callers keep
 // asking, and calls are dropped before or after the server carries them out. Each call fails or is answered within a
 // moment; none is left unwritten to wait for its time-out because the connection that it made was cut in turn.
