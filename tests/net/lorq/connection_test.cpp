@@ -30,6 +30,14 @@ int echo(const std::string& text = "hello", int timeoutMs = 30000) {
     return code;
 }
 
+/// Cuts the connection that a first call made, and has the key exchanges of the next ones dropped.
+void cutThenDropKeyExchanges(RpcSession& session, int times) {
+    ASSERT_EQ(echo(), 0);
+    session.server.close(RpcServer::kEveryPeer);
+    ASSERT_EVENTUALLY(session.shutdowns == 1);
+    session.server.failNext("gkey", {RpcFault::DropBefore}, times);
+}
+
 int openDescriptors() {
     return QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System).size();
 }
@@ -171,10 +179,7 @@ TEST(Connection, AReconnectForAConnectionAlreadyReplacedLeavesTheNewOne) {
 // time-out.
 TEST(Connection, ARequestWhoseReconnectIsCutTooTriesAgain) {
     auto& session = *new RpcSession;
-    ASSERT_EQ(echo(), 0);
-    session.server.close(RpcServer::kEveryPeer);
-    ASSERT_EVENTUALLY(session.shutdowns == 1);
-    session.server.failNext("gkey", {RpcFault::DropBefore}, 6);
+    ASSERT_NO_FATAL_FAILURE(cutThenDropKeyExchanges(session, 6));
 
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(echo("x", 10000), 0);
@@ -186,10 +191,7 @@ TEST(Connection, ARequestWhoseReconnectIsCutTooTriesAgain) {
 // behind it, is tried less and less often by a request that waits for it, not a hundred times a second.
 TEST(Connection, AReconnectCutEachTimeIsTriedLessAndLessOften) {
     auto& session = *new RpcSession;
-    ASSERT_EQ(echo(), 0);
-    session.server.close(RpcServer::kEveryPeer);
-    ASSERT_EVENTUALLY(session.shutdowns == 1);
-    session.server.failNext("gkey", {RpcFault::DropBefore}, 100000);
+    ASSERT_NO_FATAL_FAILURE(cutThenDropKeyExchanges(session, 100000));
 
     EXPECT_NE(echo("x", 3000), 0);
     // Quick tries at first, then about one a second; each try is a request's check and its reconnect, and each of
