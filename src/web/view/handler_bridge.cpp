@@ -29,10 +29,10 @@ constexpr char kResponseMessage[] = "KVNRenderProc.response.finished";
 /// before it: a slow answer to a document that was left, reloaded or lost with its renderer would otherwise settle
 /// another call of the document in its place.
 constexpr char kDocumentMark = '/';
-/// A script this long leaves several times its length in freed blocks behind it: the escaped answer, the script, the
-/// script with its origin test, and the browser's copies. Later large blocks are carved from them where they lie in
-/// the allocator's heaps, so they stay resident until the next periodic return of free pages, up to half a minute:
-/// after a sign-in on a large account, each chat list that the page read kept a few dozen MiB.
+/// A script this long comes from an answer built of many small blocks, the records of a chat list and their fields,
+/// freed just before it inside the allocator's heaps, where they stay resident until the next periodic return of free
+/// pages, up to half a minute: after a sign-in on a large account, each chat list that the page read kept a few dozen
+/// MiB. Its own large copies are mapped on their own and go back when freed.
 constexpr qsizetype kLargeScript = 1024 * 1024;
 
 QString literal(const std::string& text) {

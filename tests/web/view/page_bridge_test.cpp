@@ -8,6 +8,8 @@
 
 #include <fstream>
 #include <future>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -61,21 +63,38 @@ long residentKib() {
 
 TEST_F(PageBridge, LargeAnswersLeaveNoFreedCopiesResident) {
     SKIP_WITHOUT_SYSTEM_ALLOCATOR();
+    // As the client has it: without it, the large copies too would be carved from the heaps, and what they leave
+    // would hide what the client really keeps.
+    os::keepLargeBlocksMapped();
     constexpr size_t kAnswer = 16 * 1024 * 1024;
-    probe->registerMethod("large", [](const KVNWebJSDataPtr& call) {
-        call->result = std::string(kAnswer, 'a');
+    constexpr size_t kPiece = 200;
+    constexpr size_t kKeptEvery = 1024;
+    // An answer is built of many small blocks, as a chat list is of its records, and a few of them outlive it, as
+    // records in a cache do: what it frees then lies inside the heaps, not at their top, which the allocator returns
+    // by itself.
+    std::vector<std::string> kept;
+    probe->registerMethod("large", [&kept](const KVNWebJSDataPtr& call) {
+        std::vector<std::string> pieces(kAnswer / kPiece, std::string(kPiece, 'a'));
+        std::string answer;
+        answer.reserve(kAnswer);
+        for (size_t piece = 0; piece < pieces.size(); ++piece) {
+            answer += pieces[piece];
+            if (piece % kKeptEvery == 0)
+                kept.push_back(std::move(pieces[piece]));
+        }
+        call->result = std::move(answer);
         bridge::answer(call);
     });
     const auto view = open(at(home, "page"));
     os::returnFreePages();
     const long before = residentKib();
-    // The later ones are carved from the blocks that the first left free.
+    // The later ones are built in the blocks that the first left free.
     for (const int answer : {1, 2, 3}) {
         evaluate(*view, QString("KVNJSBridge('probe', 'large', 'large%1', '{}')").arg(answer));
-        ASSERT_IN_PAGE(*view, QString("answers.large%1?.length === %2").arg(answer).arg(kAnswer));
+        ASSERT_IN_PAGE(*view, QString("answers.large%1?.length === %2").arg(answer).arg(kAnswer / kPiece * kPiece));
     }
     QTest::qWait(100);
-    // Their freed copies stayed resident until the next periodic return, more than the size of an answer.
+    // The blocks that an answer was built of stayed resident until the next periodic return, more than its size.
     EXPECT_LT(residentKib() - before, long{kAnswer / 2 / 1024});
 }
 
