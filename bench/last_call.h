@@ -3,7 +3,6 @@
 // Waiting, before a client's memory is taken, until it has caught up: while it still synchronises, its figures hold
 // what it is working on, and are high or not by the moment at which they are taken.
 
-#include "bench/support/comparison.h"
 #include "sandbox/server/rpc/rpc_server.h"
 
 #include <QTest>
@@ -34,16 +33,18 @@ public:
         };
     }
 
-    [[nodiscard]] bool quiet() const { return Clock::now() - at_.load() > kQuiet; }
+    [[nodiscard]] bool quiet() const { return sinceLast() > kQuiet; }
 
-    /// Waits until the clients are quiet, or ends the benchmark after `longest`; returns how long it waited.
+    /// How long since the last remote call.
+    [[nodiscard]] Clock::duration sinceLast() const { return Clock::now() - at_.load(); }
+
+    /// Waits until the clients are quiet, or for `longest`; returns how long it waited. Whether they became quiet is
+    /// for the caller to say: the figures that follow are taken either way.
     Clock::duration waitUntilQuiet(Clock::duration longest) const {
         constexpr int kPollMs = 100;
         const Clock::time_point start = Clock::now();
-        while (!quiet()) {
-            require(Clock::now() - start < longest, "the clients do not catch up");
+        while (!quiet() && Clock::now() - start < longest)
             QTest::qWait(kPollMs);
-        }
         return Clock::now() - start;
     }
 

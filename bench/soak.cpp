@@ -960,10 +960,14 @@ void Soak::listUnderLoad() {
 }
 
 void Soak::printFigures(const char* when) {
-    const Clock::duration waited = lastCall_.waitUntilQuiet(kFirstCatchUp);
-    fmt::print("soak {}: quiet, with no remote call for {} s, after {} s\n", when,
-               std::chrono::seconds(bench::LastCall::kQuiet).count(),
-               std::chrono::round<std::chrono::seconds>(waited).count());
+    // Clients that never fall quiet are a finding too: their figures are taken all the same, and the losses judged.
+    const auto waited = std::chrono::round<std::chrono::seconds>(lastCall_.waitUntilQuiet(kFirstCatchUp)).count();
+    if (lastCall_.quiet())
+        fmt::print("soak {}: quiet, with no remote call for {} s, after {} s\n", when,
+                   std::chrono::seconds(bench::LastCall::kQuiet).count(), waited);
+    else
+        fmt::print("soak {}: not quiet after {} s, the last remote call {} ms before\n", when, waited,
+                   std::chrono::round<std::chrono::milliseconds>(lastCall_.sinceLast()).count());
     std::vector<Sample> samples;
     for (int taken = 0; taken < kSamples; ++taken) {
         if (taken > 0)
