@@ -92,11 +92,15 @@ void LorqMgr::onHealthCheck() {
 }
 
 void LorqMgr::onDisconnect(int connection) {
-    // One that we did not end ourselves is still the current one. It is retired here and now, not only by the sender's
-    // shutdown job, which may wait behind a login that waits for its answer on this very connection: until then the
-    // sender would log in on it again. A new one is asked for at once, not only when the next request needs it.
-    if (ConnectHolder::instance()->shutdown(connection))
+    ConnectHolder& holder = *ConnectHolder::instance();
+    // One that we did not end ourselves is still the current one. A new one is asked for at once, not only when the
+    // next request needs it, and before this one is retired: a request that the sender meets without a connection,
+    // one that a shutdown callback puts among them, then finds the reconnect pending instead of being given up.
+    if (connection != kNoConnection && holder.getFd() == connection)
         reconnect(connection);
+    // Retired here and now, not only by the sender's shutdown job, which may wait behind a login that waits for its
+    // answer on this very connection: until then the sender would log in on it again.
+    holder.shutdown(connection);
     putSendJob({.action = SndPkgNode::SHUTDOWN_FD, .fd = connection});
     // Last, so that whoever this wakes finds the connection gone and the reconnect asked for.
     requests_.failByFd(connection);

@@ -155,7 +155,7 @@ MsgSender::Outcome MsgSender::sendHeartbeat() {
 }
 
 void MsgSender::reconnect(const SndPkgNode& job, int current) {
-    // The reader asks for a reconnect after it has retired a connection that was cut. By then this thread may have
+    // The reader asks for a reconnect when a connection is cut, and by the time that this runs, this thread may have
     // made the next one, on which a login or a request may wait: that one is already the reconnect asked for.
     if (current > job.fd) {
         reportInfo("RECONNECT done already ======== {};{}", current, job.fd);

@@ -152,8 +152,8 @@ TEST(Connection, TheConnectionThatARequestMakesAfterACutStays) {
     EXPECT_EQ(session.server.calls("login").size(), 2u);
 }
 
-// The reader asks for a reconnect once it has retired a connection that was cut, and the sender may have made the next
-// one before that ask arrives: the reconnect is then done already, and the new connection stays, with what waits on it.
+// The reader asks for a reconnect when a connection is cut, and the sender may have made the next one before it comes
+// to that ask: the reconnect is then done already, and the new connection stays, with what waits on it.
 TEST(Connection, AReconnectForAConnectionAlreadyReplacedLeavesTheNewOne) {
     auto& session = *new RpcSession;
     ASSERT_EQ(echo(), 0);
@@ -171,6 +171,50 @@ TEST(Connection, AReconnectForAConnectionAlreadyReplacedLeavesTheNewOne) {
     // A reconnect for the current one still replaces it.
     LorqMgr::instance()->reconnect(ConnectHolder::instance()->getFd());
     EXPECT_EVENTUALLY(session.server.calls("login").size() == 3u);
+}
+
+// The session hears of a cut and puts a request meanwhile, whose own check of the connection fails. The reconnect
+// that the cut asks for is pending by then, so the request tries it and goes out, rather than being given up to wait
+// for its time-out.
+TEST(Connection, ARequestPutWhileTheSessionHearsOfACutFindsTheReconnectAskedFor) {
+    struct Outcome : LorqCallback {
+        void onResponse(int code, const std::string&) override { answered.set_value(code); }
+        std::promise<int> answered;
+    };
+    struct Hooks : PrecallCheck, ShutdownCallback {
+        // On the reader thread, which reads nothing until this returns, so the failing check connects nowhere. A job
+        // behind the request shows that the sender has finished with it, or has gone on to a reconnect for it.
+        void onShutdown() override {
+            if (session.shutdowns != 1)
+                return;
+            const int checksBefore = checks;
+            failNextCheck = true;
+            auto call = EchoClient::echo;
+            call.rules.timeoutMs = 5000;
+            EXPECT_TRUE(call.async(outcome, "x"));
+            EXPECT_TRUE(LorqMgr::instance()->putSendJob({.action = SndPkgNode::CONNECT_CHECK, .autoLogin = true}));
+            EXPECT_TRUE(test::waitFor([&] { return checks >= checksBefore + 2; }, 5s));
+        }
+        int checkConnection(bool reconnecting, bool autoLogin) override {
+            ++checks;
+            return failNextCheck.exchange(false) ? kNoConnection : session.checkConnection(reconnecting, autoLogin);
+        }
+        void report(ReportLevel level, const std::string& text) override { session.report(level, text); }
+
+        RpcSession session;
+        const std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
+        std::atomic<int> checks = 0;
+        std::atomic<bool> failNextCheck = false;
+    };
+    auto& hooks = *new Hooks;
+    LorqMgr::instance()->setListener(&hooks);
+    LorqMgr::instance()->setShutdownCallback(&hooks);
+    ASSERT_EQ(echo(), 0);
+
+    std::future<int> code = hooks.outcome->answered.get_future();
+    hooks.session.server.close(RpcServer::kEveryPeer);
+    ASSERT_EQ(code.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(code.get(), 0);
 }
 
 // After a cut, each connection that a request makes is cut again while its keys are exchanged, more often than one
