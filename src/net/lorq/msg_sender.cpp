@@ -29,10 +29,20 @@ bool MsgSender::putConnectNode(const SndPkgNode& job) {
     reportInfo("putConnectNode msg{}", job.data);
     if (job.action != SndPkgNode::RECONNECT)
         return false;
-    for (int asked = reconnectFor_; asked < job.fd && !reconnectFor_.compare_exchange_weak(asked, job.fd);) {
-    }
-    setReconnectFlag(true);
+    setReconnectFlag(true, job.fd);
     return true;
+}
+
+void MsgSender::setReconnectFlag(bool pending, int connection) {
+    if (pending) {
+        for (int asked = reconnectFor_;
+             asked < connection && !reconnectFor_.compare_exchange_weak(asked, connection);) {
+        }
+        return;
+    }
+    for (int asked = reconnectFor_;
+         asked != kNoReconnect && asked <= connection && !reconnectFor_.compare_exchange_weak(asked, kNoReconnect);) {
+    }
 }
 
 bool MsgSender::put(SndPkgNode job) {
@@ -57,8 +67,8 @@ void MsgSender::run() {
     for (;;) {
         if (const std::optional<SndPkgNode> job = queue_.timedTake(kIdleInterval))
             process(*job);
-        else if (reconnectPending_)
-            process({.action = SndPkgNode::RECONNECT, .autoLogin = true, .fd = reconnectFor_});
+        else if (const int asked = reconnectFor_; asked != kNoReconnect)
+            process({.action = SndPkgNode::RECONNECT, .autoLogin = true, .fd = asked});
     }
 }
 
@@ -108,7 +118,7 @@ MsgSender::Outcome MsgSender::sendRequest(const SndPkgNode& job, int current) {
         current = checkConnection(false, job.autoLogin);
     // A request that is given up here ends by its time-out.
     if (!listener || current < 0)
-        return reconnectPending_ ? reconnectFor(job, listener, current) : Outcome::Done;
+        return reconnectPending() ? reconnectFor(job, listener, current) : Outcome::Done;
 
     const bool written = writeMsg(current, job.data);
     reportInfo("MsgSender: sendmsg Action:{}- Method: {}: seqId-{}, {:d}", static_cast<int>(job.action), job.method,
@@ -131,8 +141,8 @@ MsgSender::Outcome MsgSender::reconnectFor(const SndPkgNode& job, PrecallCheck* 
         return Outcome::TryAgain;
     const int newestBefore = holder().newestConnection();
     // A connection's numbers start at 1.
-    if (checkConnection(true, job.autoLogin) > 0) {
-        setReconnectFlag(false);
+    if (const int connection = checkConnection(true, job.autoLogin); connection > 0) {
+        setReconnectFlag(false, connection - 1);
         return Outcome::TryAgain;
     }
     // A server was reached, but the connection was cut again while it was set up, as on a link that fails several
@@ -159,7 +169,7 @@ void MsgSender::reconnect(const SndPkgNode& job, int current) {
     // made the next one, on which a login or a request may wait: that one is already the reconnect asked for.
     if (current > job.fd) {
         reportInfo("RECONNECT done already ======== {};{}", current, job.fd);
-        setReconnectFlag(false);
+        setReconnectFlag(false, current - 1);
         return;
     }
     if (current == kNoConnection) {
@@ -168,8 +178,10 @@ void MsgSender::reconnect(const SndPkgNode& job, int current) {
         reportInfo("RECONNECT shutdown ======== {};{}", current, job.fd);
         holder().shutdown(current);
     }
+    // One that reached no server leaves the next try to the health check. A connection that this one made and that
+    // was cut in turn, during its key exchange or its login, has asked for a reconnect of its own, which stands.
     checkConnection(true, job.autoLogin);
-    setReconnectFlag(false);
+    setReconnectFlag(false, job.fd);
 }
 
 void MsgSender::close(const SndPkgNode& job, int current) {
@@ -192,7 +204,7 @@ int MsgSender::checkConnection(bool reconnecting, bool autoLogin) {
     const bool hadNone = holder().getFd() == kNoConnection;
     const int connection = listener ? listener->checkConnection(reconnecting, autoLogin) : kNoConnection;
     if (hadNone && connection >= 0)
-        setReconnectFlag(false);
+        setReconnectFlag(false, connection - 1);
     return connection;
 }
 

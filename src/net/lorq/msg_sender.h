@@ -5,6 +5,7 @@
 #include "net/lorq/runtime.h"
 
 #include <atomic>
+#include <limits>
 
 namespace Lorq {
 
@@ -36,7 +37,6 @@ public:
     /// Takes only a reconnect, which happens when the queue is idle, or when a request finds no connection. It
     /// replaces the connection in the job's fd, or an older one, never a newer one.
     bool putConnectNode(const SndPkgNode& job);
-    void setReconnectFlag(bool pending) { reconnectPending_ = pending; }
 
 private:
     /// `TryLater`: the connection that the job made was cut while it was set up, which a server that drops every new
@@ -51,15 +51,21 @@ private:
     Outcome sendHeartbeat();
     void reconnect(const SndPkgNode& job, int current);
     static void close(const SndPkgNode& job, int current);
+    bool reconnectPending() const { return reconnectFor_ != kNoReconnect; }
+    /// Asks for a reconnect that replaces `connection`; or clears the pending one as far as it was asked for
+    /// connections up to `connection`, which are replaced or given up. One asked meanwhile for a newer connection, cut
+    /// while it was set up, still stands.
+    void setReconnectFlag(bool pending, int connection);
     int checkConnection(bool reconnecting, bool autoLogin);
     [[nodiscard]] static bool writeMsg(int connection, std::string_view payload);
 
     RequestMgr& requests_;
     KVNS::BlockQueue<SndPkgNode> queue_;
-    std::atomic<bool> reconnectPending_ = false;
-    /// The newest connection that a pending reconnect is to replace. Numbers only grow, so the largest asked for
-    /// stands for every ask since the last reconnect.
-    std::atomic<int> reconnectFor_ = kNoConnection;
+    static constexpr int kNoReconnect = std::numeric_limits<int>::min();
+    /// The newest connection that a pending reconnect is to replace, or kNoReconnect when none is pending. Numbers
+    /// only grow, so the largest asked for stands for every ask since the last clear. One value for both, so that a
+    /// clear cannot slip between an ask's number and its flag.
+    std::atomic<int> reconnectFor_ = kNoReconnect;
 };
 
 } // namespace Lorq

@@ -217,6 +217,18 @@ TEST(Connection, ARequestPutWhileTheSessionHearsOfACutFindsTheReconnectAskedFor)
     EXPECT_EQ(code.get(), 0);
 }
 
+// The reconnect after a cut makes a connection that is cut in turn while it logs in. The reconnect that this second
+// cut asks for still stands when the first one ends: another connection follows, with no request to need it.
+TEST(Connection, AConnectionCutWhileTheReconnectLogsInIsReplacedToo) {
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    session.server.failNext("login", {RpcFault::DropBefore});
+    session.server.close(RpcServer::kEveryPeer);
+    // The sender is idle within a second of each cut; the health check would try only after a minute.
+    EXPECT_TRUE(test::waitFor([&] { return session.server.calls("login").size() == 3; }, 10s));
+    EXPECT_EQ(session.shutdowns, 2);
+}
+
 // After a cut, each connection that a request makes is cut again while its keys are exchanged, more often than one
 // reconnect covers, as on a link that fails several times in a row. A server is there to be reached, so the request
 // keeps trying while it is young, and goes out once a connection holds, rather than waiting, unwritten, for its
