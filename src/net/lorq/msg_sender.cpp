@@ -13,6 +13,8 @@ namespace {
 constexpr std::chrono::milliseconds kIdleInterval{1000};
 constexpr std::chrono::milliseconds kRetryDelay{10};
 constexpr uint64_t kMaxJobAgeMs = 30000;
+// The health check's pace, to which idle reconnects slow down on a server that cuts each connection it takes.
+constexpr std::chrono::milliseconds kLongestIdleBackOff{60000};
 
 ConnectHolder& holder() {
     return *ConnectHolder::instance();
@@ -40,8 +42,12 @@ void MsgSender::setReconnectFlag(bool pending, int connection) {
         }
         return;
     }
-    for (int asked = reconnectFor_;
-         asked != kNoReconnect && asked <= connection && !reconnectFor_.compare_exchange_weak(asked, kNoReconnect);) {
+    for (int asked = reconnectFor_; asked != kNoReconnect && asked <= connection;) {
+        if (reconnectFor_.compare_exchange_weak(asked, kNoReconnect)) {
+            idleBackOff_ = {};
+            nextIdleReconnect_ = {};
+            return;
+        }
     }
 }
 
@@ -67,9 +73,20 @@ void MsgSender::run() {
     for (;;) {
         if (const std::optional<SndPkgNode> job = queue_.timedTake(kIdleInterval))
             process(*job);
-        else if (const int asked = reconnectFor_; asked != kNoReconnect)
-            process({.action = SndPkgNode::RECONNECT, .autoLogin = true, .fd = asked});
+        else if (const int asked = reconnectFor_; asked != kNoReconnect && Clock::now() >= nextIdleReconnect_)
+            reconnectWhenIdle(asked);
     }
+}
+
+/// A reconnect whose every connection was cut again while it was set up has asked for the next one already, which a
+/// server that takes each connection and drops it would have at once, for as long as it is down: each such reconnect
+/// waits twice as long as the last, up to the health check's pace, until one settles.
+void MsgSender::reconnectWhenIdle(int asked) {
+    process({.action = SndPkgNode::RECONNECT, .autoLogin = true, .fd = asked});
+    if (!reconnectPending())
+        return;
+    idleBackOff_ = std::clamp(2 * idleBackOff_, kIdleInterval, kLongestIdleBackOff);
+    nextIdleReconnect_ = Clock::now() + idleBackOff_;
 }
 
 void MsgSender::process(const SndPkgNode& job) {

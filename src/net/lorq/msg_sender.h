@@ -43,7 +43,10 @@ private:
     /// one would meet again and again.
     enum class Outcome { Done, TryAgain, TryLater };
 
+    using Clock = std::chrono::steady_clock;
+
     void run() override;
+    void reconnectWhenIdle(int asked);
     void process(const SndPkgNode& job);
     Outcome attempt(const SndPkgNode& job);
     Outcome sendRequest(const SndPkgNode& job, int current);
@@ -66,6 +69,9 @@ private:
     /// only grow, so the largest asked for stands for every ask since the last clear. One value for both, so that a
     /// clear cannot slip between an ask's number and its flag.
     std::atomic<int> reconnectFor_ = kNoReconnect;
+    // On this thread only: the wait before the next idle reconnect, after those whose connections were all cut.
+    std::chrono::milliseconds idleBackOff_{};
+    Clock::time_point nextIdleReconnect_;
 };
 
 } // namespace Lorq

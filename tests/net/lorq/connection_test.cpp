@@ -255,6 +255,23 @@ TEST(Connection, AReconnectCutEachTimeIsTriedLessAndLessOften) {
     EXPECT_LT(session.server.calls("gkey").size(), 4u * 15u);
 }
 
+// The same server with no request waiting: each reconnect that the sender makes when idle is cut in turn and asks for
+// the next, which waits twice as long as the last, rather than following a second later for as long as the server is
+// down.
+TEST(Connection, AnIdleReconnectCutEachTimeIsTriedLessAndLessOften) {
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    // Before the cut, so that not even the first reconnect holds.
+    session.server.failNext("gkey", {RpcFault::DropBefore}, 100000);
+    const auto start = std::chrono::steady_clock::now();
+    session.server.close(RpcServer::kEveryPeer);
+
+    // Each reconnect dials the last server and then the one configured: two key exchanges. Five reconnects a second
+    // apart take five seconds; waiting one, two, four and eight seconds between them, fifteen.
+    ASSERT_EVENTUALLY(session.server.calls("gkey").size() >= 1u + 5u * 2u);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 10s);
+}
+
 // Cuts come one after another, some a few milliseconds after the login that followed the last, while callers keep
 // asking, and calls are dropped before or after the server carries them out. Each call fails or is answered within a
 // moment; none is left unwritten to wait for its time-out because the connection that it made was cut in turn.
