@@ -30,10 +30,10 @@ void MsgReader::readToEnd(int connection, Socket& socket) {
     std::vector<char> buffer(kBufferSize);
     PkgHandler splitter;
     for (std::string_view chunk; !(chunk = socket.receive(buffer)).empty();) {
-        if (!onData(splitter, chunk)) {
-            ConnectHolder::instance()->shutdown(connection);
+        // Left to the manager, which ends it as it ends a cut one: a connection retired here would look ended by
+        // ourselves, and no reconnect would be asked for.
+        if (!onData(splitter, chunk))
             return;
-        }
     }
     reportWarning("MsgReader: disconnect fd {} errno = {}", connection, errno);
 }

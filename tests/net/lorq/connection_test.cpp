@@ -375,6 +375,9 @@ TEST(Connection, HugeSizesDropTheFrameOrTheConnection) {
 
     session.server.sendRaw(RpcServer::kEveryPeer, fourGiB);
     ASSERT_EVENTUALLY(session.shutdowns == 1);
+    // Ended by the reader, it is replaced as a cut one is, with no request to need it and before the health check's
+    // minute.
+    EXPECT_TRUE(test::waitFor([&] { return session.server.calls("login").size() == 2; }, 10s));
     EXPECT_EQ(echo(), 0);
 }
 
