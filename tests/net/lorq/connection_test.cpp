@@ -267,8 +267,10 @@ TEST(Connection, AnIdleReconnectCutEachTimeIsTriedLessAndLessOften) {
     session.server.close(RpcServer::kEveryPeer);
 
     // Each reconnect dials the last server and then the one configured: two key exchanges. Five reconnects a second
-    // apart take five seconds; waiting one, two, four and eight seconds between them, fifteen.
-    ASSERT_EVENTUALLY(session.server.calls("gkey").size() >= 1u + 5u * 2u);
+    // apart take five seconds; waiting one, two, four and eight seconds between them, fifteen, which a loaded machine
+    // lengthens further.
+    ASSERT_TRUE(
+        test::waitFor([&] { return session.server.calls("gkey").size() >= 1u + 5u * 2u; }, 15s + test::kPatience));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 10s);
 }
 
