@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -33,6 +35,15 @@ bool connectTo(int descriptor, const addrinfo& address) {
             return errno == EISCONN;
     }
     return true;
+}
+
+/// Many requests share the connection at once. Left to itself, TCP holds each small one back while an earlier one
+/// is unacknowledged, and the server acknowledges only with its answer, so a burst of calls would leave a round trip
+/// late. Each request is written whole, so sending it at once costs no extra packets.
+void sendWithoutHolding(int descriptor) {
+    const int on = 1;
+    if (::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0)
+        reportWarning("setsockopt TCP_NODELAY error, errno:{}", errno);
 }
 
 } // namespace
@@ -94,6 +105,7 @@ std::shared_ptr<Socket> tcpConnect(const Endpoint& server, const ProxySettings& 
             // Not fmt::print, which throws once the terminal that started us has gone.
             std::printf("tcp_client connect failed!%s:%s\n", server.host.c_str(), server.port.c_str());
         } else if (attempted == ProxyKind::None || proxyConnect(*socket, server, proxy, attempted)) {
+            sendWithoutHolding(descriptor);
             kind = attempted;
             return socket;
         } else {
