@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -21,59 +22,95 @@ public:
     CallPool() : TaskPool(kMaxWorkers) {}
 };
 
-/// Runs `fetch(i)` for i from 0 to count - 1 on `pool`, up to `inFlight` at a time, and hands each result to
-/// `take(i, result)` on the calling thread in the order of i, as soon as it and those before it are in: the calls
-/// overlap, while what is written from them stays in order. Once `take` answers false no further fetch starts.
-/// Returns when every fetch that started has ended, so both may use the caller's locals. A fetch that throws gives a
-/// default result.
-template <class Fetch, class Take>
-void fetchInOrder(size_t count, Fetch fetch, Take take, size_t inFlight = kCallsInFlight,
-                  TaskPool& pool = *ZRPlatform::ZRTaskPool::instance()) {
-    using Result = std::invoke_result_t<Fetch&, size_t>;
-    std::mutex mutex;
-    std::condition_variable arrived;
-    // The started fetches from the oldest one not yet taken on. A deque keeps its elements in place as it grows.
-    std::deque<std::optional<Result>> window;
-    size_t running = 0;
-    size_t started = 0;
+/// Runs `fetch(i)` for i from 0 to count - 1 on `pool`, up to `inFlight` at a time, and hands each result to a
+/// `take(i, result)` on the taking thread in the order of i, as soon as it and those before it are in: the calls
+/// overlap, while what is written from them stays in order. The fetches begin at construction, so that they may go on
+/// while the taker still has other work to do first. Once `take` answers false no further fetch starts. A fetch that
+/// throws gives a default result.
+template <class Result>
+class FetchesInOrder {
+public:
+    FetchesInOrder(size_t count, std::function<Result(size_t)> fetch, size_t inFlight = kCallsInFlight,
+                   TaskPool& pool = *ZRPlatform::ZRTaskPool::instance())
+        : count_(count), fetch_(std::move(fetch)), inFlight_(inFlight), pool_(pool) {
+        std::unique_lock lock(mutex_);
+        startDue(lock);
+    }
+    FetchesInOrder(const FetchesInOrder&) = delete;
+    FetchesInOrder& operator=(const FetchesInOrder&) = delete;
 
-    const auto start = [&](std::unique_lock<std::mutex>& lock) {
-        std::optional<Result>* slot = &window.emplace_back();
-        const size_t index = started++;
-        ++running;
+    /// Waits for every fetch that started, so they may use what outlives this object. Starts no further one.
+    ~FetchesInOrder() {
+        std::unique_lock lock(mutex_);
+        count_ = started_;
+        arrived_.wait(lock, [&] { return running_ == 0; });
+    }
+
+    /// Hands over the results, once.
+    template <class Take>
+    void take(Take take) {
+        std::unique_lock lock(mutex_);
+        for (bool taking = true; taking && taken_ < count_; ++taken_) {
+            startDue(lock);
+            arrived_.wait(lock, [&] { return window_.front().has_value(); });
+            Result result = std::move(*window_.front());
+            window_.pop_front();
+            lock.unlock();
+            taking = take(taken_, result);
+            lock.lock();
+        }
+        count_ = started_;
+    }
+
+private:
+    void startDue(std::unique_lock<std::mutex>& lock) {
+        while (started_ < count_ && started_ - taken_ < inFlight_)
+            start(lock);
+    }
+
+    void start(std::unique_lock<std::mutex>& lock) {
+        std::optional<Result>* slot = &window_.emplace_back();
+        const size_t index = started_++;
+        ++running_;
         lock.unlock();
-        auto job = [&, slot, index] {
+        auto job = [this, slot, index] {
             Result result{};
             try {
-                result = fetch(index);
+                result = fetch_(index);
             } catch (...) {
             }
-            const std::lock_guard done(mutex);
+            const std::lock_guard done(mutex_);
             *slot = std::move(result);
-            --running;
-            arrived.notify_all();
+            --running_;
+            arrived_.notify_all();
         };
         // Where no worker is free, the caller does it: the callers that wait would otherwise fill the pool, with what
         // they wait for queued behind them.
-        if (!pool.tryRunInThreadPool(job))
+        if (!pool_.tryRunInThreadPool(job))
             job();
         lock.lock();
-    };
-
-    std::unique_lock lock(mutex);
-    bool taking = true;
-    for (size_t taken = 0; taking && taken < count; ++taken) {
-        // NOLINTNEXTLINE(bugprone-infinite-loop): start() moves started on.
-        while (started < count && started - taken < inFlight)
-            start(lock);
-        arrived.wait(lock, [&] { return window.front().has_value(); });
-        Result result = std::move(*window.front());
-        window.pop_front();
-        lock.unlock();
-        taking = take(taken, result);
-        lock.lock();
     }
-    arrived.wait(lock, [&] { return running == 0; });
+
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    size_t count_;
+    const std::function<Result(size_t)> fetch_;
+    const size_t inFlight_;
+    TaskPool& pool_;
+    // The started fetches from the oldest one not yet taken on. A deque keeps its elements in place as it grows.
+    std::deque<std::optional<Result>> window_;
+    size_t running_ = 0;
+    size_t started_ = 0;
+    size_t taken_ = 0;
+};
+
+/// FetchesInOrder, taken at once by the calling thread. Returns when every fetch that started has ended, so both may
+/// use the caller's locals.
+template <class Fetch, class Take>
+void fetchInOrder(size_t count, Fetch fetch, Take take, size_t inFlight = kCallsInFlight,
+                  TaskPool& pool = *ZRPlatform::ZRTaskPool::instance()) {
+    FetchesInOrder<std::invoke_result_t<Fetch&, size_t>> fetches(count, std::move(fetch), inFlight, pool);
+    fetches.take(std::move(take));
 }
 
 /// Runs tasks on the task pool one at a time and in the order given, so that the caller goes on meanwhile: it waits

@@ -288,24 +288,32 @@ bool mergeMessages(const ChatRecord& record, const NewMessages& fetched) {
     return stored && (rowKnown || showNewest());
 }
 
-bool syncChatList(ListedChats& listed) {
+using NewMessageFetches = FetchesInOrder<NewMessages>;
+
+/// Begins to fetch the listed chats' new messages. What the steps before their storing write does not change what
+/// is fetched, so the fetches need not wait for those steps' calls.
+void startFetching(const ListedChats& listed, std::optional<NewMessageFetches>& fetches) {
+    const auto user = MessageUser::current();
+    fetches.emplace(
+        listed.records.size(),
+        [&listed, user](size_t i) {
+            const MessageUser::Pin pin(user);
+            return fetchNewMessages(addressOf(listed.records[i]), listed.records[i]);
+        },
+        kChatsFetchedAtOnce, *CallPool::instance());
+}
+
+bool syncChatList(ListedChats& listed, NewMessageFetches& fetches) {
     askMutes(listed);
     // All counts come first, before the slow part gives the user time to read a chat.
     bool complete =
         std::ranges::all_of(listed.records, [&](const auto& record) { return mergeSettings(record, listed); });
     MessageEvent::raise(MessageEvent::kOptionChanged, nlohmann::json::object());
     const auto user = MessageUser::current();
-    fetchInOrder(
-        listed.records.size(),
-        [&](size_t i) {
-            const MessageUser::Pin pin(user);
-            return fetchNewMessages(addressOf(listed.records[i]), listed.records[i]);
-        },
-        [&](size_t i, const NewMessages& fetched) {
-            complete &= mergeMessages(listed.records[i], fetched);
-            return user->isSignedIn();
-        },
-        kChatsFetchedAtOnce, *CallPool::instance());
+    fetches.take([&](size_t i, const NewMessages& fetched) {
+        complete &= mergeMessages(listed.records[i], fetched);
+        return user->isSignedIn();
+    });
     return complete && storeVersion(TQ_USER_KEY_LAST_CHAT_VERSION, listed.version);
 }
 
@@ -375,17 +383,21 @@ void synchroniseAfterLogin() {
     bool complete = true;
     CountedUpTo counted;
     std::optional<ListedChats> listed;
+    std::optional<NewMessageFetches> fetches;
     const std::function<void()> steps[] = {
         // The list goes first and is shown at once, from what it says alone. Its rows are written in full in their
-        // turn, after the groups and the deletions, as if it had only then arrived.
+        // turn, after the groups and the deletions, as if it had only then arrived; only the fetches of its new
+        // messages begin now.
         [&] {
-            if ((listed = fetchChatList()))
-                showListedChats(*listed, counted);
+            if (!(listed = fetchChatList()))
+                return;
+            showListedChats(*listed, counted);
+            startFetching(*listed, fetches);
         },
         [&] { groupsChanged = groups.RenewGroupInfos(); },
         // Before the chat list, whose unread counts then have the last word.
         [&] { complete &= syncDeletions(); },
-        [&] { complete &= listed && syncChatList(*listed) && syncUnreadSingleMessages(counted); },
+        [&] { complete &= listed && syncChatList(*listed, *fetches) && syncUnreadSingleMessages(counted); },
         [&] { complete &= syncMutes(); }, [&] { groups.GetUserOfflineUnreadData(); },
         [&] { groups.FetchGroupApplyMessageNotify(); },
         [&] { groupsChanged ? groups.DropDisabledGroupChats() : void(); },
