@@ -323,13 +323,18 @@ bool syncUnreadSingleMessages(CountedUpTo& counted) {
         LOG_ERROR("OfflineMsgClient::get()->getSingleUnreadMsg error. ret = {}", code);
         return false;
     }
+    Envelopes unread = HandleSingleMessageToMap(records);
+    std::vector<int64_t> ids;
+    std::ranges::transform(unread, std::back_inserter(ids), [](const auto& entry) { return entry.first; });
+    // After a long time away these are thousands: a query for many of them at once, not one for each.
+    const auto stored = storedSingleMessages(ids);
     bool complete = true;
-    for (auto& [id, record] : HandleSingleMessageToMap(records)) {
+    for (auto& [id, record] : unread) {
         const ChatAddress chat = ChatAddress::of(0, record.fromId);
         if (id > counted[chat.chatId]) {
             record.isFetched = false;
             receiveRecord(record);
-        } else if (!findMessage(chat.chatId, id)) {
+        } else if (!stored.contains({chat.chatId, id})) {
             complete &= storeFetched(chat, {{id, record}});
         }
     }

@@ -3,10 +3,16 @@
 #include "business/message/message_biz.h"
 #include "net/services/group_notices.h"
 
+#include <span>
+
+using KVNDB::InList;
 using KVNDB::TqImMessage;
 using KVNDB::Where;
 
 namespace {
+
+/// How many ids one query names in its text, which then stays short.
+constexpr size_t kIdsPerQuery = 500;
 
 void keepLocalFields(TqImMessage& row, const TqImMessage& stored) {
     row.id = stored.id;
@@ -84,6 +90,16 @@ Stored storeMessage(const TQMessage& message, bool apart) {
 
 MessageRow findMessage(const std::string& chatId, int64_t msgId) {
     return firstMessage({"msgId=? and isGroupMsg=? and chatId=?", msgId, chatId.starts_with('g'), chatId});
+}
+
+std::set<std::pair<std::string, int64_t>> storedSingleMessages(const std::vector<int64_t>& msgIds) {
+    std::set<std::pair<std::string, int64_t>> stored;
+    for (size_t from = 0; from < msgIds.size(); from += kIdsPerQuery) {
+        const std::span batch(msgIds.begin() + from, std::min(msgIds.size(), from + kIdsPerQuery) - from);
+        for (const auto& place : messageTable().SelectPlacesWhere({"msgId in (?) and isGroupMsg=0", InList(batch)}))
+            stored.emplace(place->chatId, place->msgId);
+    }
+    return stored;
 }
 
 MessageRow firstMessage(const Where& where) {

@@ -5,6 +5,8 @@
 #include "business/message/message_tables.h"
 #include "business/records/message.h"
 
+#include <set>
+
 using MessageRow = KVNDB::Row<KVNDB::TqImMessage>;
 
 /// Accepted: a row that the server had not confirmed, such as a send whose answer never came, now has its copy.
@@ -16,6 +18,8 @@ enum class Stored { New, Known, Accepted, Failed };
 
 /// Null for a message of another chat.
 MessageRow findMessage(const std::string& chatId, int64_t msgId);
+/// Which of these single-chat messages the table holds, by chat and id: findMessage() for many at once.
+std::set<std::pair<std::string, int64_t>> storedSingleMessages(const std::vector<int64_t>& msgIds);
 MessageRow firstMessage(const KVNDB::Where& where);
 std::vector<TQUIMessage> selectShown(const KVNDB::Where& where);
 

@@ -103,6 +103,14 @@ struct SysMessageHasRead {
     static constexpr auto kFields = std::tuple{&SysMessageHasRead::msgReadStatus};
 };
 
+/// Where a message is: its id and its chat.
+struct MessagePlace {
+    int64_t msgId = 0;
+    std::string chatId;
+
+    static constexpr auto kFields = std::tuple{&MessagePlace::msgId, &MessagePlace::chatId};
+};
+
 struct MsgUrl {
     std::string fromUid;
     int64_t msgId = 0;
@@ -168,6 +176,7 @@ public:
     Row<TqImMessage> SelectByFromUidAndSequence(const std::string& fromUid, int64_t sequence) const {
         return selectFirst(bySender(fromUid, sequence));
     }
+    Rows<MessagePlace> SelectPlacesWhere(const Where& where) const { return selectAll<MessagePlace>(where); }
     Row<DeleteMessage> SelectIsDeleteByMsgIdAndIsGroupMsg(int64_t msgId, bool isGroupMsg) const {
         return selectFirst<DeleteMessage>(byMsgId(msgId, isGroupMsg));
     }
