@@ -201,3 +201,60 @@ TEST(SerialQueue, ClearDropsPendingTasksAndWakesTheirWaiters) {
     queue.postAndWait([] {});
     EXPECT_FALSE(ran);
 }
+
+// The fetches go on while the taker is still busy elsewhere, and an owner that leaves before taking them still waits
+// for those that began, which may use what it owns.
+TEST(FetchesInOrder, BeginBeforeTheyAreTakenAndAreWaitedForWhenNeverTaken) {
+    constexpr size_t kFetches = 5;
+    constexpr size_t kInFlight = 2;
+    struct FreshPool : TaskPool {
+        FreshPool() : TaskPool(kInFlight) {}
+    };
+    /// Runs its action as its scope ends, before what was declared ahead of it goes.
+    struct AtExit {
+        std::function<void()> action;
+        ~AtExit() { action(); }
+    };
+    for (const bool taken : {true, false}) {
+        // Its workers are all free, so no fetch is made by the constructing thread, which would wait for ever here.
+        FreshPool pool;
+        std::atomic<size_t> begun = 0;
+        std::atomic<size_t> ended = 0;
+        std::atomic<bool> leaving = false;
+        size_t endedWhenGone = 0;
+        std::vector<size_t> results;
+        {
+            std::latch release(1);
+            // The fetches are let go only once their owner is leaving, or about to take them.
+            const std::jthread releaser([&] {
+                while (!leaving)
+                    std::this_thread::yield();
+                release.count_down();
+            });
+            const AtExit gone{[&] { endedWhenGone = ended; }};
+            FetchesInOrder<size_t> fetches(
+                kFetches,
+                [&](size_t i) {
+                    ++begun;
+                    release.wait();
+                    ++ended;
+                    return i * 10;
+                },
+                kInFlight, pool);
+            const AtExit leave{[&] { leaving = true; }};
+            ASSERT_EVENTUALLY(begun == kInFlight);
+            if (taken) {
+                leaving = true;
+                fetches.take([&](size_t, size_t result) {
+                    results.push_back(result);
+                    return true;
+                });
+            }
+        }
+        EXPECT_EQ(endedWhenGone, begun.load()) << taken;
+        EXPECT_EQ(begun, taken ? kFetches : kInFlight);
+        if (taken) {
+            EXPECT_THAT(results, ElementsAre(0, 10, 20, 30, 40));
+        }
+    }
+}
