@@ -1,7 +1,10 @@
 // What a login brings, and when the page can show it.
 
+#include "business/message/message_store.h"
 #include "business/message/message_tables.h"
 #include "tests/business/message/messaging_fixture.h"
+
+#include <numeric>
 
 using sandbox::RpcFault;
 using testing::UnorderedElementsAre;
@@ -109,6 +112,20 @@ TEST_F(Messaging, AMuteListThatCannotBeReadUnmutesNothing) {
         EXPECT_TRUE(stored->isMute);
     }
     platform.rpc().intercept(nullptr);
+}
+
+// The unread single-chat messages after a long time away are looked up many at a time, each by its chat and id.
+TEST_F(Messaging, StoredSingleMessagesAreFoundManyAtATime) {
+    signIn();
+    const int64_t inSingle = receive(single, "one");
+    const int64_t inGroup = receive(group, "two");
+    EXPECT_THAT(storedSingleMessages({}), testing::IsEmpty());
+    // More ids than one query names, with the stored ones last.
+    std::vector<int64_t> ids(1000);
+    std::iota(ids.begin(), ids.end(), std::max(inSingle, inGroup) + 1);
+    ids.push_back(inGroup);
+    ids.push_back(inSingle);
+    EXPECT_THAT(storedSingleMessages(ids), testing::ElementsAre(std::pair(single, inSingle)));
 }
 
 } // namespace
