@@ -117,7 +117,12 @@ bool listChat(const ChatRecord& record) {
         made = !row;
         if (made)
             row = CIMMessageBiz::MakeChatRowLocally(address.chatId, record.peerName);
+        const std::optional<TqChatInfo> stored = made ? std::nullopt : std::optional(*row);
         takeSettings(*row, address, record);
+        // Rewriting every stored chat of a long list would hold the file for as long, and the page's first read of
+        // the chat list waits for that.
+        if (stored == *row)
+            return;
         if (!(made ? chatTable().Insert(row) : chatTable().Update(address.chatId, row)))
             made = false;
     });

@@ -49,6 +49,8 @@ struct TqChatInfo {
     bool hasGag = false;
     bool forceMarkUnread = false;
 
+    bool operator==(const TqChatInfo&) const = default;
+
     using Self = TqChatInfo;
     static constexpr auto kFields = std::tuple{&Self::chatId,
                                                &Self::chatName,
