@@ -1,6 +1,8 @@
 #include "os/allocator.h"
 
+#include <cstdlib>
 #include <malloc.h>
+#include <utility>
 
 namespace os {
 namespace {
@@ -8,6 +10,11 @@ namespace {
 // The allocator's own starting value.
 constexpr int kMappedFrom = 128 * 1024;
 constexpr int kArenas = 2;
+/// The C library reads its allocator's settings for a new program from these. Unlike its newer variable, which it
+/// copies elsewhere as it reads it, they leave the environment where it was, just after the arguments, which the
+/// browser's processes overwrite with their titles. A threshold set there stays fixed, as with `mallopt`.
+constexpr std::pair<const char*, int> kChildSettings[] = {{"MALLOC_ARENA_MAX", kArenas},
+                                                          {"MALLOC_MMAP_THRESHOLD_", kMappedFrom}};
 
 } // namespace
 
@@ -28,6 +35,24 @@ void shareArenas() {
 
 void returnFreePages() {
     ::malloc_trim(0);
+}
+
+ChildAllocatorSettings::ChildAllocatorSettings() {
+    for (const auto& [name, value] : kChildSettings) {
+        const char* given = std::getenv(name);
+        given_.push_back(given ? std::optional<std::string>(given) : std::nullopt);
+        ::setenv(name, std::to_string(value).c_str(), 1);
+    }
+}
+
+ChildAllocatorSettings::~ChildAllocatorSettings() {
+    for (size_t index = 0; index < given_.size(); ++index) {
+        const char* name = kChildSettings[index].first;
+        if (given_[index])
+            ::setenv(name, given_[index]->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
 }
 
 } // namespace os

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <latch>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -49,10 +51,9 @@ int arenaCount() {
     return count;
 }
 
-TEST(Allocator, ThreadsShareTwoArenas) {
-    SKIP_WITHOUT_SYSTEM_ALLOCATOR();
+/// Eight threads that have each allocated, all at once.
+void allocateInThreads() {
     constexpr int kThreads = 8;
-    os::shareArenas();
     // A thread takes an arena at its first allocation, and hands it to the next new thread as it ends. So each holds
     // on until all have allocated: else, on a loaded machine, a few arenas would pass round the eight.
     std::latch allocated(kThreads);
@@ -65,7 +66,46 @@ TEST(Allocator, ThreadsShareTwoArenas) {
     }
     for (std::thread& thread : threads)
         thread.join();
+}
+
+TEST(Allocator, ThreadsShareTwoArenas) {
+    SKIP_WITHOUT_SYSTEM_ALLOCATOR();
+    os::shareArenas();
+    allocateInThreads();
     EXPECT_LE(arenaCount(), 2);
+}
+
+/// Exits with 0 when this program, which made no settings of its own, has both of the client's.
+[[noreturn]] void exitWithTheSettingsFound() {
+    std::free(allocateUsed(kLarge));
+    const size_t mappedBefore = mallinfo2().hblks;
+    char* middle = allocateUsed(kMiddle);
+    const bool mapped = mallinfo2().hblks == mappedBefore + 1;
+    std::free(middle);
+    allocateInThreads();
+    const int arenas = arenaCount();
+    std::cerr << "middle block mapped: " << mapped << ", arenas: " << arenas << '\n';
+    std::exit(mapped && arenas <= 2 ? EXIT_SUCCESS : EXIT_FAILURE);
+}
+
+/// The variables that carry the allocator's settings to a new program, as they stand.
+std::string settingsVariables() {
+    std::string values;
+    for (const char* name : {"MALLOC_ARENA_MAX", "MALLOC_MMAP_THRESHOLD_"})
+        values += std::string(name) + '=' + (std::getenv(name) ? std::getenv(name) : "(none)") + ' ';
+    return values;
+}
+
+TEST(Allocator, ProgramsStartedMeanwhileTakeTheSettings) {
+    SKIP_WITHOUT_SYSTEM_ALLOCATOR();
+    const std::string before = settingsVariables();
+    {
+        const os::ChildAllocatorSettings settings;
+        // Run in this program started afresh, which has none of the settings that this one has made.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(exitWithTheSettingsFound(), testing::ExitedWithCode(EXIT_SUCCESS), "");
+    }
+    EXPECT_EQ(settingsVariables(), before);
 }
 
 /// The program's resident memory of its own making, in KiB.

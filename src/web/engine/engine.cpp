@@ -1,5 +1,6 @@
 #include "web/engine/engine.h"
 
+#include "os/allocator.h"
 #include "web/engine/page.h"
 #include "web/engine/profile.h"
 #include "web/engine/resource_request.h"
@@ -61,10 +62,12 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override { settings().serveLocalScheme(*new JobRequest(job)); }
 };
 
-/// Chromium reads its switches when the first profile is made. Programs that we start later must not inherit them.
+/// Chromium reads its switches, and starts the process that its renderers are forked from, when the first profile is
+/// made. Programs that we start later must not inherit them.
 QWebEngineProfile* createProfile(const QStringList& switches) {
     const QByteArray given = qgetenv(kSwitchesVariable);
     qputenv(kSwitchesVariable, (given + ' ' + switches.join(' ').toUtf8()).trimmed());
+    const os::ChildAllocatorSettings allocator;
     auto* profile = new QWebEngineProfile("pages");
     qputenv(kSwitchesVariable, given);
     return profile;
