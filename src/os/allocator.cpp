@@ -1,6 +1,7 @@
 #include "os/allocator.h"
 
-#include <cstdlib>
+#include <QByteArray>
+
 #include <malloc.h>
 #include <utility>
 
@@ -37,11 +38,12 @@ void returnFreePages() {
     ::malloc_trim(0);
 }
 
+// Through Qt, whose lock keeps its readers on other threads (paths, proxies) from meeting the environment half
+// changed.
 ChildAllocatorSettings::ChildAllocatorSettings() {
     for (const auto& [name, value] : kChildSettings) {
-        const char* given = std::getenv(name);
-        given_.push_back(given ? std::optional<std::string>(given) : std::nullopt);
-        ::setenv(name, std::to_string(value).c_str(), 1);
+        given_.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        qputenv(name, QByteArray::number(value));
     }
 }
 
@@ -49,9 +51,9 @@ ChildAllocatorSettings::~ChildAllocatorSettings() {
     for (size_t index = 0; index < given_.size(); ++index) {
         const char* name = kChildSettings[index].first;
         if (given_[index])
-            ::setenv(name, given_[index]->c_str(), 1);
+            qputenv(name, *given_[index]);
         else
-            ::unsetenv(name);
+            qunsetenv(name);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace os {
@@ -33,7 +34,7 @@ public:
 
 private:
     /// What the variables held before, in the order of the settings.
-    std::vector<std::optional<std::string>> given_;
+    std::vector<std::optional<QByteArray>> given_;
 };
 
 } // namespace os
