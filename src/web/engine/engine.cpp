@@ -63,7 +63,8 @@ public:
 };
 
 /// Chromium reads its switches, and starts the process that its renderers are forked from, when the first profile is
-/// made. Programs that we start later must not inherit them.
+/// made: its switches and our allocator's settings must be in the environment then. Programs that we start later (the
+/// agent, the tools, what opens a link or a file) must inherit neither.
 QWebEngineProfile* createProfile(const QStringList& switches) {
     const QByteArray given = qgetenv(kSwitchesVariable);
     qputenv(kSwitchesVariable, (given + ' ' + switches.join(' ').toUtf8()).trimmed());
