@@ -131,6 +131,8 @@ void SearchIndexes::RebuildDepartmentSearchIndex() const {
     if (!signedIn)
         return;
     const std::string key = user_->indexKey("Departments");
-    engine().RemoveEntry(key);
+    // Other builds may hold the engine's queue for long, and the synchronisation need not wait for them: the new
+    // build is queued behind the removal all the same.
+    engine().AsyncRemoveEntry(key);
     engine().AsyncBatchAddEntrys(key, std::move(items), false, true);
 }

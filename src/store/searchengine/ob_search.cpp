@@ -56,12 +56,13 @@ void OBSearch::AsyncSaveEntryWithCallback(const std::string& key, std::function<
 }
 
 void OBSearch::RemoveEntry(const std::string& key) {
-    if (key.empty())
-        return;
-    queue_.postAndWait([&] {
-        entries_.erase(key);
-        removePathStd(indexFolder(key));
-    });
+    if (!key.empty())
+        queue_.postAndWait([&] { remove(key); });
+}
+
+void OBSearch::AsyncRemoveEntry(const std::string& key) {
+    if (!key.empty())
+        queue_.post([this, key] { remove(key); });
 }
 
 bool OBSearch::checkEntry(const std::string& key) {
@@ -119,6 +120,11 @@ void OBSearch::build(const std::string& key, const std::vector<OBEntryNode>& ite
         entry->save();
     else
         entry->publish();
+}
+
+void OBSearch::remove(const std::string& key) {
+    entries_.erase(key);
+    removePathStd(indexFolder(key));
 }
 
 std::shared_ptr<Entry> OBSearch::GetEntry(const std::string& key, bool create) {

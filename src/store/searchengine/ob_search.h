@@ -31,6 +31,9 @@ public:
 
     /// Deletes the index, and waits until it is gone.
     void RemoveEntry(const std::string& key);
+    /// Deletes the index after the work posted before, without waiting for that: what is posted next, a new build
+    /// included, still finds it gone.
+    void AsyncRemoveEntry(const std::string& key);
     /// False when the index is damaged and has to be built again.
     [[nodiscard]] static bool checkEntry(const std::string& key);
 
@@ -47,6 +50,7 @@ private:
     static std::shared_ptr<KVNSearchEngine::Entry> InitWithKey(const std::string& key);
     static std::shared_ptr<KVNSearchEngine::Entry> InitWithKeyForSearch(const std::string& key);
     void build(const std::string& key, const std::vector<OBEntryNode>& items, bool loadNodes, bool save);
+    void remove(const std::string& key);
 
     ZRPlatform::ZRSerialQueue queue_{"obsearch_add"};
     /// The indexes that are open for adding; only tasks of the queue touch it.

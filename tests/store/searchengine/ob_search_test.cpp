@@ -7,6 +7,7 @@
 
 #include <QDataStream>
 
+#include <future>
 #include <random>
 
 using KVNPlatform::OBEntryNode;
@@ -118,4 +119,23 @@ TEST_F(SearchEngine, DamagedFilesFailTheCheckOrAtLeastEndTheSearch) {
 
 TEST(FilterKeyword, KeepsWhatIsIndexedAndWholeEmoji) {
     EXPECT_EQ(OBSearch::FilterKeyword("Zhang San-(1)，李%😀\xf0\x9f"), "zhangsan1李😀");
+}
+
+TEST_F(SearchEngine, AQueuedRemovalWaitsForNoEarlierWorkAndComesBeforeTheNextBuild) {
+    engine.AsyncBatchAddEntrys(kKey, {{1, "old"}, {2, "older"}}, false, true);
+    // The engine's queue stays held until the removal and the new build have been handed over.
+    std::promise<void> holding;
+    std::promise<void> release;
+    engine.AsyncSaveEntryWithCallback(kKey, [&] {
+        holding.set_value();
+        release.get_future().wait();
+    });
+    holding.get_future().wait();
+    engine.AsyncRemoveEntry(kKey);
+    engine.AsyncBatchAddEntrys(kKey, {{3, "new"}}, false, true);
+    EXPECT_TRUE(dirExists(path("")));
+    release.set_value();
+
+    EXPECT_THAT(search("old"), testing::IsEmpty());
+    EXPECT_THAT(search("new"), ElementsAre(3));
 }
