@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -20,6 +21,11 @@ public:
     virtual QString userNickname() const { return {}; }
     /// The "code" of the selected organisation.
     virtual QString orgCode() const { return {}; }
+
+    /// Runs the task once the session has taken over the latest sign-in, which the main window does not wait for,
+    /// with whether it did; with true at once when no hand-over is under way. The task may run on a worker, and should
+    /// only post its work on.
+    virtual void afterHandOver(std::function<void(bool handedOver)> task) { task(true); }
 
     /// Every cookie as it stands, written "name=value" and followed by the terminator.
     std::string cookieText(std::string_view terminator = "; ") const {

@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "base/log.h"
+#include "base/login_context.h"
 #include "base/user_paths.h"
 #include "web/bridge/built_in_modules.h"
 #include "web/bridge/calls.h"
@@ -19,6 +20,7 @@ constexpr char kListenerModule[] = "system";
 constexpr char kAddListener[] = "addListener";
 constexpr char kRemoveListener[] = "removeListener";
 constexpr char kRemoveAllListener[] = "removeAllListener";
+constexpr char kNotSignedIn[] = "not signed in";
 
 } // namespace
 
@@ -36,8 +38,15 @@ void KVNJSProcessManager::registerModule(const std::string& name, std::shared_pt
 }
 
 void KVNJSProcessManager::handleJSCall(const KVNWebJSDataPtr& call) {
-    if (!serveListenerCall(*call))
-        bridge::onWorker(call, [this, call] { dispatch(call); });
+    if (serveListenerCall(*call))
+        return;
+    // The main page starts while the session is still binding the user's stores, which its calls read.
+    LoginContext::current().afterHandOver([this, call](bool handedOver) {
+        if (handedOver)
+            bridge::onWorker(call, [this, call] { dispatch(call); });
+        else
+            bridge::fail(call, kNotSignedIn);
+    });
 }
 
 /// Not on a worker, where a later call could overtake it and raise an event that the page would then miss.

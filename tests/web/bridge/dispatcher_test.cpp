@@ -1,3 +1,4 @@
+#include "base/hand_over_gate.h"
 #include "base/login_context.h"
 #include "base/shell_actions.h"
 #include "base/task_pool.h"
@@ -10,6 +11,7 @@
 #include "web/bridge/mock_table.h"
 
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 #include <latch>
 #include <thread>
@@ -111,6 +113,50 @@ TEST_F(Dispatcher, SomeEventsAlsoActInTheClient) {
     dispatcher.onJSEventCall("custom.session.change", "会话");
     EXPECT_EQ(sessions.value(0).value(0), "会话");
     ShellActions::install(nullptr);
+    LoginContext::install(nullptr);
+}
+
+TEST_F(Dispatcher, HoldsCallsWhileTheSessionTakesTheLoginOver) {
+    struct Session : LoginContext {
+        void afterHandOver(std::function<void(bool)> task) override { gate.whenOpen(std::move(task)); }
+        HandOverGate gate;
+    } session;
+    LoginContext::install(&session);
+    std::atomic<int> ran = 0;
+    probe->registerMethod("ask", [&](const KVNWebJSDataPtr& call) {
+        ++ran;
+        bridge::answer(call, "asked");
+    });
+    // A second sign-in can begin before the hand-over of the one that it overtook has ended, which then does not
+    // answer for it.
+    const struct {
+        std::vector<bool> ends;
+        std::string errMsg;
+    } cases[] = {{{true}, ""}, {{false}, "not signed in"}, {{false, true}, ""}, {{true, false}, "not signed in"}};
+    for (const auto& [ends, errMsg] : cases) {
+        SCOPED_TRACE(testing::PrintToString(ends));
+        std::vector<std::unique_ptr<HandOverGate::Hold>> handOvers;
+        for (size_t i = 0; i < ends.size(); ++i)
+            handOvers.push_back(std::make_unique<HandOverGate::Hold>(session.gate));
+        const std::string early = page.send("probe", "ask");
+        // The dispatcher serves these itself, and in order.
+        const std::string event = errMsg + std::to_string(ends.size());
+        page.listen(event);
+        dispatcher.onJSEventCall(event, "meanwhile");
+        EXPECT_THAT(page.events(event), ElementsAre("meanwhile"));
+        for (size_t i = 0; i < ends.size(); ++i) {
+            QTest::qWait(50);
+            EXPECT_TRUE(page.answers(early).empty());
+            std::jthread([&] { handOvers[i]->end(ends[i]); }).join();
+        }
+        const test::Answer answer = page.await(early);
+        EXPECT_EQ(answer.errMsg, errMsg);
+        EXPECT_EQ(answer.result, errMsg.empty() ? R"("asked")" : "");
+        EXPECT_EQ(ran, errMsg.empty() ? 1 : 0);
+        ran = 0;
+    }
+    // Once it has ended, calls go straight on.
+    EXPECT_EQ(page.call("probe", "ask").result, R"("asked")");
     LoginContext::install(nullptr);
 }
 

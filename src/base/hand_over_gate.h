@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+/// Holds work back while a sign-in is being handed over to the session, so that the main window can open meanwhile,
+/// and lets it go once the hand-over has ended. Any thread may use it.
+class HandOverGate {
+public:
+    /// A hand-over under way, from construction until `end`, or until destruction, which counts as a failure.
+    class Hold {
+    public:
+        explicit Hold(HandOverGate& gate);
+        ~Hold() { end(false); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+        /// Only the first call counts.
+        void end(bool succeeded);
+
+    private:
+        HandOverGate* gate_;
+    };
+
+    /// With true at once, on this thread, when no hand-over is under way. Otherwise on the thread that ends the last
+    /// of those under way, with whether that one succeeded: a task should only post its work on.
+    void whenOpen(std::function<void(bool succeeded)> task);
+
+private:
+    void close();
+    void open(bool succeeded);
+
+    std::mutex mutex_;
+    int underWay_ = 0;
+    std::vector<std::function<void(bool)>> waiting_;
+};
