@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/login/login_data.h"
+#include "base/hand_over_gate.h"
 #include "base/shell_actions.h"
 #include "base/singleton.h"
 
@@ -132,6 +133,7 @@ private:
     QString userId() const override { return getUid(); }
     QString userNickname() const override { return getNickName(); }
     QString orgCode() const override { return getOrgCode(); }
+    void afterHandOver(std::function<void(bool handedOver)> task) override { handOver_.whenOpen(std::move(task)); }
     void openLinkInMainWindow(const QString& link) override { openUrlInMainWindow(link); }
     bool isMainWindowActiveApp() const override { return isMainWindowActive(); }
     void showSettingsForm() override { showSettings(); }
@@ -156,7 +158,10 @@ private:
     void getUserInfo(Attempt attempt);
     /// Sets `cookies` to the selection's on their way into the browser, once it has asked for the selection.
     int selectOrg(Attempt& attempt, const QJsonObject& user_data, QString& msg, std::optional<PendingCookies>& cookies);
-    void applyLoginToSession(const Attempt& attempt);
+    /// Starts the session's taking over of the login on a worker, and shuts the gate for as long as that goes on.
+    void handOverToSession(const Attempt& attempt);
+    /// False when the attempt has been overtaken.
+    [[nodiscard]] bool applyLoginToSession(const Attempt& attempt);
     /// Gives the reason for a failure.
     std::optional<QString> changeOrg(Attempt attempt, int orgType);
     /// Unless the attempt has been overtaken by the time the browser would get them.
@@ -180,6 +185,8 @@ private:
     std::atomic<bool> autoLoginPending_ = false;
     std::optional<QStringList> restartArguments_;
 
+    /// Shut while the session takes a sign-in over, which the answer does not wait for.
+    HandOverGate handOver_;
     /// Keeps a hand-over to the session and a slow sign-out from it apart. Only workers take it, and before `mutex_`.
     std::mutex sessionMutex_;
 

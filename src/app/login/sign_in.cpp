@@ -152,8 +152,6 @@ void LoginManager::getUserInfo(Attempt attempt) {
     QString message;
     std::optional<PendingCookies> cookies;
     const int code = selectOrg(attempt, answer.data.toObject(), message, cookies);
-    // The answer opens the main page, whose first requests need the selection in the browser, and whose calls need
-    // the user's tables: the hand-over binds them while the browser stores the cookies, and then waits for those.
     const auto waitForCookies = [&] {
         if (cookies)
             cookies->wait();
@@ -162,7 +160,8 @@ void LoginManager::getUserInfo(Attempt attempt) {
         waitForCookies();
         return fail(attempt, code, message);
     }
-    applyLoginToSession(attempt);
+    handOverToSession(attempt);
+    // The answer opens the main page, whose first requests need the selection in the browser.
     waitForCookies();
     // A sign-out runs on the GUI thread, which has stored the cookies by now: none can slip in unseen before this.
     if (!isCurrent(attempt.epoch))
@@ -170,8 +169,6 @@ void LoginManager::getUserInfo(Attempt attempt) {
 
     LOG_WARN("[Login] login succeed, uid is {}, login type: {}", attempt.data.uid, attempt.loginType);
     emit sigLoginResult(true, attempt.requestId, answer.code, message);
-    if (const std::lock_guard lock(mutex_); isCurrent(attempt.epoch))
-        saveLoginCookiesToFile();
 }
 
 int LoginManager::selectOrg(Attempt& attempt, const QJsonObject& user_data, QString& msg,
@@ -190,12 +187,25 @@ int LoginManager::selectOrg(Attempt& attempt, const QJsonObject& user_data, QStr
     return answer.code;
 }
 
-void LoginManager::applyLoginToSession(const Attempt& attempt) {
+void LoginManager::handOverToSession(const Attempt& attempt) {
+    if (!isCurrent(attempt.epoch))
+        return;
+    // The user's paths before the main window, which names its files by them.
+    UserPathHelper::instance()->setUser(attempt.data.uid.toStdString(), -1);
+    // Beside the browser's storing of the cookies, and while the main window opens: the calls of its page wait.
+    QThreadPool::globalInstance()->start(
+        [this, attempt, handingOver = std::make_shared<HandOverGate::Hold>(handOver_)] {
+            handingOver->end(applyLoginToSession(attempt));
+            if (const std::lock_guard lock(mutex_); isCurrent(attempt.epoch))
+                saveLoginCookiesToFile();
+        });
+}
+
+bool LoginManager::applyLoginToSession(const Attempt& attempt) {
     const LoginData& login = attempt.data;
     const std::string uid = login.uid.toStdString();
     if (!isCurrent(attempt.epoch))
-        return;
-    UserPathHelper::instance()->setUser(uid, -1);
+        return false;
     // Each file's open takes a key derivation: the message file's goes on beside the settings', and the binding of
     // its tables below finds it open, or waits for it. An account without an enterprise has no message file.
     if (!login.noEnterprise)
@@ -205,15 +215,20 @@ void LoginManager::applyLoginToSession(const Attempt& attempt) {
     CUserConfigBiz::instance()->openForUser(uid);
 
     const std::lock_guard lock(sessionMutex_);
-    if (login.noEnterprise || !isCurrent(attempt.epoch))
-        return;
+    if (!isCurrent(attempt.epoch))
+        return false;
+    if (login.noEnterprise)
+        return true;
     const std::string account = login.userName.toStdString();
     CLoginBiz::instance()->SetCookies(login.cookies);
     CLoginBiz::instance()->SetLoginInfo(account, uid, login.cookie("token"), {}, login.mobile.toStdString(), account,
                                         login.numericCookie("timeStamp"));
     // Without waiting for the connection's login, which may take long on a poor network.
-    if (!CIMMessageBiz::instance()->bindUser(uid))
+    if (!CIMMessageBiz::instance()->bindUser(uid)) {
         LOG_WARN("[Login] the session changed user during the hand-over");
+        return false;
+    }
+    return true;
 }
 
 void LoginManager::switchOrg(const QString& req_seq_id, int org_type) {

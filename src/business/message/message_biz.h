@@ -52,8 +52,8 @@ public:
     /// Binds the tables and queues a synchronisation. It may come any number of times.
     void OnLogin(const std::string& uid) override;
     /// Binds the user's tables, unless the session has another user by now. The sign-in calls it as it hands the
-    /// login over, before the pages are told, so that they never find messaging without its tables; the connection's
-    /// login comes later.
+    /// login over, which the pages' calls wait for, so that they never find messaging without its tables; the
+    /// connection's login comes later.
     [[nodiscard]] bool bindUser(const std::string& uid);
     void OnLogout(const std::string& uid) override;
     /// Empty while nobody is signed in.

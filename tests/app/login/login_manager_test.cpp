@@ -12,6 +12,7 @@
 #include "store/tables/database_files.h"
 #include "tests/app/login/login_fixture.h"
 #include "tests/support/app_file.h"
+#include "tests/support/bridge/test_page.h"
 #include "web/view/cef_view.h"
 #include "widgets/common_msgbox.h"
 
@@ -57,13 +58,6 @@ protected:
                 hold->released.wait();
             return proceed();
         });
-    }
-
-    static TQMessage textTo(const std::string& chatId, const std::string& text) {
-        TQMessage message;
-        message.chatId = chatId;
-        message.content = text;
-        return message;
     }
 
     void remember(const std::string& uid) {
@@ -263,21 +257,28 @@ TEST_F(Manager, RememberedCookiesSignInBehindTheSplashScreen) {
 }
 
 TEST_F(Manager, ThePageCanSendAsSoonAsTheAutomaticSignInAnswers) {
-    CIMMessageBiz& messaging = *CIMMessageBiz::instance();
     const std::string chatId = std::string("u") + kColleague;
-    TQMessage signedOut = textTo(chatId, "nobody is signed in");
-    EXPECT_EQ(messaging.SendMessage(signedOut), -1);
+    test::TestPage page;
+    const auto send = [&](const char* text) {
+        return page.send("chat", "sendMessage", {{"chatId", chatId}, {"message", {{"type", 1}, {"message", text}}}});
+    };
+    EXPECT_EQ(page.await(send("nobody is signed in")).json()["retcode"], -1);
 
-    // A slow connection login holds the page's first send inside the window before it.
+    // The answer comes before the session has taken the login over, and a slow connection login holds the send
+    // inside the window before it.
     remember(kEmployee);
     platform.rpc().failNext("uidTokenLoginAi", RpcFault{.delay = 3s});
+    std::string sent;
+    const QObject onGuiThread;
+    QObject::connect(&manager(), &LoginManager::sigLoginResult, &onGuiThread,
+                     [&] { sent = send("right after the restart"); });
     manager().start();
     ASSERT_TRUE(resultOf("auto_login").succeed);
-    EXPECT_EQ(CIMMessageBiz::GetCurrentUid(), kEmployee);
-    TQMessage message = textTo(chatId, "right after the restart");
-    EXPECT_EQ(messaging.SendMessage(message), 0);
+    ASSERT_EVENTUALLY(!sent.empty());
+    EXPECT_EQ(page.await(sent).json()["retcode"], 0);
 
-    const auto shown = messaging.SearchMessagesByCondition({.chatId = chatId, .count = 10, .onlyLocalMsg = true});
+    const auto shown =
+        CIMMessageBiz::instance()->SearchMessagesByCondition({.chatId = chatId, .count = 10, .onlyLocalMsg = true});
     ASSERT_EQ(shown.items.size(), 1U);
     EXPECT_EQ(shown.items[0].content, "right after the restart");
 }
