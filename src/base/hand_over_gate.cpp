@@ -6,18 +6,18 @@ HandOverGate::Hold::Hold(HandOverGate& gate) : gate_(&gate) {
     gate.close();
 }
 
-void HandOverGate::Hold::end(bool succeeded) {
+void HandOverGate::Hold::end() {
     if (HandOverGate* const gate = std::exchange(gate_, nullptr))
-        gate->open(succeeded);
+        gate->open();
 }
 
-void HandOverGate::whenOpen(std::function<void(bool succeeded)> task) {
+void HandOverGate::whenOpen(std::function<void()> task) {
     {
         const std::lock_guard lock(mutex_);
         if (underWay_ > 0)
             return waiting_.push_back(std::move(task));
     }
-    task(true);
+    task();
 }
 
 void HandOverGate::close() {
@@ -25,15 +25,16 @@ void HandOverGate::close() {
     ++underWay_;
 }
 
-void HandOverGate::open(bool succeeded) {
-    std::vector<std::function<void(bool)>> released;
+void HandOverGate::open() {
+    std::vector<std::function<void()>> released;
     {
         const std::lock_guard lock(mutex_);
-        // What waits belongs to the latest sign-in, whose hand-over is the last to end.
+        // What waits belongs to the latest sign-in, whose hand-over is the last to end: once it has, the stores are
+        // that user's, or nobody's.
         if (--underWay_ > 0)
             return;
         released.swap(waiting_);
     }
     for (const auto& task : released)
-        task(succeeded);
+        task();
 }

@@ -8,30 +8,30 @@
 /// and lets it go once the hand-over has ended. Any thread may use it.
 class HandOverGate {
 public:
-    /// A hand-over under way, from construction until `end`, or until destruction, which counts as a failure.
+    /// A hand-over under way, from construction until `end` or destruction, whichever comes first.
     class Hold {
     public:
         explicit Hold(HandOverGate& gate);
-        ~Hold() { end(false); }
+        ~Hold() { end(); }
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
 
         /// Only the first call counts.
-        void end(bool succeeded);
+        void end();
 
     private:
         HandOverGate* gate_;
     };
 
-    /// With true at once, on this thread, when no hand-over is under way. Otherwise on the thread that ends the last
-    /// of those under way, with whether that one succeeded: a task should only post its work on.
-    void whenOpen(std::function<void(bool succeeded)> task);
+    /// At once, on this thread, when no hand-over is under way. Otherwise on the thread that ends the last of those
+    /// under way, however it ended: a task should only post its work on.
+    void whenOpen(std::function<void()> task);
 
 private:
     void close();
-    void open(bool succeeded);
+    void open();
 
     std::mutex mutex_;
     int underWay_ = 0;
-    std::vector<std::function<void(bool)>> waiting_;
+    std::vector<std::function<void()>> waiting_;
 };

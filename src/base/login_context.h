@@ -22,10 +22,10 @@ public:
     /// The "code" of the selected organisation.
     virtual QString orgCode() const { return {}; }
 
-    /// Runs the task once the session has taken over the latest sign-in, which the main window does not wait for,
-    /// with whether it did; with true at once when no hand-over is under way. The task may run on a worker, and should
-    /// only post its work on.
-    virtual void afterHandOver(std::function<void(bool handedOver)> task) { task(true); }
+    /// Runs the task once the session has taken over the latest sign-in, or given it up, which the main window does
+    /// not wait for; at once when no hand-over is under way. The task may run on a worker, and should only post its
+    /// work on.
+    virtual void afterHandOver(std::function<void()> task) { task(); }
 
     /// Every cookie as it stands, written "name=value" and followed by the terminator.
     std::string cookieText(std::string_view terminator = "; ") const {

@@ -133,7 +133,7 @@ private:
     QString userId() const override { return getUid(); }
     QString userNickname() const override { return getNickName(); }
     QString orgCode() const override { return getOrgCode(); }
-    void afterHandOver(std::function<void(bool handedOver)> task) override { handOver_.whenOpen(std::move(task)); }
+    void afterHandOver(std::function<void()> task) override { handOver_.whenOpen(std::move(task)); }
     void openLinkInMainWindow(const QString& link) override { openUrlInMainWindow(link); }
     bool isMainWindowActiveApp() const override { return isMainWindowActive(); }
     void showSettingsForm() override { showSettings(); }
@@ -160,8 +160,7 @@ private:
     int selectOrg(Attempt& attempt, const QJsonObject& user_data, QString& msg, std::optional<PendingCookies>& cookies);
     /// Starts the session's taking over of the login on a worker, and shuts the gate for as long as that goes on.
     void handOverToSession(const Attempt& attempt);
-    /// False when the attempt has been overtaken.
-    [[nodiscard]] bool applyLoginToSession(const Attempt& attempt);
+    void applyLoginToSession(const Attempt& attempt);
     /// Gives the reason for a failure.
     std::optional<QString> changeOrg(Attempt attempt, int orgType);
     /// Unless the attempt has been overtaken by the time the browser would get them.

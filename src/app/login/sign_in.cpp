@@ -195,17 +195,18 @@ void LoginManager::handOverToSession(const Attempt& attempt) {
     // Beside the browser's storing of the cookies, and while the main window opens: the calls of its page wait.
     QThreadPool::globalInstance()->start(
         [this, attempt, handingOver = std::make_shared<HandOverGate::Hold>(handOver_)] {
-            handingOver->end(applyLoginToSession(attempt));
+            applyLoginToSession(attempt);
+            handingOver->end();
             if (const std::lock_guard lock(mutex_); isCurrent(attempt.epoch))
                 saveLoginCookiesToFile();
         });
 }
 
-bool LoginManager::applyLoginToSession(const Attempt& attempt) {
+void LoginManager::applyLoginToSession(const Attempt& attempt) {
     const LoginData& login = attempt.data;
     const std::string uid = login.uid.toStdString();
     if (!isCurrent(attempt.epoch))
-        return false;
+        return;
     // Each file's open takes a key derivation: the message file's goes on beside the settings', and the binding of
     // its tables below finds it open, or waits for it. An account without an enterprise has no message file.
     if (!login.noEnterprise)
@@ -215,20 +216,15 @@ bool LoginManager::applyLoginToSession(const Attempt& attempt) {
     CUserConfigBiz::instance()->openForUser(uid);
 
     const std::lock_guard lock(sessionMutex_);
-    if (!isCurrent(attempt.epoch))
-        return false;
-    if (login.noEnterprise)
-        return true;
+    if (login.noEnterprise || !isCurrent(attempt.epoch))
+        return;
     const std::string account = login.userName.toStdString();
     CLoginBiz::instance()->SetCookies(login.cookies);
     CLoginBiz::instance()->SetLoginInfo(account, uid, login.cookie("token"), {}, login.mobile.toStdString(), account,
                                         login.numericCookie("timeStamp"));
     // Without waiting for the connection's login, which may take long on a poor network.
-    if (!CIMMessageBiz::instance()->bindUser(uid)) {
+    if (!CIMMessageBiz::instance()->bindUser(uid))
         LOG_WARN("[Login] the session changed user during the hand-over");
-        return false;
-    }
-    return true;
 }
 
 void LoginManager::switchOrg(const QString& req_seq_id, int org_type) {

@@ -20,7 +20,6 @@ constexpr char kListenerModule[] = "system";
 constexpr char kAddListener[] = "addListener";
 constexpr char kRemoveListener[] = "removeListener";
 constexpr char kRemoveAllListener[] = "removeAllListener";
-constexpr char kNotSignedIn[] = "not signed in";
 
 } // namespace
 
@@ -40,13 +39,9 @@ void KVNJSProcessManager::registerModule(const std::string& name, std::shared_pt
 void KVNJSProcessManager::handleJSCall(const KVNWebJSDataPtr& call) {
     if (serveListenerCall(*call))
         return;
-    // The main page starts while the session is still binding the user's stores, which its calls read.
-    LoginContext::current().afterHandOver([this, call](bool handedOver) {
-        if (handedOver)
-            bridge::onWorker(call, [this, call] { dispatch(call); });
-        else
-            bridge::fail(call, kNotSignedIn);
-    });
+    // The main page starts while the session is still binding the user's stores, which its calls read. A hand-over
+    // that was given up leaves them unbound, and the modules answer as they do for anyone signed out.
+    LoginContext::current().afterHandOver([this, call] { bridge::onWorker(call, [this, call] { dispatch(call); }); });
 }
 
 /// Not on a worker, where a later call could overtake it and raise an event that the page would then miss.

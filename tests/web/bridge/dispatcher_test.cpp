@@ -118,7 +118,7 @@ TEST_F(Dispatcher, SomeEventsAlsoActInTheClient) {
 
 TEST_F(Dispatcher, HoldsCallsWhileTheSessionTakesTheLoginOver) {
     struct Session : LoginContext {
-        void afterHandOver(std::function<void(bool)> task) override { gate.whenOpen(std::move(task)); }
+        void afterHandOver(std::function<void()> task) override { gate.whenOpen(std::move(task)); }
         HandOverGate gate;
     } session;
     LoginContext::install(&session);
@@ -127,32 +127,27 @@ TEST_F(Dispatcher, HoldsCallsWhileTheSessionTakesTheLoginOver) {
         ++ran;
         bridge::answer(call, "asked");
     });
-    // A second sign-in can begin before the hand-over of the one that it overtook has ended, which then does not
-    // answer for it.
-    const struct {
-        std::vector<bool> ends;
-        std::string errMsg;
-    } cases[] = {{{true}, ""}, {{false}, "not signed in"}, {{false, true}, ""}, {{true, false}, "not signed in"}};
-    for (const auto& [ends, errMsg] : cases) {
-        SCOPED_TRACE(testing::PrintToString(ends));
+    // A second sign-in can begin before the hand-over of the one that it overtook has ended; the calls wait for the
+    // last. One that was given up leaves the answer to the modules.
+    for (const size_t handOversUnderWay : {1, 2}) {
+        SCOPED_TRACE(handOversUnderWay);
         std::vector<std::unique_ptr<HandOverGate::Hold>> handOvers;
-        for (size_t i = 0; i < ends.size(); ++i)
+        for (size_t i = 0; i < handOversUnderWay; ++i)
             handOvers.push_back(std::make_unique<HandOverGate::Hold>(session.gate));
         const std::string early = page.send("probe", "ask");
         // The dispatcher serves these itself, and in order.
-        const std::string event = errMsg + std::to_string(ends.size());
+        const std::string event = "meanwhile" + std::to_string(handOversUnderWay);
         page.listen(event);
         dispatcher.onJSEventCall(event, "meanwhile");
         EXPECT_THAT(page.events(event), ElementsAre("meanwhile"));
-        for (size_t i = 0; i < ends.size(); ++i) {
+        for (auto& handOver : handOvers) {
             QTest::qWait(50);
             EXPECT_TRUE(page.answers(early).empty());
-            std::jthread([&] { handOvers[i]->end(ends[i]); }).join();
+            EXPECT_EQ(ran, 0);
+            std::jthread([&] { handOver->end(); }).join();
         }
-        const test::Answer answer = page.await(early);
-        EXPECT_EQ(answer.errMsg, errMsg);
-        EXPECT_EQ(answer.result, errMsg.empty() ? R"("asked")" : "");
-        EXPECT_EQ(ran, errMsg.empty() ? 1 : 0);
+        EXPECT_EQ(page.await(early).result, R"("asked")");
+        EXPECT_EQ(ran, 1);
         ran = 0;
     }
     // Once it has ended, calls go straight on.
