@@ -1,11 +1,13 @@
 #include "base/pinyin.h"
 
 #include "base/files.h"
-#include "base/strings.h"
 
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -13,11 +15,32 @@ constexpr size_t kResultLimit = 5120;
 constexpr char32_t kFirstCharacter = 0x4E00;
 constexpr size_t kCharacterCount = 20902;
 
-/// One line for each character; made by scripts/make-pinyin-table.
-const std::vector<std::string>& table() {
-    static const auto* const lines =
-        new auto(kmpSplit(readWholeFile(":/pinyin/readings.txt").value_or(QByteArray()).toStdString(), "\n"));
-    return *lines;
+template <class Visit>
+void forEachPiece(std::string_view text, char separator, Visit visit) {
+    for (size_t end; (end = text.find(separator)) != text.npos; text.remove_prefix(end + 1))
+        visit(text.substr(0, end));
+    visit(text);
+}
+
+/// The readings of each character, a line each; made by scripts/make-pinyin-table.
+struct Table {
+    std::string text;
+    /// Into the text: a string of its own for each of the twenty thousand lines kept a megabyte for good.
+    std::vector<std::string_view> lines;
+};
+
+const std::vector<std::string_view>& table() {
+    static const Table* const table = [] {
+        auto* made = new Table{readWholeFile(":/pinyin/readings.txt").value_or(QByteArray()).toStdString(), {}};
+        // The file ends with a line's end, after which there is no line.
+        std::string_view text = made->text;
+        if (text.ends_with('\n'))
+            text.remove_suffix(1);
+        made->lines.reserve(kCharacterCount);
+        forEachPiece(text, '\n', [&](std::string_view line) { made->lines.push_back(line); });
+        return made;
+    }();
+    return table->lines;
 }
 
 size_t sequenceLength(char lead) {
@@ -25,7 +48,7 @@ size_t sequenceLength(char lead) {
     return ones >= 2 && ones <= 6 ? ones : 1;
 }
 
-const std::string* readingsOf(std::string_view sequence) {
+const std::string_view* readingsOf(std::string_view sequence) {
     if (sequence.size() != 3)
         return nullptr;
     const char32_t character = (sequence[0] & 0x0F) << 12 | (sequence[1] & 0x3F) << 6 | (sequence[2] & 0x3F);
@@ -51,13 +74,6 @@ bool keepsAsItIs(char lead, const PinyinOptions& options) {
     return !options.lettersOnly || (lead >= 'a' && lead <= 'z') || (lead >= 'A' && lead <= 'Z');
 }
 
-template <class Visit>
-void forEachPiece(std::string_view text, char separator, Visit visit) {
-    for (size_t end; (end = text.find(separator)) != text.npos; text.remove_prefix(end + 1))
-        visit(text.substr(0, end));
-    visit(text);
-}
-
 } // namespace
 
 bool appendPinyinSyllable(std::string& alternatives, std::string_view syllable) {
@@ -77,7 +93,7 @@ bool convertUtf8ToPinyin(std::string_view text, std::string& result, const Pinyi
     while (!text.empty() && sequenceLength(text.front()) <= text.size()) {
         const std::string_view sequence = text.substr(0, sequenceLength(text.front()));
         text.remove_prefix(sequence.size());
-        if (const std::string* readings = readingsOf(sequence)) {
+        if (const std::string_view* readings = readingsOf(sequence)) {
             if (!appendPinyinSyllable(result, styled(*readings, options)) ||
                 (options.apostrophe && !appendPinyinSyllable(result, "'")))
                 return false;
