@@ -1,3 +1,4 @@
+#include "base/files.h"
 #include "base/json.h"
 #include "base/local_cipher.h"
 #include "base/pinyin.h"
@@ -104,6 +105,26 @@ TEST(Pinyin, ListsEveryReadingWithinTheLimit) {
     EXPECT_EQ(result, "Chang'Cheng'!");
     EXPECT_FALSE(convertUtf8ToPinyin("行行行行行行行行", result, {.keepAlternatives = true}));
     EXPECT_THAT(result, testing::StartsWith("xingxingxingxingxing xingxingxingxinghang "));
+}
+
+TEST(Pinyin, ReadsEachCharacterFromItsOwnLine) {
+    // The table has a line for each character from U+4E00 on, some of them empty, and ends with a line's end.
+    const QList<QByteArray> lines = readWholeFile(":/pinyin/readings.txt").value_or(QByteArray()).split('\n');
+    ASSERT_EQ(lines.size(), 20902 + 1);
+    ASSERT_TRUE(lines.back().isEmpty());
+    ASSERT_GT(std::ranges::count(lines, QByteArray()), 1);
+
+    std::string result;
+    std::optional<char32_t> firstWrong;
+    for (char32_t character = 0x4E00; character < 0x4E00 + 20902 && !firstWrong; ++character) {
+        convertUtf8ToPinyin(QString::fromUcs4(&character, 1).toStdString(), result, {.keepAlternatives = true});
+        if (result != QByteArray(lines[character - 0x4E00]).replace('|', ' ').toStdString())
+            firstWrong = character;
+    }
+    EXPECT_EQ(firstWrong, std::nullopt) << std::hex << static_cast<uint32_t>(firstWrong.value_or(0));
+    // Past the last line a character is no longer looked up, and stays as it is.
+    EXPECT_TRUE(convertUtf8ToPinyin("\u9FA6", result, {}));
+    EXPECT_EQ(result, "\u9FA6");
 }
 
 TEST(WebPageMeta, ReadsHeadsAndPagesWithoutOne) {
