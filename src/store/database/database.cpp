@@ -32,15 +32,7 @@ std::shared_ptr<Connection> connectTo(const char* path, int& code) {
     return code == SQLITE_OK ? connection : nullptr;
 }
 
-/// Left to itself, the library gives each connection a hundred pages of cache as it opens, and writes to every one of
-/// them then: 430 KiB resident for each file, most of which are a few pages long. Without, each page is allocated as
-/// it is first read. It has to be said before the library starts, that is before the first file is opened.
-void allocatePagesAsRead() {
-    [[maybe_unused]] static const int code = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
-}
-
 std::shared_ptr<Connection> openFile(const std::string& path) {
-    allocatePagesAsRead();
     int code = SQLITE_OK;
     if (auto connection = connectTo(path.c_str(), code))
         return connection;

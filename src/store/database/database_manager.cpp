@@ -49,6 +49,11 @@ std::string keepAside(const std::string& path) {
 KVNDatabaseManager::KVNDatabaseManager() {
     if (const int code = sqlite3_config(SQLITE_CONFIG_SERIALIZED); code != SQLITE_OK)
         LOG_ERROR("Set SQLITE_CONFIG_SERIALIZED mode failed. code({})", code);
+    // Left to itself, the library takes a hundred pages of cache for each file at its first read and writes to every
+    // one: 430 KiB resident for each of the files, most of which are a few pages long. Without, each page is allocated
+    // as it is read.
+    if (const int code = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0); code != SQLITE_OK)
+        LOG_ERROR("Set SQLITE_CONFIG_PAGECACHE failed. code({})", code);
 }
 
 std::shared_ptr<KVNDatabase> KVNDatabaseManager::GetDatabase(const std::string& userKey, const std::string& fileName) {
