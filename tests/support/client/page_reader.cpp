@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QWebSocket>
 
+#include <algorithm>
+
 using nlohmann::json;
 
 namespace test {
@@ -53,6 +55,30 @@ void PageReader::connect() {
     });
     socket_->open(QUrl(QString::fromStdString(address)));
     require([&] { return socket_->state() == QAbstractSocket::ConnectedState; }, "the page's debugging socket");
+    try {
+        for (const QString& script : scripts_)
+            install(script);
+    } catch (...) {
+        // Reached again at the next command, which installs them then.
+        socket_->abort();
+        throw;
+    }
+}
+
+void PageReader::install(const QString& script) {
+    // The page may be about to commit its document, which the first covers, or have done so, which the second does.
+    // The browser runs scripts in new documents only for a page whose domain is enabled.
+    command("Page.enable");
+    command("Page.addScriptToEvaluateOnNewDocument", {{"source", script.toStdString()}});
+    evaluate(script);
+}
+
+void PageReader::runInEveryDocument(const QString& script) {
+    if (std::ranges::find(scripts_, script) != scripts_.end())
+        return;
+    scripts_.push_back(script);
+    if (socket_ && socket_->state() == QAbstractSocket::ConnectedState)
+        install(script);
 }
 
 json PageReader::evaluate(const QString& expression) {

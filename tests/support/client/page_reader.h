@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class QWebSocket;
 
@@ -25,12 +26,18 @@ public:
     /// The result of one of the debugging protocol's methods, such as "Runtime.getHeapUsage". Throws when the page
     /// cannot be reached or the method fails.
     nlohmann::json command(const std::string& method, const nlohmann::json& parameters = nlohmann::json::object());
+    /// Runs the script in the page from now on and in every document that it loads later, before the document's own
+    /// scripts, and in the page that is reached anew after a restart. The script must bear running twice in one
+    /// document; one given already is not given again.
+    void runInEveryDocument(const QString& script);
 
 private:
     void connect();
+    void install(const QString& script);
 
     const quint16 port_;
     const QString path_;
+    std::vector<QString> scripts_;
     std::unique_ptr<QWebSocket> socket_;
     int lastId_ = 0;
     std::map<int, nlohmann::json> answers_;
