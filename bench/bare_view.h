@@ -2,12 +2,15 @@
 
 // The floor of the benchmarks that run the whole client: the benchmark itself, started again as one bare browser view.
 
+#include "bench/drawn.h"
+
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QWebEngineView>
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace bench {
@@ -31,31 +34,46 @@ inline int showBareView(int argc, char** argv) {
 }
 
 /// The floor's process for a list: each line on its standard input is a JSON array of rows, each a title and an
-/// unread count, which replace the list; it says when they are in the page.
+/// unread count, which replace the list; once they are drawn, it says "drawn" and the time, stamped as our client's
+/// page stamps its rows.
 inline int showBareRows(int argc, char** argv) {
     const QApplication application(argc, argv);
     QWebEngineView view;
     QObject::connect(&view, &QWebEngineView::loadFinished, [](bool loaded) { say(loaded ? "loaded" : "failed"); });
-    view.setHtml("<ul id='rows'></ul><script>function draw(rows) {"
-                 "  document.getElementById('rows').replaceChildren(...rows.map(([title, unread]) => {"
-                 "    const row = document.createElement('li');"
-                 "    row.append(Object.assign(document.createElement('span'), { textContent: title }));"
-                 "    if (unread > 0) row.append(Object.assign(document.createElement('span'),"
-                 "                                             { className: 'badge', textContent: unread }));"
-                 "    return row;"
-                 "  }));"
-                 "  return rows.length;"
-                 "}</script>");
+    // The title carries the stamp out of the page: the time that it takes to come is not measured.
+    QObject::connect(&view, &QWebEngineView::titleChanged, [](const QString& title) {
+        if (title.startsWith("drawn "))
+            say(title.toUtf8().constData());
+    });
+    view.setHtml(QString("<ul id='rows'></ul><script>%1\n"
+                         "function draw(rows) {"
+                         "  const list = document.getElementById('rows');"
+                         "  list.replaceChildren(...rows.map(([title, unread]) => {"
+                         "    const row = document.createElement('li');"
+                         "    row.append(Object.assign(document.createElement('span'), { textContent: title }));"
+                         "    if (unread > 0) row.append(Object.assign(document.createElement('span'),"
+                         "                                             { className: 'badge', textContent: unread }));"
+                         "    return row;"
+                         "  }));"
+                         "  drawn(() => list.children.length, (rows, at) => (document.title = `drawn ${at}`));"
+                         "}</script>")
+                     .arg(kDrawnScript));
     view.show();
     QSocketNotifier input(fileno(stdin), QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         std::string rows;
         if (!std::getline(std::cin, rows))
             return QApplication::quit();
-        view.page()->runJavaScript(QString("draw(%1)").arg(QString::fromStdString(rows)),
-                                   [](const QVariant&) { say("drawn"); });
+        view.page()->runJavaScript(QString("draw(%1)").arg(QString::fromStdString(rows)));
     });
     return QApplication::exec();
+}
+
+/// The time in a line of the floor's list process that says its rows are drawn; none for any other line.
+inline std::optional<double> drawnAt(const QByteArray& line) {
+    bool number = false;
+    const double at = line.startsWith("drawn ") ? line.mid(6).toDouble(&number) : 0;
+    return number ? std::optional(at) : std::nullopt;
 }
 
 } // namespace bench

@@ -174,7 +174,7 @@ public:
     explicit Floor(const QByteArray& rows) {
         bench::require(view_.nextLine() == "loaded", "the bare view has no page");
         view_.write(rows);
-        bench::require(view_.nextLine() == "drawn", "the bare view draws the rows");
+        bench::require(bench::drawnAt(view_.nextLine()).has_value(), "the bare view draws the rows");
         bench::require(node_.nextLine() == "started", "the bare Node.js process starts");
         QTest::qWait(kSettleMs);
     }

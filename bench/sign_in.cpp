@@ -4,7 +4,9 @@
 // and one chat-list call from a bare client, and a bare view drawing the same rows. The floor of the second: the
 // remote calls that the client made, made again by a bare client with up to eight in flight, plus the rows that the
 // client stored, inserted with bare SQL in a transaction per table. "next-day" starts the client again on what it
-// stored, so its floor starts its bare view from scratch beside a login with the kept cookies.
+// stored, so its floor starts its bare view from scratch beside a login with the kept cookies. Our page and the bare
+// view stamp the frame that first draws the rows themselves, in the same way (bench/drawn.h says why there), and each
+// figure ends at that stamp rather than at the benchmark's next look at the page.
 
 #include "sandbox/server/api/sign_in.h"
 #include "bench/bare_view.h"
@@ -33,7 +35,6 @@ namespace {
 
 constexpr auto kLatency = 30ms;
 constexpr int kRounds = 5;
-constexpr int kPollMs = 20;
 constexpr auto kLongestSync = 20min;
 constexpr int kBareInFlight = 8;
 constexpr int kBareTimeoutMs = 60000;
@@ -59,24 +60,27 @@ Goal goalOf(sandbox::Sandbox& platform) {
     return goal;
 }
 
-/// Asks the client's store through the page's own bridge, as the directory does when it is opened.
-int listedMembers(test::Client& client, const Goal& goal) {
-    const QString expression = QString("import(new URL('js/bridge.js', location.href).href).then(({ call }) => "
-                                       "call('contact', 'getDeptsAndUsersByOrgIdAndDeptId', { orgId: %1, deptId: %2 }))"
-                                       ".then((answer) => answer.users.length)")
-                                   .arg(sandbox::kOrganisation)
-                                   .arg(goal.lastDepartment);
-    const auto count = bench::tryEvaluate(client, expression);
-    return count && count->is_number() ? count->get<int>() : 0;
-}
-
-/// Whether the page shows all that the client has to catch up with.
-bool caughtUp(sandbox::Sandbox& platform, test::Client& client, const Goal& goal) {
-    // The page opens the first chat, which reads it, and the server then counts it read too.
-    return bench::shown(client, bench::kChatRows) >= goal.chats &&
-           bench::shown(client, "#chat-list .badge") >= goal.unread - 1 &&
-           bench::unreadShown(client) == bench::unreadOnServer(platform) &&
-           listedMembers(client, goal) >= goal.lastDepartmentMembers;
+/// When the page first showed all that the client has to catch up with, as it stamped it, or none after the
+/// patience. The directory counts as shown once the client's store lists the last department's members.
+std::optional<double> syncedAt(sandbox::Sandbox& platform, test::Client& client, const Goal& goal, int patienceMs) {
+    const int unread = bench::unreadOnServer(platform);
+    const QString expression =
+        QString("shownLog.watchListing(%1, %2, %3).then(() => shownLog.first((shown) => shown.rows >= %4 && "
+                "shown.badges >= %5 && shown.unread === %6 && shownLog.listedAt !== null, %7))"
+                ".then((found) => found && Math.max(found.at, shownLog.listedAt))")
+            .arg(sandbox::kOrganisation)
+            .arg(goal.lastDepartment)
+            .arg(goal.lastDepartmentMembers)
+            .arg(goal.chats)
+            .arg(goal.unread - 1)
+            .arg(unread)
+            .arg(patienceMs);
+    const auto at = bench::evaluateWaiting(client, bench::withShownLog(expression));
+    // The page opens the first chat, which reads it, and the server then counts it read too: the page must show the
+    // count that the server has at the end.
+    if (!at || !at->is_number() || bench::unreadOnServer(platform) != unread)
+        return std::nullopt;
+    return at->get<double>();
 }
 
 struct Times {
@@ -87,10 +91,9 @@ struct Times {
     std::vector<bench::StoredFile> stored;
 };
 
-/// Follows a sign-in that `begin` sets off, and that starts at the time it returns, until the client has caught up,
-/// and then ends the client.
-Times followSignIn(sandbox::Sandbox& platform, test::Client& client,
-                   const std::function<std::chrono::steady_clock::time_point()>& begin) {
+/// Follows a sign-in that `begin` sets off, and that starts at the time that it returns, until the client has caught
+/// up, and then ends the client. The page stamps what it shows, and the times are those stamps.
+Times followSignIn(sandbox::Sandbox& platform, test::Client& client, const std::function<double()>& begin) {
     const Goal goal = goalOf(platform);
     Times times;
     std::mutex callsMutex;
@@ -99,20 +102,17 @@ Times followSignIn(sandbox::Sandbox& platform, test::Client& client,
         times.calls.push_back(call);
         return sandbox::RpcFault();
     });
-    const auto start = begin();
-    const auto since = [&] {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
-    };
-    while (bench::shown(client, bench::kChatRows) == 0) {
-        bench::require(since() < kLongestSync, "no chat rows appeared");
-        QTest::qWait(kPollMs);
-    }
-    times.firstRows = since().count();
-    while (!caughtUp(platform, client, goal)) {
-        bench::require(since() < kLongestSync, "the client did not catch up");
-        QTest::qWait(kPollMs);
-    }
-    times.synced = since().count();
+    client.page().runInEveryDocument(bench::kShownLog);
+    const double start = begin();
+    const auto deadline = std::chrono::steady_clock::now() + kLongestSync;
+    const nlohmann::json firstRows = bench::firstShown(client, "(shown) => shown.rows > 0", deadline);
+    bench::require(!firstRows.value("late", false), "the page's log began before the rows came");
+    times.firstRows = firstRows.at("at").get<double>() - start;
+    bench::require(times.firstRows > 0, "the rows came after the sign-in began");
+    std::optional<double> synced;
+    while (!(synced = syncedAt(platform, client, goal, bench::kPagePatienceMs)))
+        bench::require(std::chrono::steady_clock::now() < deadline, "the client did not catch up");
+    times.synced = *synced - start;
     platform.rpc().intercept(nullptr);
     client.process().terminate();
     bench::require(test::waitFor([&] { return client.home().processes().empty(); }), "the client does not end");
@@ -126,14 +126,14 @@ Times signInFirst(sandbox::Sandbox& platform, test::Client& client) {
     return followSignIn(platform, client, [&] {
         client.start();
         client.typeLogin(sandbox::kEmployee);
-        return std::chrono::steady_clock::now();
+        return bench::epochMilliseconds();
     });
 }
 
 /// A sign-in that the client makes by itself as it starts, on what an earlier one stored.
 Times signInAgain(sandbox::Sandbox& platform, test::Client& client) {
     return followSignIn(platform, client, [&] {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = bench::epochMilliseconds();
         client.start();
         return start;
     });
@@ -144,6 +144,7 @@ std::vector<double> typeWhileSyncing(sandbox::Sandbox& platform) {
     constexpr int kKeys = 5;
     const Goal goal = goalOf(platform);
     test::Client client(platform);
+    client.page().runInEveryDocument(bench::kShownLog);
     client.start();
     client.typeLogin(sandbox::kEmployee);
     // Until the splash screen has gone, it covers the box and takes the pointer.
@@ -151,7 +152,7 @@ std::vector<double> typeWhileSyncing(sandbox::Sandbox& platform) {
     const QString search = "document.getElementById('search')";
     client.click(search);
     // Otherwise the keys would measure a client at rest. Once they are typed, the list shows what they find.
-    bench::require(!caughtUp(platform, client, goal), "the client is still catching up when the keys are typed");
+    bench::require(!syncedAt(platform, client, goal, 0), "the client is still catching up when the keys are typed");
     std::vector<double> times;
     for (int key = 1; key <= kKeys; ++key) {
         const QString typed(key, 'a');
@@ -214,23 +215,23 @@ void logInBarely(sandbox::Sandbox& platform, bool withPassword) {
 double signInBarely(sandbox::Sandbox& platform, test::ChildProcess* loaded, bool withPassword) {
     LorqMgr::instance()->shutdown(false);
     std::unique_ptr<test::ChildProcess> started;
-    return bench::milliseconds([&] {
-        if (!loaded) {
-            started = std::make_unique<test::ChildProcess>(QCoreApplication::applicationFilePath(),
-                                                           QStringList{bench::kBareRowsSwitch});
-        }
-        logInBarely(platform, withPassword);
-        std::vector<KVNS::ChatRecord> chats;
-        int64_t version = 0;
-        bench::require(OfflineMsgClient::getChatList(0, 100'000, chats, version) == 0, "the chat list is answered");
-        nlohmann::json rows = nlohmann::json::array();
-        for (const KVNS::ChatRecord& chat : chats)
-            rows.push_back({chat.groupId != 0 ? std::to_string(chat.groupId) : chat.peerName, chat.unreadCount});
-        test::ChildProcess& view = loaded ? *loaded : *started;
-        bench::require(loaded || view.nextLine() == "loaded", "the bare view has a page");
-        view.write(QByteArray::fromStdString(rows.dump() + '\n'));
-        bench::require(view.nextLine() == "drawn", "the bare view draws the rows");
-    });
+    const double start = bench::epochMilliseconds();
+    if (!loaded)
+        started = std::make_unique<test::ChildProcess>(QCoreApplication::applicationFilePath(),
+                                                       QStringList{bench::kBareRowsSwitch});
+    logInBarely(platform, withPassword);
+    std::vector<KVNS::ChatRecord> chats;
+    int64_t version = 0;
+    bench::require(OfflineMsgClient::getChatList(0, 100'000, chats, version) == 0, "the chat list is answered");
+    nlohmann::json rows = nlohmann::json::array();
+    for (const KVNS::ChatRecord& chat : chats)
+        rows.push_back({chat.groupId != 0 ? std::to_string(chat.groupId) : chat.peerName, chat.unreadCount});
+    test::ChildProcess& view = loaded ? *loaded : *started;
+    bench::require(loaded || view.nextLine() == "loaded", "the bare view has a page");
+    view.write(QByteArray::fromStdString(rows.dump() + '\n'));
+    const std::optional<double> drawn = bench::drawnAt(view.nextLine());
+    bench::require(drawn && *drawn > start, "the bare view draws the rows");
+    return *drawn - start;
 }
 
 /// Answers counted down, so that no more than a few calls wait at a time.
