@@ -2,7 +2,9 @@
 // account, or a tenth of each on the account of a tenth. The client signs in again by itself as it starts, so this
 // runs from its start until the page shows the last unread count and the client has stored every new message. The
 // floor: the same number of messages inserted with bare SQL into the same tables, with each chat's messages and its
-// row's new count in one transaction, as a client stores a chat's page of them.
+// row's new count in one transaction, as a client stores a chat's page of them. The page stamps the frame that first
+// shows the last count (bench/drawn.h says why there), and the store is then read from beside the client until it
+// has every new message; the later of the two ends the figure.
 
 #include "bench/client_page.h"
 #include "bench/stored_tables.h"
@@ -11,8 +13,6 @@
 #include "tests/support/app_file.h"
 #include "tests/support/isolation.h"
 #include "tests/support/wait.h"
-
-#include <QTest>
 
 #include <fmt/format.h>
 
@@ -23,7 +23,6 @@ namespace {
 
 constexpr auto kLatency = 30ms;
 constexpr int kRounds = 5;
-constexpr int kPollMs = 20;
 constexpr auto kLongestSync = 20min;
 /// The catch-up asks this in one of its last steps, after it has stored the chat list's version.
 constexpr char kAfterChatListStored[] = "getMuteUsersByMe";
@@ -100,29 +99,30 @@ double caughtUp(sandbox::Sandbox& platform, test::Client& client, const Newest& 
     // tens of milliseconds that are none of the client's work.
     bench::Connection stored = openStoredMessages(client);
     const size_t lastStepsAsked = platform.rpc().calls(kAfterChatListStored).size();
-    const auto start = std::chrono::steady_clock::now();
+    client.page().runInEveryDocument(bench::kShownLog);
+    const double start = bench::epochMilliseconds();
     client.start();
     if (typed)
         client.typeLogin(sandbox::kEmployee);
-    const auto since = [&] {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
-    };
-    const auto counted = [&] {
-        const int shown = bench::unreadShown(client);
-        return shown > 0 && shown == bench::unreadOnServer(platform);
-    };
-    const auto caught = [&] {
-        if (!counted())
-            return false;
+    const auto deadline = std::chrono::steady_clock::now() + kLongestSync;
+    double countedAt = 0;
+    while (countedAt == 0) {
+        const int unread = bench::unreadOnServer(platform);
+        const nlohmann::json counted = bench::firstShown(
+            client, QString("(shown) => shown.unread > 0 && shown.unread === %1").arg(unread), deadline);
+        if (bench::unreadOnServer(platform) == unread)
+            countedAt = counted.at("at").get<double>();
+    }
+    // The counts come with the chat list, before the messages, so the store is read, from beside the client, only
+    // from then on; on a first sign-in the client makes its file meanwhile.
+    const auto storedAll = [&] {
         if (!stored)
             stored = openStoredMessages(client);
         return stored && storedNewest(stored.get(), due);
     };
-    while (!caught()) {
-        bench::require(since() < kLongestSync, "the client did not catch up");
-        QTest::qWait(kPollMs);
-    }
-    const double time = since().count();
+    bench::require(test::waitFor(storedAll, kLongestSync), "the client did not store the new messages");
+    const double storedAt = bench::epochMilliseconds();
+    const double time = std::max(storedAt, countedAt) - start;
     bench::require(
         test::waitFor([&] { return platform.rpc().calls(kAfterChatListStored).size() > lastStepsAsked; }, kLongestSync),
         "the client did not end its catch-up");
