@@ -2,9 +2,11 @@
 
 // The floor of the benchmarks that run the whole client: the benchmark itself, started again as one bare browser view.
 
+#include "app/homepage/main_window.h"
 #include "bench/drawn.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QWebEngineView>
 
@@ -58,6 +60,8 @@ inline int showBareRows(int argc, char** argv) {
                          "  drawn(() => list.children.length, (rows, at) => (document.title = `drawn ${at}`));"
                          "}</script>")
                      .arg(kDrawnScript));
+    // As large as our client's main window opens, which shows the list, so that a frame draws as many rows as ours.
+    view.resize(MainWindowV2::kPreferredSize.boundedTo(QGuiApplication::primaryScreen()->availableSize()));
     view.show();
     QSocketNotifier input(fileno(stdin), QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {

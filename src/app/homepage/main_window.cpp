@@ -30,7 +30,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr QSize kPreferredSize{1280, 800};
 constexpr int kMargin = 2;
 constexpr QRgb kBackground = 0xFFF6F8FD;
 

@@ -18,6 +18,9 @@ class MainWindowV2 : public MainWindowBase {
     Q_OBJECT
 
 public:
+    /// The size that the window opens at, within the screen's available size.
+    static constexpr QSize kPreferredSize{1280, 800};
+
     /// Shows itself at once, under the splash screen.
     explicit MainWindowV2(QWidget* parent = nullptr);
     ~MainWindowV2() override;
