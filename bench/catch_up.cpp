@@ -122,6 +122,7 @@ double caughtUp(sandbox::Sandbox& platform, test::Client& client, const Newest& 
     };
     bench::require(test::waitFor(storedAll, kLongestSync), "the client did not store the new messages");
     const double storedAt = bench::epochMilliseconds();
+    bench::require(countedAt > start, "the count came after the client started");
     const double time = std::max(storedAt, countedAt) - start;
     bench::require(
         test::waitFor([&] { return platform.rpc().calls(kAfterChatListStored).size() > lastStepsAsked; }, kLongestSync),

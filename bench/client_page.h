@@ -135,15 +135,19 @@ inline QString withShownLog(const QString& expression) {
 inline constexpr int kPagePatienceMs = 10'000;
 
 /// The first record of the page's `shownLog` that the JavaScript function `test` accepts; waits for it until
-/// `deadline`, and throws then. The page must be given kShownLog before the client starts.
+/// `deadline`, and throws then, or when the record is the log's late first one, whose time is not when the page first
+/// showed it. The page must be given kShownLog before the client starts.
 inline nlohmann::json firstShown(test::Client& client, const QString& test,
                                  std::chrono::steady_clock::time_point deadline) {
     while (std::chrono::steady_clock::now() < deadline) {
         // Null while the page cannot be read, as before it has loaded, and after the patience.
         if (const auto found =
                 evaluateWaiting(client, withShownLog(QString("shownLog.first(%1, %2)").arg(test).arg(kPagePatienceMs)));
-            found && found->is_object())
+            found && found->is_object()) {
+            if (found->value("late", false))
+                throw std::runtime_error("the page's log began after it showed " + test.toStdString());
             return *found;
+        }
     }
     throw std::runtime_error("the page did not show " + test.toStdString());
 }
@@ -165,13 +169,6 @@ inline int unreadOnServer(sandbox::Sandbox& platform) {
     for (const sandbox::Chat* chat : employeeChats(*world))
         unread += chat->unreadCount(sandbox::kEmployee);
     return unread;
-}
-
-/// The counts in the chat list's badges, added up.
-inline int unreadShown(test::Client& client) {
-    const auto sum = bench::tryEvaluate(client, "[...document.querySelectorAll('#chat-list .badge')]"
-                                                ".reduce((sum, badge) => sum + Number(badge.textContent), 0)");
-    return sum && sum->is_number() ? sum->get<int>() : -1;
 }
 
 } // namespace bench

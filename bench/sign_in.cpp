@@ -106,7 +106,6 @@ Times followSignIn(sandbox::Sandbox& platform, test::Client& client, const std::
     const double start = begin();
     const auto deadline = std::chrono::steady_clock::now() + kLongestSync;
     const nlohmann::json firstRows = bench::firstShown(client, "(shown) => shown.rows > 0", deadline);
-    bench::require(!firstRows.value("late", false), "the page's log began before the rows came");
     times.firstRows = firstRows.at("at").get<double>() - start;
     bench::require(times.firstRows > 0, "the rows came after the sign-in began");
     std::optional<double> synced;
