@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 #include <QWebEngineView>
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -73,11 +74,12 @@ inline int showBareRows(int argc, char** argv) {
     return QApplication::exec();
 }
 
-/// The time in a line of the floor's list process that says its rows are drawn; none for any other line.
+/// The time in a line of the floor's list process that says its rows are drawn; none for any other line, and for a
+/// stamp that is no number.
 inline std::optional<double> drawnAt(const QByteArray& line) {
     bool number = false;
     const double at = line.startsWith("drawn ") ? line.mid(6).toDouble(&number) : 0;
-    return number ? std::optional(at) : std::nullopt;
+    return number && std::isfinite(at) ? std::optional(at) : std::nullopt;
 }
 
 } // namespace bench

@@ -135,8 +135,8 @@ inline QString withShownLog(const QString& expression) {
 inline constexpr int kPagePatienceMs = 10'000;
 
 /// The first record of the page's `shownLog` that the JavaScript function `test` accepts; waits for it until
-/// `deadline`, and throws then, or when the record is the log's late first one, whose time is not when the page first
-/// showed it. The page must be given kShownLog before the client starts.
+/// `deadline`, and throws then, or when the record has no time of its own: the late first one of a log, or one whose
+/// clock had moved. The page must be given kShownLog before the client starts.
 inline nlohmann::json firstShown(test::Client& client, const QString& test,
                                  std::chrono::steady_clock::time_point deadline) {
     while (std::chrono::steady_clock::now() < deadline) {
@@ -144,8 +144,8 @@ inline nlohmann::json firstShown(test::Client& client, const QString& test,
         if (const auto found =
                 evaluateWaiting(client, withShownLog(QString("shownLog.first(%1, %2)").arg(test).arg(kPagePatienceMs)));
             found && found->is_object()) {
-            if (found->value("late", false))
-                throw std::runtime_error("the page's log began after it showed " + test.toStdString());
+            if (found->value("late", false) || !found->at("at").is_number())
+                throw std::runtime_error("the page did not stamp when it showed " + test.toStdString());
             return *found;
         }
     }

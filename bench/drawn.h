@@ -12,12 +12,19 @@
 namespace bench {
 
 /// `drawn(look, then)`: at the next frame, `look()` reads what the frame draws, and once it is drawn,
-/// `then(seen, at)` gets that and the time as epochMilliseconds counts it.
+/// `then(seen, at)` gets that and the time as epochMilliseconds counts it. The page's fine clock counts on from an
+/// offset to the system clock that the browser took earlier; should the system clock have moved since, so that `at`
+/// falls more than a millisecond outside the whole milliseconds of `Date.now()` around it, `at` is no number, which no
+/// benchmark takes for a time.
 inline constexpr char kDrawnScript[] = R"(function drawn(look, then) {
   requestAnimationFrame(() => {
     const seen = look();
     const channel = new MessageChannel();
-    channel.port1.onmessage = () => then(seen, performance.timeOrigin + performance.now());
+    channel.port1.onmessage = () => {
+      const before = Date.now();
+      const at = performance.timeOrigin + performance.now();
+      then(seen, before - 1 < at && at < Date.now() + 2 ? at : NaN);
+    };
     channel.port2.postMessage(null);
   });
 })";

@@ -67,7 +67,7 @@ std::optional<double> syncedAt(sandbox::Sandbox& platform, test::Client& client,
     const QString expression =
         QString("shownLog.watchListing(%1, %2, %3).then(() => shownLog.first((shown) => shown.rows >= %4 && "
                 "shown.badges >= %5 && shown.unread === %6 && shownLog.listedAt !== null, %7))"
-                ".then((found) => found && Math.max(found.at, shownLog.listedAt))")
+                ".then((found) => found && { at: Math.max(found.at, shownLog.listedAt), late: found.late })")
             .arg(sandbox::kOrganisation)
             .arg(goal.lastDepartment)
             .arg(goal.lastDepartmentMembers)
@@ -78,9 +78,10 @@ std::optional<double> syncedAt(sandbox::Sandbox& platform, test::Client& client,
     const auto at = bench::evaluateWaiting(client, bench::withShownLog(expression));
     // The page opens the first chat, which reads it, and the server then counts it read too: the page must show the
     // count that the server has at the end.
-    if (!at || !at->is_number() || bench::unreadOnServer(platform) != unread)
+    if (!at || !at->is_object() || bench::unreadOnServer(platform) != unread)
         return std::nullopt;
-    return at->get<double>();
+    bench::require(!at->value("late", false) && at->at("at").is_number(), "the page stamped when it showed all");
+    return at->at("at").get<double>();
 }
 
 struct Times {
