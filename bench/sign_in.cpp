@@ -6,7 +6,9 @@
 // client stored, inserted with bare SQL in a transaction per table. "next-day" starts the client again on what it
 // stored, so its floor starts its bare view from scratch beside a login with the kept cookies. Our page and the bare
 // view stamp the frame that first draws the rows themselves, in the same way (bench/drawn.h says why there), and each
-// figure ends at that stamp rather than at the benchmark's next look at the page.
+// figure ends at that stamp rather than at the benchmark's next look at the page. Until the main window's splash screen
+// closes, a moment after the page has loaded, it covers the page: rows drawn before that are not yet seen, so the first
+// rows count from the later of the two.
 
 #include "sandbox/server/api/sign_in.h"
 #include "bench/bare_view.h"
@@ -22,6 +24,8 @@
 #include "tests/support/isolation.h"
 #include "tests/support/wait.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -84,6 +88,22 @@ std::optional<double> syncedAt(sandbox::Sandbox& platform, test::Client& client,
     return at->at("at").get<double>();
 }
 
+/// When the splash screen over the main window closed, after `since`, as the client logged it to the millisecond on the
+/// system clock.
+double splashClosedAfter(const test::Client& client, double since) {
+    static const QRegularExpression closed(R"(^\[([0-9-]+ [0-9:.]+)\]\[\w+\]\[tid:\d+\]:\[UI\] splash window closed)",
+                                           QRegularExpression::MultilineOption);
+    // The log writes down only whole milliseconds.
+    constexpr double kLogResolution = 1;
+    for (auto lines = closed.globalMatch(QString::fromUtf8(client.log())); lines.hasNext();) {
+        const QDateTime at = QDateTime::fromString(lines.next().captured(1), "yyyy-MM-dd HH:mm:ss.zzz");
+        if (at.isValid() && static_cast<double>(at.toMSecsSinceEpoch()) + kLogResolution >= since)
+            return static_cast<double>(at.toMSecsSinceEpoch());
+    }
+    bench::require(false, "the client logged its splash screen's close");
+    return 0;
+}
+
 struct Times {
     double firstRows = 0;
     double synced = 0;
@@ -107,8 +127,8 @@ Times followSignIn(sandbox::Sandbox& platform, test::Client& client, const std::
     const double start = begin();
     const auto deadline = std::chrono::steady_clock::now() + kLongestSync;
     const nlohmann::json firstRows = bench::firstShown(client, "(shown) => shown.rows > 0", deadline);
-    times.firstRows = firstRows.at("at").get<double>() - start;
-    bench::require(times.firstRows > 0, "the rows came after the sign-in began");
+    const double rowsDrawn = firstRows.at("at").get<double>();
+    bench::require(rowsDrawn > start, "the rows came after the sign-in began");
     std::optional<double> synced;
     while (!(synced = syncedAt(platform, client, goal, bench::kPagePatienceMs)))
         bench::require(std::chrono::steady_clock::now() < deadline, "the client did not catch up");
@@ -116,6 +136,7 @@ Times followSignIn(sandbox::Sandbox& platform, test::Client& client, const std::
     platform.rpc().intercept(nullptr);
     client.process().terminate();
     bench::require(test::waitFor([&] { return client.home().processes().empty(); }), "the client does not end");
+    times.firstRows = std::max(rowsDrawn, splashClosedAfter(client, start)) - start;
     times.stored = bench::readStoredFiles(client.home().path());
     bench::require(bench::rowCount(times.stored) > 0, "the client stored rows");
     return times;
