@@ -105,13 +105,16 @@ double caughtUp(sandbox::Sandbox& platform, test::Client& client, const Newest& 
     if (typed)
         client.typeLogin(sandbox::kEmployee);
     const auto deadline = std::chrono::steady_clock::now() + kLongestSync;
+    // The server's count falls as the page reads the chat that it opens, maybe before the page has shown the count
+    // that it had: each look asks for the count as it is then.
     double countedAt = 0;
     while (countedAt == 0) {
+        bench::require(std::chrono::steady_clock::now() < deadline, "the page did not show the server's unread count");
         const int unread = bench::unreadOnServer(platform);
-        const nlohmann::json counted = bench::firstShown(
-            client, QString("(shown) => shown.unread > 0 && shown.unread === %1").arg(unread), deadline);
-        if (bench::unreadOnServer(platform) == unread)
-            countedAt = counted.at("at").get<double>();
+        const auto counted = bench::shownWithinPatience(
+            client, QString("(shown) => shown.unread > 0 && shown.unread === %1").arg(unread));
+        if (counted && bench::unreadOnServer(platform) == unread)
+            countedAt = counted->at("at").get<double>();
     }
     // The counts come with the chat list, before the messages, so the store is read, from beside the client, only
     // from then on; on a first sign-in the client makes its file meanwhile.

@@ -134,20 +134,26 @@ inline QString withShownLog(const QString& expression) {
 /// How long one evaluation waits in the page for what it asks, well within the debugging connection's patience.
 inline constexpr int kPagePatienceMs = 10'000;
 
-/// The first record of the page's `shownLog` that the JavaScript function `test` accepts; waits for it until
-/// `deadline`, and throws then, or when the record has no time of its own: the late first one of a log, or one whose
-/// clock had moved. The page must be given kShownLog before the client starts.
+/// The first record of the page's `shownLog` that the JavaScript function `test` accepts, waited for in the page for
+/// one patience; none after it, or while the page cannot be read, as before it has loaded. Throws when the record has
+/// no time of its own: the late first one of a log, or one whose clock had moved. The page must be given kShownLog
+/// before the client starts.
+inline std::optional<nlohmann::json> shownWithinPatience(test::Client& client, const QString& test) {
+    auto found =
+        evaluateWaiting(client, withShownLog(QString("shownLog.first(%1, %2)").arg(test).arg(kPagePatienceMs)));
+    if (!found || !found->is_object())
+        return std::nullopt;
+    if (found->value("late", false) || !found->at("at").is_number())
+        throw std::runtime_error("the page did not stamp when it showed " + test.toStdString());
+    return found;
+}
+
+/// As `shownWithinPatience`, waiting until `deadline`, and throwing then.
 inline nlohmann::json firstShown(test::Client& client, const QString& test,
                                  std::chrono::steady_clock::time_point deadline) {
     while (std::chrono::steady_clock::now() < deadline) {
-        // Null while the page cannot be read, as before it has loaded, and after the patience.
-        if (const auto found =
-                evaluateWaiting(client, withShownLog(QString("shownLog.first(%1, %2)").arg(test).arg(kPagePatienceMs)));
-            found && found->is_object()) {
-            if (found->value("late", false) || !found->at("at").is_number())
-                throw std::runtime_error("the page did not stamp when it showed " + test.toStdString());
-            return *found;
-        }
+        if (auto found = shownWithinPatience(client, test))
+            return *std::move(found);
     }
     throw std::runtime_error("the page did not show " + test.toStdString());
 }
