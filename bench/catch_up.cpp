@@ -24,6 +24,8 @@ namespace {
 constexpr auto kLatency = 30ms;
 constexpr int kRounds = 5;
 constexpr auto kLongestSync = 20min;
+/// How long a look waits in the page for the server's unread count before it asks the server again.
+constexpr int kCountPatienceMs = 20;
 /// The catch-up asks this in one of its last steps, after it has stored the chat list's version.
 constexpr char kAfterChatListStored[] = "getMuteUsersByMe";
 
@@ -106,13 +108,14 @@ double caughtUp(sandbox::Sandbox& platform, test::Client& client, const Newest& 
         client.typeLogin(sandbox::kEmployee);
     const auto deadline = std::chrono::steady_clock::now() + kLongestSync;
     // The server's count falls as the page reads the chat that it opens, maybe before the page has shown the count
-    // that it had: each look asks for the count as it is then.
+    // that it had: each look asks for the count as it is then, and waits for it only briefly, as the store is read
+    // only once it is found.
     double countedAt = 0;
     while (countedAt == 0) {
         bench::require(std::chrono::steady_clock::now() < deadline, "the page did not show the server's unread count");
         const int unread = bench::unreadOnServer(platform);
         const auto counted = bench::shownWithinPatience(
-            client, QString("(shown) => shown.unread > 0 && shown.unread === %1").arg(unread));
+            client, QString("(shown) => shown.unread > 0 && shown.unread === %1").arg(unread), kCountPatienceMs);
         if (counted && bench::unreadOnServer(platform) == unread)
             countedAt = counted->at("at").get<double>();
     }

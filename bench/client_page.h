@@ -135,12 +135,12 @@ inline QString withShownLog(const QString& expression) {
 inline constexpr int kPagePatienceMs = 10'000;
 
 /// The first record of the page's `shownLog` that the JavaScript function `test` accepts, waited for in the page for
-/// one patience; none after it, or while the page cannot be read, as before it has loaded. Throws when the record has
+/// `patienceMs`; none after it, or while the page cannot be read, as before it has loaded. Throws when the record has
 /// no time of its own: the late first one of a log, or one whose clock had moved. The page must be given kShownLog
 /// before the client starts.
-inline std::optional<nlohmann::json> shownWithinPatience(test::Client& client, const QString& test) {
-    auto found =
-        evaluateWaiting(client, withShownLog(QString("shownLog.first(%1, %2)").arg(test).arg(kPagePatienceMs)));
+inline std::optional<nlohmann::json> shownWithinPatience(test::Client& client, const QString& test,
+                                                         int patienceMs = kPagePatienceMs) {
+    auto found = evaluateWaiting(client, withShownLog(QString("shownLog.first(%1, %2)").arg(test).arg(patienceMs)));
     if (!found || !found->is_object())
         return std::nullopt;
     if (found->value("late", false) || !found->at("at").is_number())
