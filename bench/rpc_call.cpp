@@ -1,10 +1,11 @@
-// Small synchronous calls, against the same frames, sealed with the same ciphers, sent and answered over a blocking
-// TCP socket by a bare loop at each end.
+// Small synchronous calls to the same server, in the same frames, sealed with the same ciphers: ours through the
+// connection library, the floor from a bare client that writes each call and reads its answer on a blocking socket.
 
 #include "bench/support/comparison.h"
+#include "net/lorq/core_services.h"
 #include "net/lorq/frame.h"
 #include "net/lorq/frame_splitter.h"
-#include "sandbox/server/rpc/server_crypto.h"
+#include "net/lorq/public_key.h"
 #include "tests/support/isolation.h"
 #include "tests/support/rpc_session.h"
 
@@ -15,76 +16,100 @@ namespace {
 
 constexpr int kCalls = 5000;
 constexpr size_t kReadSize = 65536;
-// The size of SM4's key and of the IV that follows it.
-constexpr size_t kKeySize = 32;
+constexpr int kProtocolVersion = 2;
+// SM2 seals a random key of this size, as the library does in the server's default mode.
+constexpr size_t kRandomKeySize = 32;
 
-/// Blocks for the next whole frame on the socket.
-std::string nextFrame(int socket, Lorq::PkgHandler& splitter) {
-    char buffer[kReadSize];
-    for (;;) {
-        const ssize_t size = ::recv(socket, buffer, sizeof buffer, 0);
-        if (size <= 0)
-            return {};
-        for (std::string_view chunk(buffer, static_cast<size_t>(size)); !chunk.empty();) {
-            const Lorq::PkgHandler::Piece piece = splitter.extract(chunk);
-            bench::require(piece != Lorq::PkgHandler::Piece::HeadError, "the frame's head is sound");
-            if (piece == Lorq::PkgHandler::Piece::Frame)
-                return splitter.takeFrame();
+/// One connection to the server, set up and logged in as the library does it, on the calling thread alone.
+class BareClient {
+public:
+    explicit BareClient(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        const sockaddr_in address{.sin_family = AF_INET,
+                                  .sin_port = htons(static_cast<uint16_t>(port)),
+                                  .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        bench::require(::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0,
+                       "the bare client is connected");
+        exchangeKeys();
+        bench::require(call(test::EchoClient::login, std::string(test::RpcSession::kToken)) == 0,
+                       "the bare client logs in");
+    }
+    ~BareClient() { ::close(socket_); }
+    BareClient(const BareClient&) = delete;
+    BareClient& operator=(const BareClient&) = delete;
+
+    /// Writes the call, then blocks for its answer and reads the results into the arguments.
+    template <Lorq::ServiceName kService, class... Parameters>
+    int call(const Lorq::RemoteMethod<kService, int(Parameters...)>& method,
+             std::type_identity_t<Parameters>... arguments) {
+        const Lorq::Request request = method.request(arguments...);
+        const Lorq::PackageHead head{request.service, request.method, Lorq::PackageHead::kRequest, ++lastSeqId_};
+        send(Lorq::buildFrame(Lorq::makeBody(head, request.payload), cipher()).value());
+        const Lorq::UnpackedFrame answer = Lorq::unpackFrame(nextFrame(), cipher());
+        bench::require(answer.error.empty(), "the answer is sound");
+        Lorq::Unpacker in(answer.body);
+        bench::require(Lorq::unpackHead(in).seqId == head.seqId, "the answer is the call's");
+        return method.readAnswer(std::string_view(answer.body).substr(in.position()), arguments...);
+    }
+
+private:
+    const Lorq::BodyCipher* cipher() const { return cipher_ ? &*cipher_ : nullptr; }
+
+    void exchangeKeys() {
+        std::string publicKey;
+        Lorq::Defaulted<int32_t, 1> mode;
+        const std::string randomKey = Lorq::randomBytes(kRandomKeySize);
+        Lorq::Bytes sealedKey;
+        Lorq::Bytes sealedSession;
+        Lorq::SessionCipher session({}, Lorq::SM4_BY_KEY);
+        bench::require(call(IMCoreClient::gkey, kProtocolVersion, publicKey, mode) == 0 && mode == 3 &&
+                           Lorq::PublicKeyEncryptor(Lorq::SM2, publicKey).encrypt(randomKey, sealedKey) &&
+                           call(IMCoreClient::xkey, sealedKey, mode, sealedSession) == 0 &&
+                           Lorq::cipherDecrypt(sealedSession, session.key, randomKey, session.kind) == Lorq::kCipherOk,
+                       "the bare client agrees on a key");
+        cipher_ = std::move(session);
+    }
+
+    void send(std::string_view bytes) const {
+        bench::require(::send(socket_, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()),
+                       "the frame is sent");
+    }
+
+    /// Blocks for the next whole frame.
+    std::string nextFrame() {
+        char buffer[kReadSize];
+        for (;;) {
+            const ssize_t size = ::recv(socket_, buffer, sizeof buffer, 0);
+            bench::require(size > 0, "the server answers");
+            for (std::string_view chunk(buffer, static_cast<size_t>(size)); !chunk.empty();) {
+                const Lorq::PkgHandler::Piece piece = splitter_.extract(chunk);
+                bench::require(piece != Lorq::PkgHandler::Piece::HeadError, "the frame's head is sound");
+                if (piece == Lorq::PkgHandler::Piece::Frame)
+                    return splitter_.takeFrame();
+            }
         }
     }
-}
 
-void sendAll(int socket, std::string_view bytes) {
-    bench::require(::send(socket, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()),
-                   "the frame is sent");
-}
-
-/// Answers each request with its own payload, through the server's cipher.
-void echoFrames(int peer, const std::string& key) {
-    const sandbox::ServerCipher cipher(key, Lorq::SM4_BY_KEY);
-    Lorq::PkgHandler splitter;
-    for (std::string frame; !(frame = nextFrame(peer, splitter)).empty();) {
-        const Lorq::UnpackedFrame request = Lorq::unpackFrame(frame, &cipher);
-        Lorq::Unpacker in(request.body);
-        Lorq::PackageHead head = Lorq::unpackHead(in);
-        head.callType = Lorq::PackageHead::kResponse;
-        sendAll(peer, Lorq::buildFrame(Lorq::makeBody(head, request.body.substr(in.position())), &cipher).value());
-    }
-}
-
-int connectToEcho(const std::string& key) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-    auto* generic = reinterpret_cast<sockaddr*>(&address);
-    socklen_t size = sizeof address;
-    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-    bench::require(::bind(listener, generic, size) == 0 && ::listen(listener, 1) == 0 &&
-                       ::getsockname(listener, generic, &size) == 0 && ::connect(client, generic, size) == 0,
-                   "the echo is connected");
-    std::thread(echoFrames, ::accept(listener, nullptr, nullptr), key).detach();
-    return client;
-}
+    const int socket_;
+    Lorq::PkgHandler splitter_;
+    std::optional<Lorq::SessionCipher> cipher_;
+    int64_t lastSeqId_ = 0;
+};
 
 int run() {
-    new test::RpcSession({.recording = false});
-    const Lorq::SessionCipher cipher(Lorq::randomBytes(kKeySize), Lorq::SM4_BY_KEY);
-    const int echo = connectToEcho(cipher.key);
+    auto* const session = new test::RpcSession({.recording = false});
+    BareClient bare(session->server.port());
     const auto ours = [] {
         for (int call = 0; call < kCalls; ++call) {
             std::string answer;
             bench::require(test::EchoClient::echo("a small message", answer) == 0, "the call succeeds");
         }
     };
-    const auto floor = [echo, &cipher] {
-        Lorq::PkgHandler splitter;
-        for (int call = 1; call <= kCalls; ++call) {
-            std::string payload;
-            Lorq::Packer out(payload);
-            Lorq::writeArguments(out, Lorq::kAllFields, std::string("a small message"));
-            const Lorq::PackageHead head{"Echo", "echo", Lorq::PackageHead::kRequest, call};
-            sendAll(echo, Lorq::buildFrame(Lorq::makeBody(head, payload), &cipher).value());
-            const Lorq::UnpackedFrame answer = Lorq::unpackFrame(nextFrame(echo, splitter), &cipher);
-            bench::require(answer.error.empty() && answer.body.ends_with("a small message"), "the echo answers");
+    const auto floor = [&bare] {
+        for (int call = 0; call < kCalls; ++call) {
+            std::string answer;
+            bench::require(bare.call(test::EchoClient::echo, "a small message", answer) == 0 &&
+                               answer == "a small message",
+                           "the echo answers");
         }
     };
     bench::compare("rpc-call", 7, bench::timed(ours), bench::timed(floor));
