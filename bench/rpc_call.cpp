@@ -6,11 +6,9 @@
 #include "net/lorq/frame.h"
 #include "net/lorq/frame_splitter.h"
 #include "net/lorq/public_key.h"
+#include "net/lorq/socket.h"
 #include "tests/support/isolation.h"
 #include "tests/support/rpc_session.h"
-
-#include <arpa/inet.h>
-#include <unistd.h>
 
 namespace {
 
@@ -23,19 +21,11 @@ constexpr size_t kRandomKeySize = 32;
 /// One connection to the server, set up and logged in as the library does it, on the calling thread alone.
 class BareClient {
 public:
-    explicit BareClient(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        const sockaddr_in address{.sin_family = AF_INET,
-                                  .sin_port = htons(static_cast<uint16_t>(port)),
-                                  .sin_addr = {htonl(INADDR_LOOPBACK)}};
-        bench::require(::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0,
-                       "the bare client is connected");
+    explicit BareClient(int port) : socket_(connect(port)) {
         exchangeKeys();
         bench::require(call(test::EchoClient::login, std::string(test::RpcSession::kToken)) == 0,
                        "the bare client logs in");
     }
-    ~BareClient() { ::close(socket_); }
-    BareClient(const BareClient&) = delete;
-    BareClient& operator=(const BareClient&) = delete;
 
     /// Writes the call, then blocks for its answer and reads the results into the arguments.
     template <Lorq::ServiceName kService, class... Parameters>
@@ -52,6 +42,14 @@ public:
     }
 
 private:
+    /// The library's own socket, so that both ends send and wait alike (without holding small writes back).
+    static std::shared_ptr<Lorq::Socket> connect(int port) {
+        Lorq::ProxyKind kind = Lorq::ProxyKind::None;
+        std::shared_ptr<Lorq::Socket> socket = Lorq::tcpConnect({"127.0.0.1", std::to_string(port)}, {}, kind);
+        bench::require(socket != nullptr, "the bare client is connected");
+        return socket;
+    }
+
     const Lorq::BodyCipher* cipher() const { return cipher_ ? &*cipher_ : nullptr; }
 
     void exchangeKeys() {
@@ -69,18 +67,15 @@ private:
         cipher_ = std::move(session);
     }
 
-    void send(std::string_view bytes) const {
-        bench::require(::send(socket_, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()),
-                       "the frame is sent");
-    }
+    void send(std::string_view bytes) const { bench::require(socket_->sendAll(bytes), "the frame is sent"); }
 
     /// Blocks for the next whole frame.
     std::string nextFrame() {
         char buffer[kReadSize];
         for (;;) {
-            const ssize_t size = ::recv(socket_, buffer, sizeof buffer, 0);
-            bench::require(size > 0, "the server answers");
-            for (std::string_view chunk(buffer, static_cast<size_t>(size)); !chunk.empty();) {
+            std::string_view chunk = socket_->receive(buffer);
+            bench::require(!chunk.empty(), "the server answers");
+            while (!chunk.empty()) {
                 const Lorq::PkgHandler::Piece piece = splitter_.extract(chunk);
                 bench::require(piece != Lorq::PkgHandler::Piece::HeadError, "the frame's head is sound");
                 if (piece == Lorq::PkgHandler::Piece::Frame)
@@ -89,7 +84,7 @@ private:
         }
     }
 
-    const int socket_;
+    const std::shared_ptr<Lorq::Socket> socket_;
     Lorq::PkgHandler splitter_;
     std::optional<Lorq::SessionCipher> cipher_;
     int64_t lastSeqId_ = 0;
