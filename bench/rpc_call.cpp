@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kCalls = 5000;
+constexpr char kText[] = "a small message";
 constexpr size_t kReadSize = 65536;
 constexpr int kProtocolVersion = 2;
 // SM2 seals a random key of this size, as the library does in the server's default mode.
@@ -92,18 +93,20 @@ private:
 
 int run() {
     auto* const session = new test::RpcSession({.recording = false});
-    BareClient bare(session->server.port());
     const auto ours = [] {
         for (int call = 0; call < kCalls; ++call) {
             std::string answer;
-            bench::require(test::EchoClient::echo("a small message", answer) == 0, "the call succeeds");
+            bench::require(test::EchoClient::echo(kText, answer) == 0 && answer == kText, "the call succeeds");
         }
     };
+    // Both ends connect, agree on a key and log in before the rounds, so that no round times the set-up.
+    std::string warmUp;
+    bench::require(test::EchoClient::echo(kText, warmUp) == 0, "ours is connected");
+    BareClient bare(session->server.port());
     const auto floor = [&bare] {
         for (int call = 0; call < kCalls; ++call) {
             std::string answer;
-            bench::require(bare.call(test::EchoClient::echo, "a small message", answer) == 0 &&
-                               answer == "a small message",
+            bench::require(bare.call(test::EchoClient::echo, kText, answer) == 0 && answer == kText,
                            "the echo answers");
         }
     };
