@@ -2,9 +2,9 @@
 // Return in the login window to the first chat rows in the page; "synced" on to every chat shown with its unread count,
 // and the last department listed from what the client has stored. The floor of the first: the same login round trips
 // and one chat-list call from a bare client, and a bare view drawing the same rows. The floor of the second: the
-// remote calls that the client made, made again by a bare client with up to eight in flight, plus the rows that the
-// client stored, inserted with bare SQL in a transaction per table. "next-day" starts the client again on what it
-// stored, so its floor starts its bare view from scratch beside a login with the kept cookies. Our page and the bare
+// remote calls that the client made until then, made again by a bare client with up to eight in flight, plus the rows
+// that the client stored, inserted with bare SQL in a transaction per table. "next-day" starts the client again on what
+// it stored, so its floor starts its bare view from scratch beside a login with the kept cookies. Our page and the bare
 // view stamp the frame that first draws the rows themselves, in the same way (bench/drawn.h says why there), and each
 // figure ends at that stamp rather than at the benchmark's next look at the page. Until the main window's splash screen
 // closes, a moment after the page has loaded, it covers the page: rows drawn before that are not yet seen, so the first
@@ -42,6 +42,8 @@ constexpr int kRounds = 5;
 constexpr auto kLongestSync = 20min;
 constexpr int kBareInFlight = 8;
 constexpr int kBareTimeoutMs = 60000;
+/// How long a client that has done all the work of a sign-in goes without a remote call.
+constexpr double kSettledMs = 3000;
 
 /// What the page shows once the client has caught up with the sandbox.
 struct Goal {
@@ -113,14 +115,21 @@ struct Times {
 };
 
 /// Follows a sign-in that `begin` sets off, and that starts at the time that it returns, until the client has caught
-/// up, and then ends the client. The page stamps what it shows, and the times are those stamps.
-Times followSignIn(sandbox::Sandbox& platform, test::Client& client, const std::function<double()>& begin) {
+/// up, and then ends the client. The page stamps what it shows, and the times are those stamps; the calls are those
+/// made until then, as what the client asks later nobody waits for. With `settle` the client is ended only once it
+/// has stopped calling, so that what it stored is the whole sign-in: a client ended at once does the rest of the work
+/// as it starts again, and the next sign-in, ours and its floor, would count as much of it as was cut off, which
+/// depends on how soon the page was found to show all.
+Times followSignIn(sandbox::Sandbox& platform, test::Client& client, const std::function<double()>& begin,
+                   bool settle) {
     const Goal goal = goalOf(platform);
     Times times;
     std::mutex callsMutex;
+    std::vector<double> calledAt;
     platform.rpc().intercept([&](const sandbox::RpcCall& call) {
         const std::lock_guard lock(callsMutex);
         times.calls.push_back(call);
+        calledAt.push_back(bench::epochMilliseconds());
         return sandbox::RpcFault();
     });
     client.page().runInEveryDocument(bench::kShownLog);
@@ -133,7 +142,16 @@ Times followSignIn(sandbox::Sandbox& platform, test::Client& client, const std::
     while (!(synced = syncedAt(platform, client, goal, bench::kPagePatienceMs)))
         bench::require(std::chrono::steady_clock::now() < deadline, "the client did not catch up");
     times.synced = *synced - start;
+    const auto quietFor = [&] {
+        const std::lock_guard lock(callsMutex);
+        return bench::epochMilliseconds() - (calledAt.empty() ? start : calledAt.back());
+    };
+    while (settle && quietFor() < kSettledMs) {
+        bench::require(std::chrono::steady_clock::now() < deadline, "the client settles");
+        QTest::qWait(100);
+    }
     platform.rpc().intercept(nullptr);
+    times.calls.resize(std::ranges::upper_bound(calledAt, *synced) - calledAt.begin());
     client.process().terminate();
     bench::require(test::waitFor([&] { return client.home().processes().empty(); }), "the client does not end");
     times.firstRows = std::max(rowsDrawn, splashClosedAfter(client, start)) - start;
@@ -143,21 +161,27 @@ Times followSignIn(sandbox::Sandbox& platform, test::Client& client, const std::
 }
 
 /// A first sign-in, from Return in the login window.
-Times signInFirst(sandbox::Sandbox& platform, test::Client& client) {
-    return followSignIn(platform, client, [&] {
-        client.start();
-        client.typeLogin(sandbox::kEmployee);
-        return bench::epochMilliseconds();
-    });
+Times signInFirst(sandbox::Sandbox& platform, test::Client& client, bool settle) {
+    return followSignIn(
+        platform, client,
+        [&] {
+            client.start();
+            client.typeLogin(sandbox::kEmployee);
+            return bench::epochMilliseconds();
+        },
+        settle);
 }
 
 /// A sign-in that the client makes by itself as it starts, on what an earlier one stored.
 Times signInAgain(sandbox::Sandbox& platform, test::Client& client) {
-    return followSignIn(platform, client, [&] {
-        const double start = bench::epochMilliseconds();
-        client.start();
-        return start;
-    });
+    return followSignIn(
+        platform, client,
+        [&] {
+            const double start = bench::epochMilliseconds();
+            client.start();
+            return start;
+        },
+        true);
 }
 
 /// From a key pressed in the search box, as soon as the user can reach it, to the letter in the page, drawn.
@@ -341,7 +365,7 @@ void compareNextDays(const char* suffix, sandbox::Sandbox& platform, test::Child
     constexpr int kChangedDepartments = 20;
     constexpr int kChangedChats = 50;
     test::Client client(platform);
-    std::vector<bench::StoredFile> stored = signInFirst(platform, client).stored;
+    std::vector<bench::StoredFile> stored = signInFirst(platform, client, true).stored;
     compareSignIns(fmt::format("next-day{}", suffix), fmt::format("next-day-synced{}", suffix), platform, view, true,
                    [&] {
                        sandbox::generateNewcomers(*platform.world(), kChangedDepartments);
@@ -370,7 +394,7 @@ void measure(const char* suffix, const sandbox::AccountSize& size, bool whileSyn
     bench::require(view.nextLine() == "loaded", "the bare view has no page");
     compareSignIns(fmt::format("sign-in{}", suffix), fmt::format("synced{}", suffix), platform, view, false, [&] {
         test::Client client(platform);
-        return signInFirst(platform, client);
+        return signInFirst(platform, client, false);
     });
     compareNextDays(suffix, platform, view);
     if (whileSyncing)
