@@ -42,8 +42,12 @@ constexpr int kRounds = 5;
 constexpr auto kLongestSync = 20min;
 constexpr int kBareInFlight = 8;
 constexpr int kBareTimeoutMs = 60000;
-/// How long a client that has done all the work of a sign-in goes without a remote call.
+/// How long a client goes without a remote call before it counts as done with a sign-in. While it works, its calls
+/// follow one another within a fraction of a second; once done it makes none, as the connection's heartbeats are
+/// frames that the sandbox does not count as calls.
 constexpr double kSettledMs = 3000;
+/// How long after it has shown all a client may go on calling before it counts as never settling.
+constexpr auto kLongestSettle = 1min;
 
 /// What the page shows once the client has caught up with the sandbox.
 struct Goal {
@@ -146,8 +150,9 @@ Times followSignIn(sandbox::Sandbox& platform, test::Client& client, const std::
         const std::lock_guard lock(callsMutex);
         return bench::epochMilliseconds() - (calledAt.empty() ? start : calledAt.back());
     };
+    const auto settleBy = std::chrono::steady_clock::now() + kLongestSettle;
     while (settle && quietFor() < kSettledMs) {
-        bench::require(std::chrono::steady_clock::now() < deadline, "the client settles");
+        bench::require(std::chrono::steady_clock::now() < settleBy, "the client never stopped calling");
         QTest::qWait(100);
     }
     platform.rpc().intercept(nullptr);
