@@ -12,6 +12,7 @@
 #include "net/lorq/lorq_mgr.h"
 #include "net/services/login.h"
 #include "os/boot_clock.h"
+#include "store/settings/config_biz.h"
 
 namespace {
 
@@ -120,6 +121,11 @@ bool CLoginBiz::logIn(const Attempt& attempt) {
 int CLoginBiz::TokenLogin(const Attempt& attempt) {
     LOG_DEBUG("CLoginBiz::TokenLogin");
     const Credentials& credentials = attempt.credentials;
+    // A sign-in starts the connection while it still opens its user's settings. What a login brings (the
+    // organisation read from them, the observers, the server's pushes) comes after it, so the login waits.
+    CUserConfigBiz::instance()->waitForOpenings();
+    if (read(epoch_) != attempt.epoch)
+        return Lorq::kNotQueued;
     LoginStruct result;
     std::string message;
     const int code = IMLoginClient::get()->uidTokenLoginAi(credentials.userId, credentials.token, credentials.timestamp,

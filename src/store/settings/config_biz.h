@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <future>
 #include <map>
@@ -75,11 +76,30 @@ private:
 /// The settings of the user who signed in last; a logout does not close them.
 class CUserConfigBiz : public CConfigBiz, public KVNS::Singleton<CUserConfigBiz> {
 public:
+    /// Marks an open as coming, from construction to destruction, so that work which must read the next user's
+    /// values can start before the open and wait for it where it reads them.
+    class Opening {
+    public:
+        explicit Opening(CUserConfigBiz& settings);
+        ~Opening();
+        Opening(const Opening&) = delete;
+        Opening& operator=(const Opening&) = delete;
+
+    private:
+        CUserConfigBiz& settings_;
+    };
+
     void openForUser(const std::string& uid);
+    /// Blocks while any `Opening` lives. Never on the GUI thread: an open takes a key derivation.
+    void waitForOpenings() const;
 
 private:
     void saveValue(const std::string& key, const std::string& value) override;
     void removeValue(const std::string& key) override;
+
+    mutable std::mutex openingsMutex_;
+    mutable std::condition_variable openingsEnded_;
+    int openings_ = 0;
 };
 
 // From app.dat.

@@ -82,6 +82,24 @@ void CUserConfigBiz::openForUser(const std::string& uid) {
         setCachedValue(row->key, row->value);
 }
 
+CUserConfigBiz::Opening::Opening(CUserConfigBiz& settings) : settings_(settings) {
+    const std::lock_guard lock(settings_.openingsMutex_);
+    ++settings_.openings_;
+}
+
+CUserConfigBiz::Opening::~Opening() {
+    {
+        const std::lock_guard lock(settings_.openingsMutex_);
+        --settings_.openings_;
+    }
+    settings_.openingsEnded_.notify_all();
+}
+
+void CUserConfigBiz::waitForOpenings() const {
+    std::unique_lock lock(openingsMutex_);
+    openingsEnded_.wait(lock, [this] { return openings_ == 0; });
+}
+
 void CUserConfigBiz::saveValue(const std::string& key, const std::string& value) {
     auto* table = TqUserconfigDao::instance();
     if (table->SelectByKey(key))
