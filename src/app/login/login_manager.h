@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -160,7 +161,11 @@ private:
     int selectOrg(Attempt& attempt, const QJsonObject& user_data, QString& msg, std::optional<PendingCookies>& cookies);
     /// Starts the session's taking over of the login on a worker, and shuts the gate for as long as that goes on.
     void handOverToSession(const Attempt& attempt);
-    void applyLoginToSession(const Attempt& attempt);
+    /// Opens the user's settings, and starts the session's login beside that on another worker, which keeps the
+    /// gate shut too.
+    void applyLoginToSession(const Attempt& attempt, const std::shared_ptr<HandOverGate::Hold>& handingOver);
+    /// Gives the login to the session, which starts the connection's login.
+    void startSession(const Attempt& attempt);
     /// Gives the reason for a failure.
     std::optional<QString> changeOrg(Attempt attempt, int orgType);
     /// Unless the attempt has been overtaken by the time the browser would get them.

@@ -192,32 +192,43 @@ void LoginManager::handOverToSession(const Attempt& attempt) {
         return;
     // The user's paths before the main window, which names its files by them.
     UserPathHelper::instance()->setUser(attempt.data.uid.toStdString(), -1);
-    // Beside the browser's storing of the cookies, and while the main window opens: the calls of its page wait.
+    // Beside the browser's storing of the cookies, and while the main window opens: the calls of its page wait until
+    // the last part of the hand-over lets the gate go.
     QThreadPool::globalInstance()->start(
-        [this, attempt, handingOver = std::make_shared<HandOverGate::Hold>(handOver_)] {
-            applyLoginToSession(attempt);
-            handingOver->end();
+        [this, attempt, handingOver = std::make_shared<HandOverGate::Hold>(handOver_)]() mutable {
+            applyLoginToSession(attempt, handingOver);
+            handingOver.reset();
             if (const std::lock_guard lock(mutex_); isCurrent(attempt.epoch))
                 saveLoginCookiesToFile();
         });
 }
 
-void LoginManager::applyLoginToSession(const Attempt& attempt) {
+void LoginManager::applyLoginToSession(const Attempt& attempt, const std::shared_ptr<HandOverGate::Hold>& handingOver) {
     const LoginData& login = attempt.data;
     const std::string uid = login.uid.toStdString();
     if (!isCurrent(attempt.epoch))
         return;
-    // Each file's open takes a key derivation: the message file's goes on beside the settings', and the binding of
-    // its tables below finds it open, or waits for it. An account without an enterprise has no message file.
-    if (!login.noEnterprise)
+    CUserConfigBiz& settings = *CUserConfigBiz::instance();
+    // The open takes a key derivation. Meanwhile the connection is made and its keys exchanged; its login waits for
+    // the open, since what a login brings reads these settings. An account without an enterprise has no session.
+    const CUserConfigBiz::Opening opening(settings);
+    if (!login.noEnterprise) {
+        QThreadPool::globalInstance()->start([this, attempt, handingOver] { startSession(attempt); });
+        // The message file's open goes on beside too: the binding of its tables finds it open, or waits for it.
         QThreadPool::globalInstance()->start([key = UserPathHelper::instance()->userKey(uid)] {
             KVNPlatform::KVNDatabaseManager::GetInstance().GetDatabase(key, KVNDB::kMessagesFile);
         });
-    CUserConfigBiz::instance()->openForUser(uid);
+    }
+    settings.openForUser(uid);
+}
 
+void LoginManager::startSession(const Attempt& attempt) {
+    // After any sign-out under way, so that the sign-out cannot end this session's login.
     const std::lock_guard lock(sessionMutex_);
-    if (login.noEnterprise || !isCurrent(attempt.epoch))
+    if (!isCurrent(attempt.epoch))
         return;
+    const LoginData& login = attempt.data;
+    const std::string uid = login.uid.toStdString();
     const std::string account = login.userName.toStdString();
     CLoginBiz::instance()->SetCookies(login.cookies);
     CLoginBiz::instance()->SetLoginInfo(account, uid, login.cookie("token"), {}, login.mobile.toStdString(), account,

@@ -9,6 +9,7 @@
 #include "business/session/login_biz.h"
 #include "os/connectivity.h"
 #include "store/database/database_manager.h"
+#include "store/database/transaction.h"
 #include "store/tables/database_files.h"
 #include "tests/app/login/login_fixture.h"
 #include "tests/support/app_file.h"
@@ -31,6 +32,37 @@ using namespace testing;
 using nlohmann::json;
 
 namespace {
+
+/// Keeps a transaction open on a database file, from a thread of its own, until released: whoever writes to the file
+/// meanwhile waits.
+class FileHold {
+public:
+    explicit FileHold(std::shared_ptr<KVNPlatform::KVNDatabase> file) {
+        std::promise<void> held;
+        holder_ = std::thread([&held, file, released = release_.get_future()] {
+            const KVNPlatform::Transaction writing(file);
+            held.set_value();
+            released.wait();
+        });
+        held.get_future().wait();
+    }
+    ~FileHold() {
+        release();
+        holder_.join();
+    }
+    FileHold(const FileHold&) = delete;
+    FileHold& operator=(const FileHold&) = delete;
+
+    void release() {
+        if (!std::exchange(released_, true))
+            release_.set_value();
+    }
+
+private:
+    std::promise<void> release_;
+    bool released_ = false;
+    std::thread holder_;
+};
 
 class Manager : public LoginTest {
 protected:
@@ -281,6 +313,24 @@ TEST_F(Manager, ThePageCanSendAsSoonAsTheAutomaticSignInAnswers) {
         CIMMessageBiz::instance()->SearchMessagesByCondition({.chatId = chatId, .count = 10, .onlyLocalMsg = true});
     ASSERT_EQ(shown.items.size(), 1U);
     EXPECT_EQ(shown.items[0].content, "right after the restart");
+}
+
+TEST_F(Manager, TheConnectionIsMadeWhileTheUserSettingsOpenAndLogsInAfter) {
+    // They are in the contacts file, where their open writes first.
+    const auto contacts = KVNPlatform::KVNDatabaseManager::GetInstance().GetDatabase(
+        UserPathHelper::instance()->userKey(kEmployee), KVNDB::kContactsFile);
+    ASSERT_TRUE(contacts);
+    FileHold hold(contacts);
+    const QString request = beginSignIn(kEmployee);
+    EXPECT_TRUE(resultOf(request).succeed);
+    ASSERT_EVENTUALLY(!platform.rpc().calls("xkey").empty());
+    // The login's result names the organisation to work in by what the settings remember.
+    EXPECT_THAT(platform.rpc().calls("uidTokenLoginAi"), IsEmpty());
+    EXPECT_FALSE(hasSession(kEmployee));
+
+    hold.release();
+    ASSERT_EVENTUALLY(hasSession(kEmployee));
+    EXPECT_EQ(CLoginBiz::instance()->GetUserId(), kEmployee);
 }
 
 class UnusableCookies : public Manager, public WithParamInterface<std::pair<const char*, int>> {};
