@@ -2,13 +2,12 @@
 
 #include <utility>
 
-HandOverGate::Hold::Hold(HandOverGate& gate) : gate_(&gate) {
-    gate.close();
+HandOverGate::Hold::Hold(HandOverGate& gate) : gate_(gate) {
+    gate_.close();
 }
 
-void HandOverGate::Hold::end() {
-    if (HandOverGate* const gate = std::exchange(gate_, nullptr))
-        gate->open();
+HandOverGate::Hold::~Hold() {
+    gate_.open();
 }
 
 void HandOverGate::whenOpen(std::function<void()> task) {

@@ -8,19 +8,16 @@
 /// and lets it go once the hand-over has ended. Any thread may use it.
 class HandOverGate {
 public:
-    /// A hand-over under way, from construction until `end` or destruction, whichever comes first.
+    /// A hand-over under way, from construction to destruction.
     class Hold {
     public:
         explicit Hold(HandOverGate& gate);
-        ~Hold() { end(); }
+        ~Hold();
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
 
-        /// Only the first call counts.
-        void end();
-
     private:
-        HandOverGate* gate_;
+        HandOverGate& gate_;
     };
 
     /// At once, on this thread, when no hand-over is under way. Otherwise on the thread that ends the last of those

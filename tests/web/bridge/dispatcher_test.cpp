@@ -144,7 +144,7 @@ TEST_F(Dispatcher, HoldsCallsWhileTheSessionTakesTheLoginOver) {
             QTest::qWait(50);
             EXPECT_TRUE(page.answers(early).empty());
             EXPECT_EQ(ran, 0);
-            std::jthread([&] { handOver->end(); }).join();
+            std::jthread([&] { handOver.reset(); }).join();
         }
         EXPECT_EQ(page.await(early).result, R"("asked")");
         EXPECT_EQ(ran, 1);
