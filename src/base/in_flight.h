@@ -7,9 +7,12 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <type_traits>
+#include <utility>
 
 /// As many remote calls as a synchronisation keeps waiting at once.
 inline constexpr size_t kCallsInFlight = 8;
@@ -49,14 +52,30 @@ public:
     /// Hands over the results, once.
     template <class Take>
     void take(Take take) {
+        takeInBatches(1, [&](size_t first, std::span<Result> results) { return take(first, results.front()); });
+    }
+
+    /// As take, but hands over together, as `take(index of the first, results)`, every result that is in by then,
+    /// in order and up to `most` of them: a taker that has fallen behind the fetches then pays what each of its
+    /// rounds costs once for several results.
+    template <class Take>
+    void takeInBatches(size_t most, Take take) {
         std::unique_lock lock(mutex_);
-        for (bool taking = true; taking && taken_ < count_; ++taken_) {
-            startDue(lock);
+        // Not a vector, which packs bools.
+        const auto batch = std::make_unique<Result[]>(most);
+        startDue(lock);
+        for (bool taking = true; taking && taken_ < count_;) {
             arrived_.wait(lock, [&] { return window_.front().has_value(); });
-            Result result = std::move(*window_.front());
-            window_.pop_front();
+            size_t size = 0;
+            for (; size < most && !window_.empty() && window_.front().has_value(); ++size) {
+                batch[size] = std::move(*window_.front());
+                window_.pop_front();
+            }
+            const size_t first = std::exchange(taken_, taken_ + size);
+            // The next fetches go on while these are taken.
+            startDue(lock);
             lock.unlock();
-            taking = take(taken_, result);
+            taking = take(first, std::span(batch.get(), size));
             lock.lock();
         }
         count_ = started_;

@@ -5,6 +5,7 @@
 #include "tests/support/test.h"
 
 #include <latch>
+#include <span>
 
 using testing::ElementsAre;
 using ZRPlatform::ZRSerialQueue;
@@ -202,14 +203,17 @@ TEST(SerialQueue, ClearDropsPendingTasksAndWakesTheirWaiters) {
     EXPECT_FALSE(ran);
 }
 
+/// A pool of the tests' own, with every worker free when it begins.
+template <size_t kWorkers>
+struct FreshPool : TaskPool {
+    FreshPool() : TaskPool(kWorkers) {}
+};
+
 // The fetches go on while the taker is still busy elsewhere, and an owner that leaves before taking them still waits
 // for those that began, which may use what it owns.
 TEST(FetchesInOrder, BeginBeforeTheyAreTakenAndAreWaitedForWhenNeverTaken) {
     constexpr size_t kFetches = 5;
     constexpr size_t kInFlight = 2;
-    struct FreshPool : TaskPool {
-        FreshPool() : TaskPool(kInFlight) {}
-    };
     /// Runs its action as its scope ends, before what was declared ahead of it goes.
     struct AtExit {
         std::function<void()> action;
@@ -217,7 +221,7 @@ TEST(FetchesInOrder, BeginBeforeTheyAreTakenAndAreWaitedForWhenNeverTaken) {
     };
     for (const bool taken : {true, false}) {
         // Its workers are all free, so no fetch is made by the constructing thread, which would wait for ever here.
-        FreshPool pool;
+        FreshPool<kInFlight> pool;
         std::atomic<size_t> begun = 0;
         std::atomic<size_t> ended = 0;
         std::atomic<bool> leaving = false;
@@ -257,4 +261,55 @@ TEST(FetchesInOrder, BeginBeforeTheyAreTakenAndAreWaitedForWhenNeverTaken) {
             EXPECT_THAT(results, ElementsAre(0, 10, 20, 30, 40));
         }
     }
+}
+
+// A taker that has fallen behind gets what came in meanwhile in one go, in order and no more than it asks for, and
+// the next fetches begin while it is still busy with those.
+TEST(FetchesInOrder, HandOverWhatHasComeInTogetherAndFetchOnWhileItIsTaken) {
+    constexpr size_t kFetches = 6;
+    constexpr size_t kInFlight = 3;
+    /// A result is in once it has been moved into its place, which is when the taker may be handed it.
+    struct Placed {
+        size_t value = 0;
+        std::atomic<size_t>* placed = nullptr;
+        Placed() = default;
+        Placed(size_t value, std::atomic<size_t>& placed) : value(value), placed(&placed) {}
+        Placed(const Placed&) = default;
+        Placed(Placed&& other) noexcept : value(other.value), placed(other.placed) { ++*placed; }
+        Placed& operator=(const Placed&) = default;
+        Placed& operator=(Placed&&) = default;
+    };
+    FreshPool<kFetches> pool;
+    std::atomic<size_t> begun = 0;
+    std::atomic<size_t> placed = 0;
+    std::latch othersIn(1);
+    using Batch = std::pair<size_t, std::vector<size_t>>;
+    std::vector<Batch> batches;
+    bool fetchedOnMeanwhile = false;
+    {
+        FetchesInOrder<Placed> fetches(
+            kFetches,
+            [&](size_t i) {
+                ++begun;
+                // The first comes in only after the rest of the window, so the taker starts behind.
+                if (i == 0)
+                    othersIn.wait();
+                return Placed(i * 10, placed);
+            },
+            kInFlight, pool);
+        EXPECT_EVENTUALLY(placed == kInFlight - 1);
+        othersIn.count_down();
+        fetches.takeInBatches(kInFlight, [&](size_t first, std::span<Placed> results) {
+            if (batches.empty())
+                fetchedOnMeanwhile = test::waitFor([&] { return placed == kFetches; });
+            std::vector<size_t> values;
+            for (const Placed& result : results)
+                values.push_back(result.value);
+            batches.emplace_back(first, values);
+            return true;
+        });
+    }
+    EXPECT_TRUE(fetchedOnMeanwhile);
+    EXPECT_EQ(begun, kFetches);
+    EXPECT_THAT(batches, ElementsAre(Batch{0, {0, 10, 20}}, Batch{3, {30, 40, 50}}));
 }
