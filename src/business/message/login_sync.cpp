@@ -19,6 +19,8 @@
 #include "store/settings/config_biz.h"
 #include "store/tables/database_files.h"
 
+#include <span>
+
 using namespace KVNS;
 using KVNDB::TqChatInfo;
 
@@ -29,6 +31,8 @@ constexpr int kPageSize = 20;
 /// A chat's pages are asked for one after another, each from where the last ended, so this many chats are fetched
 /// at once, on workers of their own: a fetch waits on the network nearly all of its time.
 constexpr size_t kChatsFetchedAtOnce = CallPool::kMaxWorkers;
+/// The most chats stored in one commit, which holds the file for as long: the page's reads of the chat list wait.
+constexpr size_t kChatsStoredAtOnce = 16;
 /// A single chat whose "group type" is higher is with a kind of peer that this client does not show.
 constexpr int kLastKnownPeerType = 2;
 /// Its chat is never listed, so nobody would ever read it.
@@ -263,34 +267,57 @@ DecodedRecords decodeNewMessages(const ChatAddress& chat, const ChatRecord& reco
     return decoded;
 }
 
-/// The chat's new messages and its row in one commit, so that the row never shows a message or a count that the
-/// file does not hold, and no commit a message keeps the page waiting on a large catch-up.
-bool mergeMessages(const ChatRecord& record, const NewMessages& fetched) {
-    const ChatAddress address = addressOf(record);
-    if (!fetched.fetched)
-        return false;
-    const DecodedRecords decoded = decodeNewMessages(address, record, fetched);
-    const auto showNewest = [&] {
-        return CIMMessageBiz::editChat(address.chatId, [&](TqChatInfo& chat) {
-                   showNewestMessage(chat);
-                   markUnreadMessages(chat);
-                   chat.lastMsgId = std::max(chat.lastMsgId, record.lastMsgId);
-                   return true;
-               }) != nullptr;
-    };
-    bool stored = false;
-    // A row that is not there yet needs the server, which no transaction waits for: it is made after the commit.
+/// A chat's new messages, decoded, on their way into the file with its row.
+struct Merge {
+    ChatAddress address;
+    const ChatRecord& record;
+    const NewMessages& fetched;
+    DecodedRecords decoded;
+    /// A row that is not there yet needs the server, which no transaction waits for: it is made after the commit.
     bool rowKnown = false;
+    bool stored = false;
+};
+
+bool showNewest(const Merge& merge) {
+    return CIMMessageBiz::editChat(merge.address.chatId, [&](TqChatInfo& chat) {
+               showNewestMessage(chat);
+               markUnreadMessages(chat);
+               chat.lastMsgId = std::max(chat.lastMsgId, merge.record.lastMsgId);
+               return true;
+           }) != nullptr;
+}
+
+void storeMerge(Merge& merge) {
+    merge.stored = storeDecoded(merge.address, merge.decoded);
+    if (merge.stored && merge.fetched.unbrokenFrom != 0)
+        markUnbrokenFrom(merge.address.chatId, merge.fetched.unbrokenFrom);
+    merge.rowKnown = chatTable().SelectByChatId(merge.address.chatId) != nullptr;
+    merge.stored = merge.stored && (!merge.rowKnown || showNewest(merge));
+}
+
+/// Each chat's new messages and its row in the same commit, so that the row never shows a message or a count that
+/// the file does not hold. The chats that have come in by then share that commit: on a large catch-up a commit for
+/// each chat was most of the time that the page waited for the last of them.
+bool mergeMessages(std::span<const ChatRecord> records, std::span<const NewMessages> fetched) {
+    bool stored = true;
+    std::vector<Merge> merges;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (!fetched[i].fetched) {
+            stored = false;
+            continue;
+        }
+        const ChatAddress address = addressOf(records[i]);
+        merges.push_back({address, records[i], fetched[i], decodeNewMessages(address, records[i], fetched[i])});
+    }
     withRows([&] {
         KVNPlatform::Transaction together(messageTable().GetDatabase());
-        stored = storeDecoded(address, decoded);
-        if (stored && fetched.unbrokenFrom != 0)
-            markUnbrokenFrom(address.chatId, fetched.unbrokenFrom);
-        rowKnown = chatTable().SelectByChatId(address.chatId) != nullptr;
-        stored = stored && (!rowKnown || showNewest());
+        for (Merge& merge : merges)
+            storeMerge(merge);
         stored &= together.commit();
     });
-    return stored && (rowKnown || showNewest());
+    for (const Merge& merge : merges)
+        stored &= merge.stored && (merge.rowKnown || showNewest(merge));
+    return stored;
 }
 
 using NewMessageFetches = FetchesInOrder<NewMessages>;
@@ -315,8 +342,8 @@ bool syncChatList(ListedChats& listed, NewMessageFetches& fetches) {
         std::ranges::all_of(listed.records, [&](const auto& record) { return mergeSettings(record, listed); });
     MessageEvent::raise(MessageEvent::kOptionChanged, nlohmann::json::object());
     const auto user = MessageUser::current();
-    fetches.take([&](size_t i, const NewMessages& fetched) {
-        complete &= mergeMessages(listed.records[i], fetched);
+    fetches.takeInBatches(kChatsStoredAtOnce, [&](size_t first, std::span<const NewMessages> fetched) {
+        complete &= mergeMessages(std::span(listed.records).subspan(first, fetched.size()), fetched);
         return user->isSignedIn();
     });
     return complete && storeVersion(TQ_USER_KEY_LAST_CHAT_VERSION, listed.version);

@@ -115,6 +115,46 @@ TEST_F(Messaging, AMuteListThatCannotBeReadUnmutesNothing) {
 }
 
 // The unread single-chat messages after a long time away are looked up many at a time, each by its chat and id.
+// The chats whose messages come in while the store is still busy with earlier ones are stored together, and each
+// keeps its own: all of its pages, its newest message in its row, and its count.
+TEST_F(Messaging, ChatsCaughtUpTogetherEachKeepTheirOwnMessagesAndCount) {
+    constexpr int kChats = 30;
+    // Three pages a chat.
+    constexpr int kMessages = 45;
+    std::vector<std::string> chatIds;
+    std::map<std::string, int64_t> newest;
+    for (int number = 0; number < kChats; ++number) {
+        const auto world = platform.world();
+        sandbox::Chat& chat = world->groupChat(world->createGroup("Team", {kColleague, kEmployee}).id);
+        chatIds.push_back(groupChatId(chat.groupId));
+        for (int message = 0; message < kMessages; ++message)
+            newest[chatIds.back()] =
+                world
+                    ->store(chat,
+                            sandbox::textMessage(*world, kColleague, chatIds.back() + "/" + std::to_string(message)))
+                    .id;
+    }
+    // The first chat's pages come last, so the others wait for the store together.
+    std::atomic<bool> first = true;
+    platform.rpc().intercept([&](const sandbox::RpcCall& call) {
+        RpcFault fault;
+        if (call.method == "getGroupMsg" && first.exchange(false))
+            fault.delay = 300ms;
+        return fault;
+    });
+    signIn();
+    platform.rpc().intercept(nullptr);
+    for (const std::string& chatId : chatIds) {
+        const Texts stored = history(chatId);
+        ASSERT_EQ(stored.size(), size_t{kMessages}) << chatId;
+        EXPECT_EQ(stored.front(), chatId + "/0");
+        EXPECT_EQ(stored.back(), chatId + "/" + std::to_string(kMessages - 1));
+        EXPECT_EQ(chat(chatId).lastMsgId, newest[chatId]);
+        EXPECT_THAT(chat(chatId).lastMsgSummary, testing::HasSubstr(stored.back()));
+        EXPECT_EQ(chat(chatId).unreadCount, kMessages);
+    }
+}
+
 TEST_F(Messaging, StoredSingleMessagesAreFoundManyAtATime) {
     signIn();
     const int64_t inSingle = receive(single, "one");
