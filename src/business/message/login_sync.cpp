@@ -309,14 +309,16 @@ bool mergeMessages(std::span<const ChatRecord> records, std::span<const NewMessa
         const ChatAddress address = addressOf(records[i]);
         merges.push_back({address, records[i], fetched[i], decodeNewMessages(address, records[i], fetched[i])});
     }
+    bool committed = false;
     withRows([&] {
         KVNPlatform::Transaction together(messageTable().GetDatabase());
         for (Merge& merge : merges)
             storeMerge(merge);
-        stored &= together.commit();
+        committed = together.commit();
     });
+    // Without the commit the file holds none of their messages, so no row is made to show them.
     for (const Merge& merge : merges)
-        stored &= merge.stored && (merge.rowKnown || showNewest(merge));
+        stored &= committed && merge.stored && (merge.rowKnown || showNewest(merge));
     return stored;
 }
 

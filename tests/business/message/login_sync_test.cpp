@@ -114,7 +114,6 @@ TEST_F(Messaging, AMuteListThatCannotBeReadUnmutesNothing) {
     platform.rpc().intercept(nullptr);
 }
 
-// The unread single-chat messages after a long time away are looked up many at a time, each by its chat and id.
 // The chats whose messages come in while the store is still busy with earlier ones are stored together, and each
 // keeps its own: all of its pages, its newest message in its row, and its count.
 TEST_F(Messaging, ChatsCaughtUpTogetherEachKeepTheirOwnMessagesAndCount) {
@@ -155,6 +154,7 @@ TEST_F(Messaging, ChatsCaughtUpTogetherEachKeepTheirOwnMessagesAndCount) {
     }
 }
 
+// The unread single-chat messages after a long time away are looked up many at a time, each by its chat and id.
 TEST_F(Messaging, StoredSingleMessagesAreFoundManyAtATime) {
     signIn();
     const int64_t inSingle = receive(single, "one");
