@@ -1,10 +1,11 @@
 // A sign-in after time away, over a link of 30 ms: 20,000 messages have come meanwhile across 300 chats of the large
 // account, or a tenth of each on the account of a tenth. The client signs in again by itself as it starts, so this
 // runs from its start until the page shows the last unread count and the client has stored every new message. The
-// floor: the same number of messages inserted with bare SQL into the same tables, with each chat's messages and its
-// row's new count in one transaction, as a client stores a chat's page of them. The page stamps the frame that first
-// shows the last count (bench/drawn.h says why there), and the store is then read from beside the client until it
-// has every new message; the later of the two ends the figure.
+// floor: the same number of messages inserted with bare SQL into the same tables, each chat's messages with its row's
+// new count, and as many chats in one transaction as the client puts in one commit at most, so that the floor commits
+// no more often than the client does. The page stamps the frame that first shows the last count (bench/drawn.h says
+// why there), and the store is then read from beside the client until it has every new message; the later of the two
+// ends the figure.
 
 #include "bench/client_page.h"
 #include "bench/stored_tables.h"
@@ -26,6 +27,8 @@ constexpr int kRounds = 5;
 constexpr auto kLongestSync = 20min;
 /// How long a look waits in the page for the server's unread count before it asks the server again.
 constexpr int kCountPatienceMs = 20;
+/// The most chats that the client stores in one commit after a sign-in; the floor commits as many at once.
+constexpr int kChatsStoredAtOnce = 16;
 /// The catch-up asks this in one of its last steps, after it has stored the chat list's version.
 constexpr char kAfterChatListStored[] = "getMuteUsersByMe";
 
@@ -165,9 +168,11 @@ double storeBarely(const Size& size) {
         bench::prepare(sqlite3_db_handle(insert), "UPDATE tq_chat_info SET unreadCount=unreadCount+?1, lastMsgId=?2,"
                                                   " lastUpdateTime=?3, lastMsgSummary=?4 WHERE chatId=?5");
     const double time = bench::milliseconds([&] {
-        for (const Rows<TqImMessage>& messages : byChat) {
+        for (size_t chat = 0; chat < byChat.size(); ++chat) {
+            const Rows<TqImMessage>& messages = byChat[chat];
             const TqImMessage& last = *messages.back();
-            insert.execute("begin");
+            if (chat % kChatsStoredAtOnce == 0)
+                insert.execute("begin");
             for (const auto& message : messages)
                 bench::require(insert.insert(*message), "the bare insert runs");
             sqlite3_bind_int64(count.get(), 1, std::ssize(messages));
@@ -177,7 +182,8 @@ double storeBarely(const Size& size) {
             sqlite3_bind_text(count.get(), 5, last.chatId.c_str(), -1, SQLITE_STATIC);
             bench::require(sqlite3_step(count.get()) == SQLITE_DONE, "the bare update runs");
             sqlite3_reset(count.get());
-            insert.execute("commit");
+            if ((chat + 1) % kChatsStoredAtOnce == 0 || chat + 1 == byChat.size())
+                insert.execute("commit");
         }
     });
     bench::require(TqImMessageDao::instance()->CountWhere({}) == size.messages, "every message is stored");
