@@ -21,7 +21,7 @@ inline constexpr size_t kCallsInFlight = 8;
 /// of them in flight take none from the shared pool, which the messaging queue and the other synchronisations need.
 class CallPool : public TaskPool, public KVNS::Singleton<CallPool> {
 public:
-    static constexpr int kMaxWorkers = 64;
+    static constexpr int kMaxWorkers = 80;
     CallPool() : TaskPool(kMaxWorkers) {}
 };
 

@@ -28,11 +28,13 @@ namespace {
 
 constexpr int kChatsAskedFor = 40;
 constexpr int kPageSize = 20;
-/// A chat's pages are asked for one after another, each from where the last ended, so this many chats are fetched
-/// at once, on workers of their own: a fetch waits on the network nearly all of its time.
-constexpr size_t kChatsFetchedAtOnce = CallPool::kMaxWorkers;
 /// The most chats stored in one commit, which holds the file for as long: the page's reads of the chat list wait.
 constexpr size_t kChatsStoredAtOnce = 16;
+/// A chat's pages are asked for one after another, each from where the last ended, so this many chats are fetched
+/// at once, on workers of their own: a fetch waits on the network nearly all of its time. A worker that has handed
+/// its result over is busy a moment longer while the taker starts as many fetches as it has just taken, so the pool
+/// keeps that many spare: a fetch that finds no free worker runs on the storing thread.
+constexpr size_t kChatsFetchedAtOnce = static_cast<size_t>(CallPool::kMaxWorkers) - kChatsStoredAtOnce;
 /// A single chat whose "group type" is higher is with a kind of peer that this client does not show.
 constexpr int kLastKnownPeerType = 2;
 /// Its chat is never listed, so nobody would ever read it.
