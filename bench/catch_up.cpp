@@ -9,6 +9,7 @@
 
 #include "bench/client_page.h"
 #include "bench/stored_tables.h"
+#include "business/message/login_sync.h"
 #include "store/tables/chat_table.h"
 #include "store/tables/message_table.h"
 #include "tests/support/app_file.h"
@@ -27,8 +28,6 @@ constexpr int kRounds = 5;
 constexpr auto kLongestSync = 20min;
 /// How long a look waits in the page for the server's unread count before it asks the server again.
 constexpr int kCountPatienceMs = 20;
-/// The most chats that the client stores in one commit after a sign-in; the floor commits as many at once.
-constexpr int kChatsStoredAtOnce = 16;
 /// The catch-up asks this in one of its last steps, after it has stored the chat list's version.
 constexpr char kAfterChatListStored[] = "getMuteUsersByMe";
 

@@ -28,8 +28,6 @@ namespace {
 
 constexpr int kChatsAskedFor = 40;
 constexpr int kPageSize = 20;
-/// The most chats stored in one commit, which holds the file for as long: the page's reads of the chat list wait.
-constexpr size_t kChatsStoredAtOnce = 16;
 /// A chat's pages are asked for one after another, each from where the last ended, so this many chats are fetched
 /// at once, on workers of their own: a fetch waits on the network nearly all of its time. A worker that has handed
 /// its result over is busy a moment longer while the taker starts as many fetches as it has just taken, so the pool
