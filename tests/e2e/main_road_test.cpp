@@ -220,6 +220,33 @@ TEST_F(MainRoad, TheChatListIsShownBeforeTheFirstChatHasOpened) {
     platform.rpc().intercept(nullptr);
 }
 
+TEST_F(MainRoad, ANewMessageMakesOnlyTheRowOfItsChatAgain) {
+    sandbox::addShowcase(*platform.world());
+    // The last call of the work after the sign-in; after it, nothing but the message below changes the list.
+    std::atomic<bool> synced = false;
+    platform.rpc().intercept([&](const sandbox::RpcCall& call) {
+        synced = synced || call.method == "checkJoinApply";
+        return sandbox::RpcFault();
+    });
+    startAndSignIn();
+    // The page opens the first chat, whose count it then clears.
+    ASSERT_EVENTUALLY(synced &&
+                      client.page()
+                          .evaluate("document.querySelector('#chat-list > li.current')?.querySelector('.badge') "
+                                    "=== null")
+                          .get<bool>());
+    platform.rpc().intercept(nullptr);
+    const QString rows = "[...document.querySelectorAll('#chat-list > li')]";
+    ASSERT_GT(client.page().evaluate(rows + ".map((row) => { row.kept = true; }).length").get<int>(), 2);
+
+    receiveTexts(1);
+    const json shown = client.page().evaluate(rows + ".map((row) => [row.kept === true, row.textContent])");
+    EXPECT_THAT(shown[0][1].get<std::string>(), HasSubstr("text 0"));
+    EXPECT_EQ(std::ranges::count_if(shown, [](const json& row) { return !row[0].get<bool>(); }), 1)
+        << "rows made again: " << shown.dump();
+    EXPECT_FALSE(shown[0][0].get<bool>());
+}
+
 TEST_F(MainRoad, RefusalsStayInTheLoginWindow) {
     client.start();
     ASSERT_EVENTUALLY(client.shows(Client::kLoginTitle));

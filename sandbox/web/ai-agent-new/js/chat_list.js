@@ -2,7 +2,7 @@
 
 import { call, listen } from './bridge.js';
 import { currentChat, isInView, openChat, refreshMessages } from './conversation.js';
-import { byId, clock, coalesced, element, renderList, row } from './dom.js';
+import { byId, clock, coalesced, element, renderList, renderRows, row } from './dom.js';
 
 function chatRow(chat) {
   const properties = { className: chat.chatId === currentChat?.chatId ? 'current' : '', onclick: () => choose(chat) };
@@ -33,7 +33,9 @@ function feedTray(chats) {
 }
 
 function draw(chats, found) {
-  renderList(byId('chat-list'), { chats, found, currentChatId: currentChat?.chatId }, () => found ? found.map(foundRow) : chats.map(chatRow));
+  const list = byId('chat-list');
+  if (found) renderList(list, found, () => found.map(foundRow));
+  else renderRows(list, chats, (chat) => chat.chatId, (chat) => JSON.stringify([chat, chat.chatId === currentChat?.chatId]), chatRow);
 }
 
 // Set while the page opens again the chat that it showed, so that the list does not open one of its own meanwhile.

@@ -45,7 +45,36 @@ export function renderList(list, data, rowsOf) {
   const shown = JSON.stringify(data);
   if (shownData.get(list) === shown) return;
   shownData.set(list, shown);
+  keptRows.delete(list);
   list.replaceChildren(...rowsOf(data));
+}
+
+const keptRows = new WeakMap();
+
+// For a long list of which a change touches a few rows, such as the chat list of a large account: a row is made again
+// only where `shownAs` of its item has changed, and the rows that stay are left where they are, so that a change
+// neither builds nor lays out thousands of rows again.
+export function renderRows(list, items, idOf, shownAs, rowOf) {
+  const kept = keptRows.get(list) ?? new Map();
+  const rows = new Map();
+  for (const item of items) {
+    const id = idOf(item);
+    const shown = shownAs(item);
+    const before = kept.get(id);
+    rows.set(id, { shown, node: before?.shown === shown ? before.node : rowOf(item) });
+  }
+  shownData.delete(list);
+  keptRows.set(list, rows);
+  const nodes = new Set([...rows.values()].map(({ node }) => node));
+  for (const child of [...list.children]) {
+    if (!nodes.has(child)) child.remove();
+  }
+  // What is left keeps its order, bar the rows that moved, which are put in their places.
+  let next = list.firstElementChild;
+  for (const node of nodes) {
+    if (node === next) next = next.nextElementSibling;
+    else list.insertBefore(node, next);
+  }
 }
 
 export const bubble = (text) => element('p', { className: 'bubble' }, text);
