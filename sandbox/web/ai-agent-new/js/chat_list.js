@@ -48,9 +48,13 @@ export const refreshChats = coalesced(async () => {
     if (!byId('search').value.trim()) draw(chats, null);
     await openChat(chats[0]);
   }
-  if (chats.some((chat) => chat.chatId === currentChat?.chatId && chat.unreadMsgCount > 0) && isInView()) {
-    await call('chat', 'setChatUnreadCount', { chatId: currentChat.chatId, unreadCount: 0 });
-    chats = await call('chat', 'getSessionList');
+  const read = chats.find((chat) => chat.chatId === currentChat?.chatId && chat.unreadMsgCount > 0);
+  if (read && isInView()) {
+    const { result } = await call('chat', 'setChatUnreadCount', { chatId: read.chatId, unreadCount: 0 });
+    // Reading the whole list again for one count takes long on a large account; whatever else changed meanwhile
+    // raises an event of its own, which reads it again.
+    if (result) chats = chats.map((chat) => (chat === read ? { ...chat, unreadMsgCount: 0 } : chat));
+    else chats = await call('chat', 'getSessionList');
   }
   const keyword = byId('search').value.trim();
   draw(chats, keyword ? await search(keyword) : null);
