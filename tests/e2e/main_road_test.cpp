@@ -22,6 +22,7 @@ using sandbox::HttpRequest;
 using sandbox::HttpResponse;
 using test::Client;
 using test::xdotool;
+using testing::Contains;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -245,6 +246,17 @@ TEST_F(MainRoad, ANewMessageMakesOnlyTheRowOfItsChatAgain) {
     EXPECT_EQ(std::ranges::count_if(shown, [](const json& row) { return !row[0].get<bool>(); }), 1)
         << "rows made again: " << shown.dump();
     EXPECT_FALSE(shown[0][0].get<bool>());
+
+    // Opening another chat moves the highlight: the rows of the chat left and of the chat opened are made again.
+    const QString current = "document.querySelector('#chat-list > li.current')";
+    const std::string left = client.page().evaluate(current + ".textContent").get<std::string>();
+    client.page().evaluate(rows + ".map((row) => { row.kept = true; }).length");
+    client.click("document.querySelector('#chat-list > li:not(.current)')");
+    ASSERT_EVENTUALLY(client.page().evaluate("(" + current + " ?? { kept: true }).kept !== true").get<bool>());
+    const json switched = client.page().evaluate(rows + ".map((row) => [row.kept === true, row.textContent])");
+    EXPECT_EQ(std::ranges::count_if(switched, [](const json& row) { return !row[0].get<bool>(); }), 2)
+        << "rows made again: " << switched.dump();
+    EXPECT_THAT(switched, Contains(json::array({false, left})));
 }
 
 TEST_F(MainRoad, RefusalsStayInTheLoginWindow) {
