@@ -221,6 +221,29 @@ TEST_F(MainRoad, TheChatListIsShownBeforeTheFirstChatHasOpened) {
     platform.rpc().intercept(nullptr);
 }
 
+TEST_F(MainRoad, AChatListedBeforeItsMessagesShowsNoTimeYet) {
+    {
+        const auto board = platform.switchboard();
+        sandbox::Chat& group =
+            board->world.groupChat(board->world.createGroup("team", {sandbox::kEmployee, sandbox::kColleague}).id);
+        board->post(group, sandbox::textMessage(board->world, sandbox::kColleague, "first"));
+    }
+    // The list names the chat at once; its messages, and so the time of its newest, come with this call.
+    std::atomic<bool> fetching = false;
+    platform.rpc().intercept([&](const sandbox::RpcCall& call) {
+        const bool held = call.method == "getGroupMsg";
+        fetching = fetching || held;
+        return sandbox::RpcFault{.delay = held ? 2 * test::kPatience : std::chrono::milliseconds(0)};
+    });
+    client.start();
+    client.signIn();
+    ASSERT_EVENTUALLY(fetching);
+    const QString row = "document.querySelector('#chat-list > li')";
+    ASSERT_EVENTUALLY(client.page().evaluate(row + "?.textContent.includes('team') === true").get<bool>());
+    EXPECT_EQ(client.page().evaluate(row + ".querySelector('.end small').textContent").get<std::string>(), "");
+    platform.rpc().intercept(nullptr);
+}
+
 TEST_F(MainRoad, ANewMessageMakesOnlyTheRowOfItsChatAgain) {
     sandbox::addShowcase(*platform.world());
     // The last call of the work after the sign-in; after it, nothing but the message below changes the list.

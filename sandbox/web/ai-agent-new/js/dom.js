@@ -79,7 +79,9 @@ export function renderRows(list, items, idOf, shownAs, rowOf) {
 
 export const bubble = (text) => element('p', { className: 'bubble' }, text);
 
-export const clock = (milliseconds) => new Date(Number(milliseconds)).toTimeString().slice(0, 5);
+// A chat listed before its messages have come has no time yet: zero, which is not midnight of 1970.
+export const clock = (milliseconds) =>
+  Number(milliseconds) > 0 ? new Date(Number(milliseconds)).toTimeString().slice(0, 5) : '';
 
 export function onEnter(textarea, submit) {
   textarea.onkeydown = (event) => {
