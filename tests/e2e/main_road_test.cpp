@@ -122,6 +122,26 @@ protected:
                               .get<bool>());
     }
 
+    /// A group with a message from a colleague, and from now on every call of the method held beyond any patience;
+    /// signs in and gives back once the call has been made.
+    void signInWithAGroupWhile(const char* held) {
+        {
+            const auto board = platform.switchboard();
+            sandbox::Chat& group =
+                board->world.groupChat(board->world.createGroup("team", {sandbox::kEmployee, sandbox::kColleague}).id);
+            board->post(group, sandbox::textMessage(board->world, sandbox::kColleague, "first"));
+        }
+        auto asked = std::make_shared<std::atomic<bool>>(false);
+        platform.rpc().intercept([=](const sandbox::RpcCall& call) {
+            const bool holds = call.method == held;
+            *asked = *asked || holds;
+            return sandbox::RpcFault{.delay = holds ? 2 * test::kPatience : std::chrono::milliseconds(0)};
+        });
+        client.start();
+        client.signIn();
+        ASSERT_EVENTUALLY(*asked);
+    }
+
     void dismissExpiryNotice() {
         ASSERT_EVENTUALLY(client.shows(kExpiryTitle));
         xdotool({"windowactivate", "--sync", client.windows(kExpiryTitle).value(0), "key", "Escape"});
@@ -201,43 +221,15 @@ TEST_F(MainRoad, TypingAccountAndPasswordLeadsToThePage) {
 }
 
 TEST_F(MainRoad, TheChatListIsShownBeforeTheFirstChatHasOpened) {
-    {
-        const auto board = platform.switchboard();
-        sandbox::Chat& group =
-            board->world.groupChat(board->world.createGroup("team", {sandbox::kEmployee, sandbox::kColleague}).id);
-        board->post(group, sandbox::textMessage(board->world, sandbox::kColleague, "first"));
-    }
     // The page opens the first chat by itself, and a group's reactions are asked of the server as it opens.
-    std::atomic<bool> opening = false;
-    platform.rpc().intercept([&](const sandbox::RpcCall& call) {
-        const bool held = call.method == "getEmojiRecord";
-        opening = opening || held;
-        return sandbox::RpcFault{.delay = held ? 2 * test::kPatience : std::chrono::milliseconds(0)};
-    });
-    client.start();
-    client.signIn();
-    ASSERT_EVENTUALLY(opening);
+    signInWithAGroupWhile("getEmojiRecord");
     EXPECT_EVENTUALLY(client.page().evaluate("document.querySelectorAll('#chat-list > li').length").get<int>() == 1);
     platform.rpc().intercept(nullptr);
 }
 
 TEST_F(MainRoad, AChatListedBeforeItsMessagesShowsNoTimeYet) {
-    {
-        const auto board = platform.switchboard();
-        sandbox::Chat& group =
-            board->world.groupChat(board->world.createGroup("team", {sandbox::kEmployee, sandbox::kColleague}).id);
-        board->post(group, sandbox::textMessage(board->world, sandbox::kColleague, "first"));
-    }
     // The list names the chat at once; its messages, and so the time of its newest, come with this call.
-    std::atomic<bool> fetching = false;
-    platform.rpc().intercept([&](const sandbox::RpcCall& call) {
-        const bool held = call.method == "getGroupMsg";
-        fetching = fetching || held;
-        return sandbox::RpcFault{.delay = held ? 2 * test::kPatience : std::chrono::milliseconds(0)};
-    });
-    client.start();
-    client.signIn();
-    ASSERT_EVENTUALLY(fetching);
+    signInWithAGroupWhile("getGroupMsg");
     const QString row = "document.querySelector('#chat-list > li')";
     ASSERT_EVENTUALLY(client.page().evaluate(row + "?.textContent.includes('team') === true").get<bool>());
     EXPECT_EQ(client.page().evaluate(row + ".querySelector('.end small').textContent").get<std::string>(), "");
