@@ -13,6 +13,8 @@
 
 #include <QApplication>
 
+#include <unordered_map>
+
 namespace {
 
 constexpr int kManyChats = 2000;
@@ -63,10 +65,17 @@ double listChatsBarely(int count) {
     std::string text;
     const double time = bench::milliseconds([&] {
         for (int call = 0; call < kCalls; ++call) {
+            // The groups in one query, as a list of any length needs: a query for each group chat would be more.
+            std::unordered_map<int64_t, KVNDB::Row<KVNDB::TqGroup>> groups;
+            for (auto& group : groupTable().SelectWhere({}))
+                groups.emplace(group->groupId, std::move(group));
             std::vector<TQChat> chats;
             for (const auto& row :
-                 chatTable().SelectWhere({"isHidden=0 order by isTop desc, modifyTopTime desc, lastUpdateTime desc"}))
-                chats.push_back(CIMMessageBiz::DBChatInfoToTQChat(*row));
+                 chatTable().SelectWhere({"isHidden=0 order by isTop desc, modifyTopTime desc, lastUpdateTime desc"})) {
+                const auto group = row->isGroupChat ? groups.find(row->groupId) : groups.end();
+                chats.push_back(
+                    CIMMessageBiz::DBChatInfoToTQChat(*row, group != groups.end() ? group->second.get() : nullptr));
+            }
             text = JSONHelper::toJsonArrayText(chats);
         }
     });
