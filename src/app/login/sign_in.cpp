@@ -211,7 +211,7 @@ void LoginManager::applyLoginToSession(const Attempt& attempt, const std::shared
     CUserConfigBiz& settings = *CUserConfigBiz::instance();
     // The open takes a key derivation. Meanwhile the connection is made and its keys exchanged; its login waits for
     // the open, since what a login brings reads these settings. An account without an enterprise has no session.
-    const CUserConfigBiz::Opening opening(settings);
+    const CUserConfigBiz::Opening opening(settings, uid);
     if (!login.noEnterprise) {
         QThreadPool::globalInstance()->start([this, attempt, handingOver] { startSession(attempt); });
         // The message file's open goes on beside too: the binding of its tables finds it open, or waits for it.
@@ -219,7 +219,8 @@ void LoginManager::applyLoginToSession(const Attempt& attempt, const std::shared
             KVNPlatform::KVNDatabaseManager::GetInstance().GetDatabase(key, KVNDB::kMessagesFile);
         });
     }
-    settings.openForUser(uid);
+    // A sign-out and the next sign-in can come before this open's turn, and their open must stay the last.
+    settings.openForUser(uid, [this, epoch = attempt.epoch] { return isCurrent(epoch); });
 }
 
 void LoginManager::startSession(const Attempt& attempt) {

@@ -122,8 +122,9 @@ int CLoginBiz::TokenLogin(const Attempt& attempt) {
     LOG_DEBUG("CLoginBiz::TokenLogin");
     const Credentials& credentials = attempt.credentials;
     // A sign-in starts the connection while it still opens its user's settings. What a login brings (the
-    // organisation read from them, the observers, the server's pushes) comes after it, so the login waits.
-    CUserConfigBiz::instance()->waitForOpenings();
+    // organisation read from them, the observers, the server's pushes) comes after it, so the login waits; not for
+    // the open of the next user, though, when this one is still leaving.
+    CUserConfigBiz::instance()->waitForOpenings(credentials.userId);
     if (read(epoch_) != attempt.epoch)
         return Lorq::kNotQueued;
     LoginStruct result;

@@ -8,10 +8,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
+#include <set>
+#include <shared_mutex>
 #include <string>
+#include <vector>
 
 /// Small settings as texts under keys, for any thread. Reads come from memory. A write also goes to the database at
 /// once; if that fails, the value still holds until the program ends.
@@ -73,33 +77,55 @@ private:
     void removeValue(const std::string& key) override;
 };
 
-/// The settings of the user who signed in last; a logout does not close them.
+/// The settings of the user who signed in last; a logout does not close them. They know whom they are open for, so
+/// that work for one user can keep away from another's.
 class CUserConfigBiz : public CConfigBiz, public KVNS::Singleton<CUserConfigBiz> {
 public:
-    /// Marks an open as coming, from construction to destruction, so that work which must read the next user's
-    /// values can start before the open and wait for it where it reads them.
+    /// Marks an open for the user as coming, from construction to destruction, so that work which must read that
+    /// user's values can start before the open and wait for it where it reads them.
     class Opening {
     public:
-        explicit Opening(CUserConfigBiz& settings);
+        Opening(CUserConfigBiz& settings, std::string uid);
         ~Opening();
         Opening(const Opening&) = delete;
         Opening& operator=(const Opening&) = delete;
 
     private:
         CUserConfigBiz& settings_;
+        const std::string uid_;
     };
 
-    void openForUser(const std::string& uid);
-    /// Blocks while any `Opening` lives. Never on the GUI thread: an open takes a key derivation.
-    void waitForOpenings() const;
+    /// Opens take turns. An open whose `wanted` says no once its turn has come leaves the settings as they are: a
+    /// sign-in that has been overtaken meanwhile cannot end up with its user's settings open.
+    void openForUser(const std::string& uid, const std::function<bool()>& wanted = {});
+    /// Nobody before the first open, and while one goes on.
+    std::string uid() const;
+    /// Blocks while an `Opening` for the user lives. Never on the GUI thread: an open takes a key derivation.
+    void waitForOpenings(const std::string& uid) const;
+    /// Once the openings for the user have ended, runs `use` if the settings are open for that user, and holds off
+    /// every open until it returns. Whether it ran. Never on the GUI thread.
+    bool useFor(const std::string& uid, const std::function<void()>& use) const;
+    /// Runs `task` once the settings are open for the user and no open for that user is coming: at once on this
+    /// thread when they are, otherwise on the thread that ends that user's open. It never waits, so it serves the GUI
+    /// thread too; a task should only post its work on.
+    void whenOpenFor(const std::string& uid, std::function<void()> task);
 
 private:
     void saveValue(const std::string& key, const std::string& value) override;
     void removeValue(const std::string& key) override;
 
-    mutable std::mutex openingsMutex_;
+    bool isOpenFor(const std::string& uid) const { return uid_ == uid && !openings_.contains(uid); }
+    /// The tasks that wait for the user, once the settings are open for that user. Under `stateMutex_`.
+    std::vector<std::function<void()>> takeWaiting(const std::string& uid);
+
+    /// Shared by those that use the settings for a user, exclusive for an open.
+    mutable std::shared_mutex openMutex_;
+    /// Guards what follows. Taken last, and never held across a call out.
+    mutable std::mutex stateMutex_;
     mutable std::condition_variable openingsEnded_;
-    int openings_ = 0;
+    std::multiset<std::string> openings_;
+    std::string uid_;
+    std::multimap<std::string, std::function<void()>> waiting_;
 };
 
 // From app.dat.

@@ -9,6 +9,7 @@
 #include "store/tables/config_tables.h"
 
 #include <memory>
+#include <shared_mutex>
 #include <thread>
 
 using namespace KVNDB;
@@ -74,30 +75,87 @@ void CGlobalConfigBiz::removeValue(const std::string& key) {
     TqGlobalconfigexDao::instance()->DeleteByGkey(key);
 }
 
-void CUserConfigBiz::openForUser(const std::string& uid) {
-    const auto lock = lockForWriting();
-    clearCache();
-    TqUserconfigDao::instance()->SetUser(UserPathHelper::instance()->userKey(uid), kContactsFile);
-    for (const auto& row : TqUserconfigDao::instance()->SelectWhere({}))
-        setCachedValue(row->key, row->value);
+void CUserConfigBiz::openForUser(const std::string& uid, const std::function<bool()>& wanted) {
+    const std::unique_lock open(openMutex_);
+    if (wanted && !wanted())
+        return;
+    {
+        const std::lock_guard state(stateMutex_);
+        uid_.clear();
+    }
+    {
+        const auto lock = lockForWriting();
+        clearCache();
+        TqUserconfigDao::instance()->SetUser(UserPathHelper::instance()->userKey(uid), kContactsFile);
+        for (const auto& row : TqUserconfigDao::instance()->SelectWhere({}))
+            setCachedValue(row->key, row->value);
+    }
+    std::vector<std::function<void()>> released;
+    {
+        const std::lock_guard state(stateMutex_);
+        uid_ = uid;
+        released = takeWaiting(uid);
+    }
+    for (const auto& task : released)
+        task();
 }
 
-CUserConfigBiz::Opening::Opening(CUserConfigBiz& settings) : settings_(settings) {
-    const std::lock_guard lock(settings_.openingsMutex_);
-    ++settings_.openings_;
+std::string CUserConfigBiz::uid() const {
+    const std::lock_guard state(stateMutex_);
+    return uid_;
+}
+
+CUserConfigBiz::Opening::Opening(CUserConfigBiz& settings, std::string uid)
+    : settings_(settings), uid_(std::move(uid)) {
+    const std::lock_guard state(settings_.stateMutex_);
+    settings_.openings_.insert(uid_);
 }
 
 CUserConfigBiz::Opening::~Opening() {
+    std::vector<std::function<void()>> released;
     {
-        const std::lock_guard lock(settings_.openingsMutex_);
-        --settings_.openings_;
+        const std::lock_guard state(settings_.stateMutex_);
+        settings_.openings_.erase(settings_.openings_.find(uid_));
+        // The open itself ends before its mark does.
+        released = settings_.takeWaiting(uid_);
     }
     settings_.openingsEnded_.notify_all();
+    for (const auto& task : released)
+        task();
 }
 
-void CUserConfigBiz::waitForOpenings() const {
-    std::unique_lock lock(openingsMutex_);
-    openingsEnded_.wait(lock, [this] { return openings_ == 0; });
+void CUserConfigBiz::waitForOpenings(const std::string& uid) const {
+    std::unique_lock state(stateMutex_);
+    openingsEnded_.wait(state, [&] { return !openings_.contains(uid); });
+}
+
+bool CUserConfigBiz::useFor(const std::string& uid, const std::function<void()>& use) const {
+    waitForOpenings(uid);
+    const std::shared_lock open(openMutex_);
+    if (this->uid() != uid)
+        return false;
+    use();
+    return true;
+}
+
+std::vector<std::function<void()>> CUserConfigBiz::takeWaiting(const std::string& uid) {
+    std::vector<std::function<void()>> released;
+    if (!isOpenFor(uid))
+        return released;
+    const auto [begin, end] = waiting_.equal_range(uid);
+    for (auto task = begin; task != end; ++task)
+        released.push_back(std::move(task->second));
+    waiting_.erase(begin, end);
+    return released;
+}
+
+void CUserConfigBiz::whenOpenFor(const std::string& uid, std::function<void()> task) {
+    {
+        const std::lock_guard state(stateMutex_);
+        if (!isOpenFor(uid))
+            return void(waiting_.emplace(uid, std::move(task)));
+    }
+    task();
 }
 
 void CUserConfigBiz::saveValue(const std::string& key, const std::string& value) {

@@ -151,3 +151,45 @@ TEST(Config, RacingWritersLeaveCacheAndTableAlike) {
     for (const auto& row : rows)
         EXPECT_EQ(global().getString(row->gkey), row->value);
 }
+
+TEST(Config, TheUserSettingsKnowWhomTheyAreOpenForAndOpensTakeTurns) {
+    test::startPlatformServices();
+    user().openForUser("1001");
+    user().setInt64("org", 1);
+    std::atomic<int> nextUsersTasks = 0;
+    {
+        const CUserConfigBiz::Opening next(user(), "1002");
+        user().whenOpenFor("1002", [&] { ++nextUsersTasks; });
+        bool ranAtOnce = false;
+        user().whenOpenFor("1001", [&] { ranAtOnce = true; });
+        EXPECT_TRUE(ranAtOnce);
+        // The user who is open does not wait for the next one's open; another gets nothing.
+        int64_t read = 0;
+        EXPECT_TRUE(user().useFor("1001", [&] { read = user().getInt64("org"); }));
+        EXPECT_EQ(read, 1);
+        EXPECT_FALSE(user().useFor("1003", [] { ADD_FAILURE(); }));
+
+        // While a reader holds them, opens wait; then an overtaken one leaves them to the newer, whichever comes first.
+        std::promise<void> reading;
+        std::promise<void> release;
+        std::jthread reader([&] {
+            user().useFor("1001", [&] {
+                reading.set_value();
+                release.get_future().wait();
+            });
+        });
+        reading.get_future().wait();
+        std::atomic<bool> overtaken = false;
+        std::jthread older([&] { user().openForUser("1003", [&] { return !overtaken; }); });
+        std::jthread newer([] { user().openForUser("1002"); });
+        EXPECT_EQ(user().uid(), "1001");
+        overtaken = true;
+        release.set_value();
+        for (std::jthread* thread : {&reader, &older, &newer})
+            thread->join();
+        EXPECT_EQ(user().uid(), "1002");
+        EXPECT_EQ(user().getString("org", "none"), "none");
+        EXPECT_EQ(nextUsersTasks, 0);
+    }
+    EXPECT_EQ(nextUsersTasks, 1);
+}
