@@ -146,11 +146,18 @@ KVNS::IMLoginDeviceInfo CLoginBiz::BuildDeviceInfo() const {
 
 void CLoginBiz::SaveLoginResult(const Attempt& attempt, const LoginStruct& result) {
     const int64_t answeredAt = os::millisSinceBoot();
+    // Outside the lock, since the next user's open may hold the settings a while. When they are another user's,
+    // this user is leaving: its login neither reads nor writes them, and the current organisation stays.
+    CUserConfigBiz& settings = *CUserConfigBiz::instance();
+    const std::string& uid = attempt.credentials.userId;
+    std::optional<int64_t> lastOrgId;
+    settings.useFor(uid, [&] { lastOrgId = settings.getInt64(TQ_USER_KEY_LAST_LOGIN_ORG_ID, 0); });
     std::unique_lock lock(mutex_);
     if (epoch_ != attempt.epoch)
         return;
     identity_.adopt(result);
-    adoptOrganisations(result);
+    const bool orgChosen = adoptOrganisations(result, lastOrgId);
+    const int64_t orgId = currentOrgId_;
     autoQuickLogin_ = false;
     loggedInOn_ = attempt.connection;
     loginWanted_ = true;
@@ -158,6 +165,8 @@ void CLoginBiz::SaveLoginResult(const Attempt& attempt, const LoginStruct& resul
         serverTimeOffset_ = result.serverTime - answeredAt;
     const std::string userId = identity_.userId;
     lock.unlock();
+    if (orgChosen)
+        settings.useFor(uid, [&] { settings.setInt64(TQ_USER_KEY_LAST_LOGIN_ORG_ID, orgId); });
     NotifyObserverLogin(userId, attempt.epoch);
 }
 

@@ -75,22 +75,22 @@ void CLoginBiz::SetActiveOrgIds(const std::vector<int64_t>& ids) {
     activeOrgIds_ = ids;
 }
 
-void CLoginBiz::adoptOrganisations(const LoginStruct& result) {
+bool CLoginBiz::adoptOrganisations(const LoginStruct& result, std::optional<int64_t> lastOrgId) {
     orgIds_.clear();
     appendNew(orgIds_, result.orgIds);
     appendNew(orgIds_, result.furtherOrgIds);
     activeOrgIds_.insert(activeOrgIds_.end(), result.furtherOrgIds.begin(), result.furtherOrgIds.end());
     if (orgIds_.empty()) {
         orgIds_ = {0};
-        return;
+        return false;
     }
-
-    CConfigBiz& settings = *CUserConfigBiz::instance();
-    currentOrgId_ = settings.getInt64(TQ_USER_KEY_LAST_LOGIN_ORG_ID, 0);
-    if (!contains(orgIds_, currentOrgId_)) {
-        currentOrgId_ = CGlobalConfigBiz::instance()->isAppBranch("edu") ? orgIds_.front() : 0;
-        settings.setInt64(TQ_USER_KEY_LAST_LOGIN_ORG_ID, currentOrgId_);
-    }
+    if (!lastOrgId)
+        return false;
+    currentOrgId_ = *lastOrgId;
+    if (contains(orgIds_, currentOrgId_))
+        return false;
+    currentOrgId_ = CGlobalConfigBiz::instance()->isAppBranch("edu") ? orgIds_.front() : 0;
+    return true;
 }
 
 int64_t CLoginBiz::GetServerTimeMs() const {

@@ -104,8 +104,9 @@ private:
 
     std::set<LoginObserver*> CopyObservers() const { return read(observers_); }
     void NotifyObserverLogin(const std::string& userId, int epoch);
-    /// With the lock held.
-    void adoptOrganisations(const LoginStruct& result);
+    /// With the lock held. `lastOrgId` is the user's setting, unknown when the settings are not that user's; whether
+    /// the current organisation chosen must be stored there.
+    [[nodiscard]] bool adoptOrganisations(const LoginStruct& result, std::optional<int64_t> lastOrgId);
 
     Attempt beginAttempt(int connection);
     bool logIn(const Attempt& attempt);

@@ -167,6 +167,30 @@ TEST_F(Session, ChoosesTheCurrentOrganisation) {
     EXPECT_EQ(stored(TQ_GLOBAL_KEY_LAST_LOGIN_ORG_IDS), "[5,7,5]");
 }
 
+TEST_F(Session, ALoginOfTheUserWhoLeavesKeepsOutOfTheNextUsersSettings) {
+    CUserConfigBiz& settings = *CUserConfigBiz::instance();
+    const auto logInAgain = [&] {
+        Recorder::instance()->clear();
+        answerLoginWith({.uid = kEmployee, .orgIds = {10, 20, 30}});
+        session.ShutdownConnection(true);
+        ASSERT_EVENTUALLY(!events().empty());
+        EXPECT_THAT(events(), ElementsAre("login 10002"));
+    };
+    signIn();
+    settings.setInt64(TQ_USER_KEY_LAST_LOGIN_ORG_ID, 30);
+    // The first user's sign-out is under way, and the next user signs in.
+    {
+        const CUserConfigBiz::Opening nextUsersOpen(settings, sandbox::kColleague);
+        logInAgain();
+        EXPECT_EQ(session.GetCurrentOrgId(), 30);
+    }
+    settings.openForUser(sandbox::kColleague);
+    settings.setInt64(TQ_USER_KEY_LAST_LOGIN_ORG_ID, 99);
+    logInAgain();
+    EXPECT_EQ(session.GetCurrentOrgId(), 30);
+    EXPECT_EQ(settings.getInt64(TQ_USER_KEY_LAST_LOGIN_ORG_ID), 99);
+}
+
 TEST_F(Session, AKickTellsTheObserversInOrder) {
     for (const auto& [type, event] : {std::pair(1, "displaced 13800010002"), std::pair(2, "kicked 13800010002 2")}) {
         signIn();
