@@ -7,7 +7,9 @@
 #include "store/settings/config_biz.h"
 #include "store/tables/message_box_table.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
+#include <QPointer>
 #include <QThreadPool>
 
 using namespace std::chrono_literals;
@@ -72,12 +74,29 @@ MessageBoxSync::MessageBoxSync(const QString& uid, QObject* parent) : QObject(pa
     TqAimsgboxmsgsDao::instance()->BindUser(UserPathHelper::instance()->userKey(uid.toStdString()),
                                             KVNDB::kContactsFile);
     QThreadPool::globalInstance()->start([] { TqAimsgboxmsgsDao::instance()->InitTable(); });
+    // A poll reads the user's settings, whose open may still go on on a worker; this thread does not wait for it.
+    CUserConfigBiz::instance()->whenOpenFor(uid.toStdString(), [self = QPointer(this)] {
+        QMetaObject::invokeMethod(qApp, [self] {
+            if (self)
+                self->onSettingsOpen();
+        });
+    });
     QTimer::singleShot(kFirstPollDelay, this, &MessageBoxSync::pollMessageHint);
     connect(&pollTimer_, &QTimer::timeout, this, &MessageBoxSync::pollMessageHint);
     pollTimer_.start(kPollInterval);
 }
 
+void MessageBoxSync::onSettingsOpen() {
+    settingsOpen_ = true;
+    if (std::exchange(pollWhenOpen_, false))
+        pollMessageHint();
+}
+
 void MessageBoxSync::pollMessageHint() {
+    if (!settingsOpen_) {
+        pollWhenOpen_ = true;
+        return;
+    }
     pollAgain_ = std::exchange(polling_, true);
     if (pollAgain_)
         return;

@@ -10,7 +10,7 @@ class MessageBoxSync : public QObject {
     Q_OBJECT
 
 public:
-    /// Binds the table to the user, and polls shortly.
+    /// Binds the table to the user, and polls shortly, once the user's settings are open.
     explicit MessageBoxSync(const QString& uid, QObject* parent = nullptr);
 
     /// Also for whoever has marked notices as read.
@@ -23,6 +23,7 @@ signals:
     void textNoticeArrived(qint64 msgId, const QString& title, const QString& content, qint64 sentTime);
 
 private:
+    void onSettingsOpen();
     void onHint(const QJsonObject& hint);
     void fetchIncrementalMessages(qint64 cursor, qint64 latestVersion);
     void onPage(const QJsonObject& page, qint64 cursor, qint64 latestVersion);
@@ -35,4 +36,7 @@ private:
     // One poll at a time: two would start from the same cursor, and announce the same notices.
     bool polling_ = false;
     bool pollAgain_ = false;
+    // Until the user's settings are open, a poll is only noted.
+    bool settingsOpen_ = false;
+    bool pollWhenOpen_ = false;
 };

@@ -77,6 +77,26 @@ TEST_F(MessageBox, AFailedPageIsFetchedAgainFromTheLastOneStored) {
     EXPECT_EQ(setting(TQ_USER_KEY_MSG_BOX_LAST_VERSION), ids.back());
 }
 
+TEST_F(MessageBox, APollWaitsForTheUsersSettingsWithoutHoldingUpTheWindow) {
+    const auto hints = [this] { return platform.http().requests(Desk::kPollHint); };
+    CUserConfigBiz& settings = *CUserConfigBiz::instance();
+    settings.setInt64(TQ_USER_KEY_MSG_BOX_LAST_VERSION, 5);
+    // Those of whoever signed in before are still open, and this user's open goes on.
+    settings.openForUser(sandbox::kColleague);
+    settings.setInt64(TQ_USER_KEY_MSG_BOX_LAST_VERSION, 77);
+    std::optional<CUserConfigBiz::Opening> opening(std::in_place, settings, kEmployee);
+    sync.emplace(kEmployee);
+    const size_t before = hints().size();
+    sync->pollMessageHint();
+    EXPECT_FALSE(test::waitFor([&] { return hints().size() > before; }, std::chrono::milliseconds(300)));
+
+    settings.openForUser(kEmployee);
+    opening.reset();
+    ASSERT_EVENTUALLY(hints().size() > before);
+    EXPECT_EQ(hints().back().parameter("lastVersion"), "5");
+    EXPECT_EQ(hints().size(), before + 1);
+}
+
 TEST_F(MessageBox, TheTableDecidesWhenTheServerCountsNothing) {
     ASSERT_TRUE(table.Insert(KVNDB::TqAimsgboxmsgs{.msgId = 7}));
     EXPECT_TRUE(poll());
