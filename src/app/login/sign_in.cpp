@@ -190,13 +190,17 @@ int LoginManager::selectOrg(Attempt& attempt, const QJsonObject& user_data, QStr
 void LoginManager::handOverToSession(const Attempt& attempt) {
     if (!isCurrent(attempt.epoch))
         return;
+    const std::string uid = attempt.data.uid.toStdString();
     // The user's paths before the main window, which names its files by them.
-    UserPathHelper::instance()->setUser(attempt.data.uid.toStdString(), -1);
+    UserPathHelper::instance()->setUser(uid, -1);
     // Beside the browser's storing of the cookies, and while the main window opens: the calls of its page wait until
-    // the last part of the hand-over lets the gate go.
+    // the last part of the hand-over lets the gate go. The settings' open is marked as coming before the window
+    // exists, so that what the window leaves until the open waits for it.
     QThreadPool::globalInstance()->start(
-        [this, attempt, handingOver = std::make_shared<HandOverGate::Hold>(handOver_)]() mutable {
+        [this, attempt, opening = std::make_shared<CUserConfigBiz::Opening>(*CUserConfigBiz::instance(), uid),
+         handingOver = std::make_shared<HandOverGate::Hold>(handOver_)]() mutable {
             applyLoginToSession(attempt, handingOver);
+            opening.reset();
             handingOver.reset();
             if (const std::lock_guard lock(mutex_); isCurrent(attempt.epoch))
                 saveLoginCookiesToFile();
@@ -211,7 +215,6 @@ void LoginManager::applyLoginToSession(const Attempt& attempt, const std::shared
     CUserConfigBiz& settings = *CUserConfigBiz::instance();
     // The open takes a key derivation. Meanwhile the connection is made and its keys exchanged; its login waits for
     // the open, since what a login brings reads these settings. An account without an enterprise has no session.
-    const CUserConfigBiz::Opening opening(settings, uid);
     if (!login.noEnterprise) {
         QThreadPool::globalInstance()->start([this, attempt, handingOver] { startSession(attempt); });
         // The message file's open goes on beside too: the binding of its tables finds it open, or waits for it.

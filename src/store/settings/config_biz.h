@@ -107,7 +107,8 @@ public:
     bool useFor(const std::string& uid, const std::function<void()>& use) const;
     /// Runs `task` once the settings are open for the user and no open for that user is coming: at once on this
     /// thread when they are, otherwise on the thread that ends that user's open. It never waits, so it serves the GUI
-    /// thread too; a task should only post its work on.
+    /// thread too; a task should only post its work on. Without such an open coming, nor once the coming ones have
+    /// all ended without one, the task is dropped unrun.
     void whenOpenFor(const std::string& uid, std::function<void()> task);
 
 private:
@@ -115,6 +116,8 @@ private:
     void removeValue(const std::string& key) override;
 
     bool isOpenFor(const std::string& uid) const { return uid_ == uid && !openings_.contains(uid); }
+    /// Neither open for the user nor with an open for them coming: that user's sign-in is over.
+    bool willNotOpenFor(const std::string& uid) const { return uid_ != uid && !openings_.contains(uid); }
     /// The tasks that wait for the user, once the settings are open for that user. Under `stateMutex_`.
     std::vector<std::function<void()>> takeWaiting(const std::string& uid);
 

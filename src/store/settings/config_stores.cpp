@@ -118,6 +118,9 @@ CUserConfigBiz::Opening::~Opening() {
         settings_.openings_.erase(settings_.openings_.find(uid_));
         // The open itself ends before its mark does.
         released = settings_.takeWaiting(uid_);
+        // A sign-in overtaken before its open leaves its tasks behind; they are for nobody now.
+        if (settings_.willNotOpenFor(uid_))
+            settings_.waiting_.erase(uid_);
     }
     settings_.openingsEnded_.notify_all();
     for (const auto& task : released)
@@ -152,8 +155,12 @@ std::vector<std::function<void()>> CUserConfigBiz::takeWaiting(const std::string
 void CUserConfigBiz::whenOpenFor(const std::string& uid, std::function<void()> task) {
     {
         const std::lock_guard state(stateMutex_);
-        if (!isOpenFor(uid))
-            return void(waiting_.emplace(uid, std::move(task)));
+        if (willNotOpenFor(uid))
+            return;
+        if (!isOpenFor(uid)) {
+            waiting_.emplace(uid, std::move(task));
+            return;
+        }
     }
     task();
 }

@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <barrier>
+#include <memory>
+#include <optional>
 #include <thread>
 
 using namespace KVNDB;
@@ -192,4 +194,29 @@ TEST(Config, TheUserSettingsKnowWhomTheyAreOpenForAndOpensTakeTurns) {
         EXPECT_EQ(nextUsersTasks, 0);
     }
     EXPECT_EQ(nextUsersTasks, 1);
+}
+
+TEST(Config, AUserTaskWhoseOpenDoesNotComeIsDroppedUnrun) {
+    test::startPlatformServices();
+    user().openForUser("1001");
+    const auto taskHolding = [](std::weak_ptr<int>& held) {
+        auto owned = std::make_shared<int>();
+        held = owned;
+        return [owned] { ADD_FAILURE() << "ran for a sign-in that did not open"; };
+    };
+    std::weak_ptr<int> unannounced;
+    user().whenOpenFor("1002", taskHolding(unannounced));
+    EXPECT_TRUE(unannounced.expired());
+
+    std::weak_ptr<int> overtaken;
+    {
+        const CUserConfigBiz::Opening older(user(), "1002");
+        std::optional<CUserConfigBiz::Opening> newer(std::in_place, user(), "1002");
+        user().whenOpenFor("1002", taskHolding(overtaken));
+        newer.reset();
+        EXPECT_FALSE(overtaken.expired());
+    }
+    EXPECT_TRUE(overtaken.expired());
+    // Nothing left over runs once that user's settings do open.
+    user().openForUser("1002");
 }
