@@ -3,6 +3,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cstdarg>
@@ -31,6 +32,34 @@ std::string_view trimmed(std::string_view text, char padding) {
     text.remove_prefix(std::min(text.size(), text.find_first_not_of(padding)));
     return text.substr(0, text.find_last_not_of(padding) + 1);
 }
+
+/// The bytes that percent-encoding leaves as they are.
+constexpr auto kUnreserved = [] {
+    std::array<bool, 256> unreserved{};
+    for (const unsigned char byte :
+         std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~"))
+        unreserved[byte] = true;
+    return unreserved;
+}();
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr unsigned char kFirstMultiByte = 0x80;
+/// Below it, continuation bytes and the leads of overlong forms.
+constexpr unsigned char kFirstLead = 0xC2;
+
+/// The lead bytes of UTF-8 sequences in ranges that end at `last`, with the length of their sequences and the range
+/// that the second byte must lie in: 0xE0 and 0xF0 narrow it against overlong forms, 0xED against surrogates and 0xF4
+/// against what lies above U+10FFFF. Leads above the last range begin nothing.
+struct Lead {
+    unsigned char last;
+    int length;
+    unsigned char secondLow;
+    unsigned char secondHigh;
+};
+constexpr Lead kLeads[] = {{0xDF, 2, 0x80, 0xBF}, {0xE0, 3, 0xA0, 0xBF}, {0xEC, 3, 0x80, 0xBF}, {0xED, 3, 0x80, 0x9F},
+                           {0xEF, 3, 0x80, 0xBF}, {0xF0, 4, 0x90, 0xBF}, {0xF3, 4, 0x80, 0xBF}, {0xF4, 4, 0x80, 0x8F}};
+constexpr unsigned char kContinuationMask = 0xC0;
+constexpr unsigned char kContinuation = 0x80;
 
 /// The byte that "%XX" stands for.
 std::optional<char> escapedByte(std::string_view escape) {
@@ -184,7 +213,58 @@ std::string base64EncodeStd(std::string_view bytes) {
 }
 
 std::string urlPercentEncode(std::string_view text) {
-    return viewOf(text).toPercentEncoding().toStdString();
+    std::string encoded(percentEncodedSize(text), '\0');
+    writePercentEncoded(text, encoded.data());
+    return encoded;
+}
+
+size_t percentEncodedSize(std::string_view bytes) {
+    constexpr size_t kAddedByEscape = 2;
+    return bytes.size() + kAddedByEscape * static_cast<size_t>(std::ranges::count_if(bytes, [](char byte) {
+                              return !kUnreserved[static_cast<unsigned char>(byte)];
+                          }));
+}
+
+template <class Char>
+Char* writePercentEncoded(std::string_view bytes, Char* out) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    constexpr int kHighHalf = 4;
+    constexpr unsigned kLowHalf = 0xF;
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (kUnreserved[value]) {
+            *out++ = static_cast<Char>(value);
+        } else {
+            *out++ = '%';
+            *out++ = static_cast<Char>(kDigits[value >> kHighHalf]);
+            *out++ = static_cast<Char>(kDigits[value & kLowHalf]);
+        }
+    }
+    return out;
+}
+
+template char* writePercentEncoded(std::string_view, char*);
+template char16_t* writePercentEncoded(std::string_view, char16_t*);
+
+bool isPlainUtf8(std::string_view bytes) {
+    if (bytes.starts_with(kByteOrderMark))
+        return false;
+    const auto* byte = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = byte + bytes.size();
+    while (byte != end) {
+        if (*byte < kFirstMultiByte) {
+            ++byte;
+            continue;
+        }
+        const auto lead = std::ranges::find_if(kLeads, [&](const Lead& lead) { return *byte <= lead.last; });
+        if (*byte < kFirstLead || lead == std::end(kLeads) || end - byte < lead->length || byte[1] < lead->secondLow ||
+            byte[1] > lead->secondHigh || !std::all_of(byte + 2, byte + lead->length, [](unsigned char next) {
+                return (next & kContinuationMask) == kContinuation;
+            }))
+            return false;
+        byte += lead->length;
+    }
+    return true;
 }
 
 std::string urlPercentDecode(std::string_view text) {

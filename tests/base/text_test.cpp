@@ -35,6 +35,39 @@ TEST(Strings, SplitReplaceAndRead) {
     EXPECT_EQ(urlPercentDecode("100% done %zz%4x%-1%41%ff%4"), "100% done %zz%4x%-1A\uFFFD%4");
 }
 
+TEST(Strings, PercentEncodesEveryByteButTheUnreservedOnes) {
+    std::string everyByte;
+    for (int byte = 0; byte < 256; ++byte)
+        everyByte += static_cast<char>(byte);
+    const std::string encoded = urlPercentEncode(everyByte);
+    EXPECT_EQ(encoded.size(), percentEncodedSize(everyByte));
+    EXPECT_EQ(QByteArray::fromStdString(encoded), QByteArray::fromStdString(everyByte).toPercentEncoding());
+    EXPECT_EQ(urlPercentEncode("a-Z_0.~ \"%\xE2\x80\xA8"), "a-Z_0.~%20%22%25%E2%80%A8");
+    std::u16string wide(percentEncodedSize("\xFF/"), u'\0');
+    EXPECT_EQ(writePercentEncoded("\xFF/", wide.data()), wide.data() + wide.size());
+    EXPECT_EQ(wide, u"%FF%2F");
+}
+
+// Where the check says yes, the text may skip QString's mending, so it must agree with it on every kind of sequence.
+TEST(Strings, PlainUtf8IsWhatQStringKeepsUnchanged) {
+    const std::string_view cases[] = {
+        "", "ascii \x01\x7F", "\xC2\x80\xDF\xBF", "版本", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80",
+        "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "a\xEF\xBB\xBF",
+        "\xE2\x80\xA8\xE2\x80\xA9",
+        // Stray, overlong, surrogate, beyond U+10FFFF, cut short, impossible leads, a leading byte-order mark.
+        "\x80",
+        "a\xBF"
+        "b",
+        "\xC0\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF", "\xED\xA0\x80", "\xED\xBF\xBF", "\xF4\x90\x80\x80",
+        "\xF5\x80\x80\x80", "\xFF", "\xC2", "\xE2\x80", "\xF0\x9F\x98", "\xE2\x28\xA1", "\xC2\xC2\x80", "\xEF\xBB\xBF",
+        "\xEF\xBB\xBF"
+        "a"};
+    for (const std::string_view text : cases) {
+        const QByteArray bytes(text.data(), static_cast<int>(text.size()));
+        EXPECT_EQ(isPlainUtf8(text), QString::fromUtf8(bytes).toUtf8() == bytes) << bytes.toHex().toStdString();
+    }
+}
+
 TEST(Strings, FindsWithTheFailureTable) {
     const auto bytes = [](std::initializer_list<int> lengths) {
         std::string table;

@@ -39,17 +39,26 @@ QString literal(const std::string& text) {
     return engine::scriptLiteral(toQString(text));
 }
 
+/// The head, the text up to its first NUL percent-encoded, and the tail, written once into a string of their size: an
+/// answer such as a large account's chat list runs to megabytes.
+QString withEscaped(const QString& head, const std::string& text, QLatin1String tail) {
+    std::string_view bytes(text.c_str());
+    // By way of QString, which mends invalid UTF-8: decodeURIComponent would throw on it.
+    QByteArray mended;
+    if (!isPlainUtf8(bytes)) {
+        mended = QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size())).toUtf8();
+        bytes = std::string_view(mended.constData(), mended.size());
+    }
+    QString script(head.size() + static_cast<int>(percentEncodedSize(bytes)) + tail.size(), Qt::Uninitialized);
+    auto* end = std::copy_n(head.utf16(), head.size(), reinterpret_cast<char16_t*>(script.data()));
+    std::ranges::copy(tail, writePercentEncoded(bytes, end));
+    return script;
+}
+
 } // namespace
 
 QString escapeForScript(const std::string& text) {
-    const std::string_view beforeNul(text.c_str());
-    const auto size = static_cast<int>(beforeNul.size());
-    // Other than ASCII, by way of QString, which mends invalid UTF-8: decodeURIComponent would throw on it.
-    const bool ascii =
-        std::ranges::all_of(beforeNul, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-    const QByteArray utf8 =
-        ascii ? QByteArray::fromRawData(beforeNul.data(), size) : QString::fromUtf8(beforeNul.data(), size).toUtf8();
-    return QString::fromLatin1(utf8.toPercentEncoding());
+    return withEscaped({}, text, {});
 }
 
 void KVNCefHandler::installBridge() {
@@ -99,23 +108,26 @@ void KVNCefHandler::ExecuteJSCallback(const std::string& callbackId, const std::
                         std::from_chars(callbackId.data(), callbackId.data() + mark, number).ec == std::errc())
         document = number;
     const std::string pageCallbackId = document ? callbackId.substr(mark + 1) : callbackId;
-    deliver("onCallback(" + literal(pageCallbackId) + ',' + literal(errMsg) + ",'" + escapeForScript(result) + "');",
+    deliver(withEscaped("onCallback(" + literal(pageCallbackId) + ',' + literal(errMsg) + ",'", result,
+                        QLatin1String("');")),
             document);
 }
 
 void KVNCefHandler::ExecuteJSEvent(const std::string& eventId, const std::string& data) {
-    deliver("onEvent(" + literal(eventId) + ",'" + escapeForScript(data) + "');");
+    deliver(withEscaped("onEvent(" + literal(eventId) + ",'", data, QLatin1String("');")));
 }
 
-void KVNCefHandler::deliver(const QString& script, std::optional<int> document) {
-    // Listeners and slow calls outlive the document that made them, and the next one may be anybody's.
-    withBrowser([this, script, document] {
+void KVNCefHandler::deliver(QString script, std::optional<int> document) {
+    const bool large = script.size() >= kLargeScript;
+    // Listeners and slow calls outlive the document that made them, and the next one may be anybody's. The script is
+    // moved along, so that the origin's test can be put around it without a copy.
+    withBrowser([this, script = std::move(script), document]() mutable {
         if (trusts(browser_->documentOrigin()) &&
             document.value_or(browser_->documentNumber()) == browser_->documentNumber())
-            browser_->runScriptAtOrigin(script);
+            browser_->runScriptAtOrigin(std::move(script));
     });
     // Queued, so that it comes after the delivery and after the caller has let go of its copies.
-    if (script.size() >= kLargeScript)
+    if (large)
         QMetaObject::invokeMethod(qApp, &os::returnFreePages, Qt::QueuedConnection);
 }
 

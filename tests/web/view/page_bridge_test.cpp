@@ -51,6 +51,46 @@ TEST_F(PageBridge, NoTextCanBreakOutOfTheScriptThatDeliversIt) {
     EXPECT_EQ(escapeForScript("a\xff"), "a%EF%BF%BD");
 }
 
+// What a store may hold: quotes, backslashes and percent signs, characters beyond the BMP, the separators that end a
+// line of script, and bytes that are no UTF-8, which reach the page mended as QString mends them. A large answer, as
+// a chat list of a large account is, takes its own road to the page.
+TEST_F(PageBridge, AnswersReachThePageExactlyWhateverTheirBytes) {
+    constexpr int kLargeRepeats = 20'000;
+    const std::vector<std::string> stored = {
+        // QString drops a byte-order mark only in front, so this one stays out of the large answer.
+        "\xEF\xBB\xBF lead",
+        R"({"t":"it's \"q\" \\ 100% %41 %zz +&=#?/"})",
+        "\xF0\x9F\x98\x80\xF0\xA0\x80\x80 \xF4\x8F\xBF\xBF",
+        "a\xE2\x80\xA8"
+        "b\xE2\x80\xA9"
+        "c\r\n</script>",
+        "a\xFF b\xC0\x80 c\xED\xA0\x80 d\xF0\x9F\x98 e\x80",
+    };
+    std::string large;
+    for (int repeat = 0; repeat < kLargeRepeats; ++repeat) {
+        for (size_t which = 1; which < stored.size(); ++which)
+            large += stored[which];
+    }
+    probe->registerMethod("stored", [&](const KVNWebJSDataPtr& call) {
+        const size_t which = std::stoul(call->params);
+        call->result = which < stored.size() ? stored[which] : large;
+        bridge::answer(call);
+    });
+    const auto view = open(at(home, "page"));
+    for (size_t which = 0; which <= stored.size(); ++which)
+        evaluate(*view, QString("KVNJSBridge('probe', 'stored', 's%1', '%1')").arg(which));
+    ASSERT_IN_PAGE(*view, QString("answers.s%1 !== undefined").arg(stored.size()));
+    for (size_t which = 0; which < stored.size(); ++which) {
+        const QByteArray bytes = QByteArray::fromStdString(stored[which]);
+        EXPECT_EQ(escapeForScript(stored[which]), QString::fromUtf8(bytes).toUtf8().toPercentEncoding()) << which;
+        EXPECT_EQ(evaluate(*view, QString("answers.s%1").arg(which)), QString::fromUtf8(bytes)) << which;
+    }
+    EXPECT_EQ(evaluate(*view, QString("answers.s%1 === (answers.s1 + answers.s2 + answers.s3 + answers.s4).repeat(%2)")
+                                  .arg(stored.size())
+                                  .arg(kLargeRepeats)),
+              "true");
+}
+
 /// The process's resident memory, in KiB.
 long residentKib() {
     std::ifstream status("/proc/self/status");
