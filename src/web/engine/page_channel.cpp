@@ -42,8 +42,9 @@ void PageChannel::addFrameScript(const QString& source) {
     inject(page_, source, QWebEngineScript::MainWorld);
 }
 
-QString PageChannel::onlyAtOrigin(const QString& script) const {
-    return originTest_ + script + '}';
+QString PageChannel::onlyAtOrigin(QString script) const {
+    script.prepend(originTest_).append('}');
+    return script;
 }
 
 void PageChannel::enterDocument(const QString& origin) {

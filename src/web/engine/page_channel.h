@@ -20,8 +20,9 @@ public:
     const QUrl& documentOrigin() const { return documentOrigin_; }
     /// Goes up with each document that the main frame enters, whatever its origin, and when its renderer ends.
     int documentNumber() const { return documentNumber_; }
-    /// The script, made to do nothing in a document of another origin than the present one.
-    QString onlyAtOrigin(const QString& script) const;
+    /// The script, made to do nothing in a document of another origin than the present one. A script that is its text's
+    /// only copy is changed in place: an answer can run to megabytes.
+    QString onlyAtOrigin(QString script) const;
 
     // Called by the relay.
     Q_INVOKABLE void enterDocument(const QString& origin);

@@ -116,8 +116,8 @@ void PageView::runScript(const QString& script) {
     page_->runJavaScript(script);
 }
 
-void PageView::runScriptAtOrigin(const QString& script) {
-    page_->runJavaScript(page_->channel().onlyAtOrigin(script));
+void PageView::runScriptAtOrigin(QString script) {
+    page_->runJavaScript(page_->channel().onlyAtOrigin(std::move(script)));
 }
 
 } // namespace engine

@@ -53,7 +53,7 @@ public:
     /// In the main frame, whichever document it holds by then.
     void runScript(const QString& script);
     /// In the main frame, unless that has left `documentOrigin` by the time the script gets there.
-    void runScriptAtOrigin(const QString& script);
+    void runScriptAtOrigin(QString script);
 
 signals:
     /// The origin is that of the sending frame, which a page cannot forge.

@@ -112,7 +112,7 @@ private:
     void forwardCall(const QStringList& arguments);
     void reportFocus(const QStringList& arguments);
     /// To the page's document, or only to the one given if it is still there.
-    void deliver(const QString& script, std::optional<int> document = std::nullopt);
+    void deliver(QString script, std::optional<int> document = std::nullopt);
 
     // Navigation and requests: handler_requests.cpp
     bool allowsNavigation(const engine::Navigation& navigation) override;
