@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -39,6 +40,14 @@ QString literal(const std::string& text) {
     return engine::scriptLiteral(toQString(text));
 }
 
+/// Qt counts in int: a longer text is refused as too large to hold, where its size would otherwise wrap around and
+/// leave the string too short for what is written into it.
+int qtSize(size_t size) {
+    if (size > static_cast<size_t>(std::numeric_limits<int>::max()))
+        qBadAlloc();
+    return static_cast<int>(size);
+}
+
 /// The head, the text up to its first NUL percent-encoded, and the tail, written once into a string of their size: an
 /// answer such as a large account's chat list runs to megabytes.
 QString withEscaped(const QString& head, const std::string& text, QLatin1String tail) {
@@ -46,10 +55,10 @@ QString withEscaped(const QString& head, const std::string& text, QLatin1String 
     // By way of QString, which mends invalid UTF-8: decodeURIComponent would throw on it.
     QByteArray mended;
     if (!isPlainUtf8(bytes)) {
-        mended = QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size())).toUtf8();
+        mended = QString::fromUtf8(bytes.data(), qtSize(bytes.size())).toUtf8();
         bytes = std::string_view(mended.constData(), mended.size());
     }
-    QString script(head.size() + static_cast<int>(percentEncodedSize(bytes)) + tail.size(), Qt::Uninitialized);
+    QString script(qtSize(head.size() + percentEncodedSize(bytes) + tail.size()), Qt::Uninitialized);
     auto* end = std::copy_n(head.utf16(), head.size(), reinterpret_cast<char16_t*>(script.data()));
     std::ranges::copy(tail, writePercentEncoded(bytes, end));
     return script;

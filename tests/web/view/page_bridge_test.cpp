@@ -91,6 +91,13 @@ TEST_F(PageBridge, AnswersReachThePageExactlyWhateverTheirBytes) {
               "true");
 }
 
+// Each space takes three characters, which no QString can hold. Cut to an int, this many would come to two and leave
+// a string far too short for them.
+TEST_F(PageBridge, AnAnswerTooLargeToHoldIsRefused) {
+    constexpr size_t kTooLarge = (size_t{1} << 32) / 3 + 1;
+    EXPECT_THROW(escapeForScript(std::string(kTooLarge, ' ')), std::bad_alloc);
+}
+
 /// The process's resident memory, in KiB.
 long residentKib() {
     std::ifstream status("/proc/self/status");
