@@ -52,7 +52,7 @@ std::string urlPercentEncode(std::string_view text);
 /// How long the text of urlPercentEncode is: letters, digits and "-._~" stay, any other byte takes three characters.
 size_t percentEncodedSize(std::string_view bytes);
 /// Writes the text of urlPercentEncode from `out` on, which has room for percentEncodedSize(bytes) characters, and
-/// returns where it ends. For texts of megabytes, which so go straight into the string that carries them.
+/// returns where it ends: a text of megabytes can so go straight into the string that carries it.
 template <class Char>
 Char* writePercentEncoded(std::string_view bytes, Char* out);
 /// Whether the bytes are UTF-8 as QString::fromUtf8 keeps them unchanged: every sequence complete and in its shortest
