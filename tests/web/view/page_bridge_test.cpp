@@ -64,7 +64,12 @@ TEST_F(PageBridge, AnswersReachThePageExactlyWhateverTheirBytes) {
         "a\xE2\x80\xA8"
         "b\xE2\x80\xA9"
         "c\r\n</script>",
-        "a\xFF b\xC0\x80 c\xED\xA0\x80 d\xF0\x9F\x98 e\x80",
+        // Each in an answer of its own, so that none of them hides a wrong verdict on another.
+        "a\xFF",
+        "b\xC0\x80",
+        "c\xED\xA0\x80",
+        "d\xF0\x9F\x98",
+        "e\x80",
     };
     std::string large;
     for (int repeat = 0; repeat < kLargeRepeats; ++repeat) {
@@ -85,10 +90,13 @@ TEST_F(PageBridge, AnswersReachThePageExactlyWhateverTheirBytes) {
         EXPECT_EQ(escapeForScript(stored[which]), QString::fromUtf8(bytes).toUtf8().toPercentEncoding()) << which;
         EXPECT_EQ(evaluate(*view, QString("answers.s%1").arg(which)), QString::fromUtf8(bytes)) << which;
     }
-    EXPECT_EQ(evaluate(*view, QString("answers.s%1 === (answers.s1 + answers.s2 + answers.s3 + answers.s4).repeat(%2)")
-                                  .arg(stored.size())
-                                  .arg(kLargeRepeats)),
-              "true");
+    QStringList parts;
+    for (size_t which = 1; which < stored.size(); ++which)
+        parts << QString("answers.s%1").arg(which);
+    EXPECT_EQ(
+        evaluate(*view,
+                 QString("answers.s%1 === (%2).repeat(%3)").arg(stored.size()).arg(parts.join('+')).arg(kLargeRepeats)),
+        "true");
 }
 
 // Each space takes three characters, which no QString can hold. Cut to an int, this many would come to two and leave
