@@ -40,10 +40,20 @@ function draw(chats, found) {
 
 // Set while the page opens again the chat that it showed, so that the list does not open one of its own meanwhile.
 let returning = null;
+// The chat list as last read. Every change to it raises an event that reads it again, so the search box draws from
+// this: on a large account the list is megabytes, too much to read again at each key.
+let listed = [];
+
+// The list, or what the search box finds; what was typed during a search is looked for once it has ended.
+const showList = coalesced(async () => {
+  const keyword = byId('search').value.trim();
+  draw(listed, keyword ? await search(keyword) : null);
+});
 
 export const refreshChats = coalesced(async () => {
   let chats = await call('chat', 'getSessionList');
   if (!currentChat && !returning && chats.length > 0) {
+    listed = chats;
     // The list is there before the first chat, which waits for its messages.
     if (!byId('search').value.trim()) draw(chats, null);
     await openChat(chats[0]);
@@ -56,8 +66,8 @@ export const refreshChats = coalesced(async () => {
     if (result) chats = chats.map((chat) => (chat === read ? { ...chat, unreadMsgCount: 0 } : chat));
     else chats = await call('chat', 'getSessionList');
   }
-  const keyword = byId('search').value.trim();
-  draw(chats, keyword ? await search(keyword) : null);
+  listed = chats;
+  await showList();
   feedTray(chats);
 });
 
@@ -89,4 +99,4 @@ for (const eventId of CHANGES) listen(eventId, refreshAll);
 listen('CROSS_WINDOW_GLOBAL_SWITCH_TO_SESSION', async ({ id }) => choose(await call('chat', 'getChatInfo', { chatId: id })));
 window.addEventListener('focus', refreshAll);
 window.addEventListener('chatchanged', refreshAll);
-byId('search').oninput = refreshChats;
+byId('search').oninput = showList;
