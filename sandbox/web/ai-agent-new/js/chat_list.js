@@ -32,9 +32,14 @@ function feedTray(chats) {
   call('system', 'postEvent', { eventId: 'custom.session.change', param: JSON.stringify(unread) });
 }
 
+// What the search box finds has a list of its own, and the chat list waits hidden meanwhile: on a large account it
+// has thousands of rows, too many to take down at the first key and to make again once the box is cleared.
 function draw(chats, found) {
   const list = byId('chat-list');
-  if (found) renderList(list, found, () => found.map(foundRow));
+  const foundList = byId('found-list');
+  list.hidden = Boolean(found);
+  foundList.hidden = !found;
+  if (found) renderList(foundList, found, () => found.map(foundRow));
   else renderRows(list, chats, (chat) => chat.chatId, (chat) => JSON.stringify([chat, chat.chatId === currentChat?.chatId]), chatRow);
 }
 
