@@ -189,32 +189,64 @@ Times signInAgain(sandbox::Sandbox& platform, test::Client& client) {
         true);
 }
 
-/// From a key pressed in the search box, as soon as the user can reach it, to the letter in the page, drawn.
+/// Kept in the page as `typedLog`: what the box typed into showed in each frame that followed an input, and when that
+/// frame was drawn. `drawn(value, patience)` gives the time of the first frame that showed the value, or null after
+/// the patience in milliseconds.
+const QString kTypedLog = QString(R"((() => {
+  if (window.typedLog) return;
+  %1
+  const records = [];
+  const waiting = new Set();
+  document.addEventListener('input', ({ target }) => drawn(() => target.value, (value, at) => {
+    records.push({ value, at });
+    waiting.forEach((check) => check());
+  }), true);
+  window.typedLog = {
+    drawn: (value, patience) => new Promise((resolve) => {
+      const check = () => {
+        const found = records.find((record) => record.value === value);
+        if (!found) return;
+        waiting.delete(check);
+        resolve(found.at);
+      };
+      waiting.add(check);
+      check();
+      setTimeout(() => {
+        waiting.delete(check);
+        resolve(null);
+      }, patience);
+    }),
+  };
+})())")
+                              .arg(bench::kDrawnScript);
+
+/// From a key pressed in the search box, as soon as the user can reach it, to the frame that draws the letter. The
+/// keys go through one xdotool that is started beforehand, and the page stamps the frame.
 std::vector<double> typeWhileSyncing(sandbox::Sandbox& platform) {
     constexpr int kKeys = 5;
     const Goal goal = goalOf(platform);
     test::Client client(platform);
     client.page().runInEveryDocument(bench::kShownLog);
+    client.page().runInEveryDocument(kTypedLog);
+    const std::unique_ptr<test::ChildProcess> keyboard = client.keyboard();
     client.start();
     client.typeLogin(sandbox::kEmployee);
     // Until the splash screen has gone, it covers the box and takes the pointer.
     client.waitForPage();
-    const QString search = "document.getElementById('search')";
-    client.click(search);
+    client.click("document.getElementById('search')");
     // Otherwise the keys would measure a client at rest. Once they are typed, the list shows what they find.
     bench::require(!syncedAt(platform, client, goal, 0), "the client is still catching up when the keys are typed");
     std::vector<double> times;
     for (int key = 1; key <= kKeys; ++key) {
-        const QString typed(key, 'a');
-        times.push_back(bench::milliseconds([&] {
-            client.xdotool({"key", "a"});
-            while (bench::tryEvaluate(
-                       client,
-                       QString("new Promise((done) => requestAnimationFrame(() => done(%1.value)))").arg(search)) !=
-                   typed.toStdString())
-                QTest::qWait(1);
-        }));
+        const double pressed = bench::epochMilliseconds();
+        keyboard->write("key a\n");
+        bench::require(keyboard->waitForBytesWritten(), "xdotool takes the key");
+        const auto drawn = bench::evaluateWaiting(
+            client, QString("typedLog.drawn('%1', %2)").arg(QString(key, 'a')).arg(bench::kPagePatienceMs));
+        bench::require(drawn && drawn->is_number() && drawn->get<double>() > pressed, "the page drew the letter");
+        times.push_back(drawn->get<double>() - pressed);
     }
+    keyboard->closeWriteChannel();
     client.process().terminate();
     bench::require(test::waitFor([&] { return client.home().processes().empty(); }), "the client does not end");
     return times;

@@ -147,6 +147,11 @@ QString Client::xdotool(const QStringList& arguments) const {
     return test::xdotool(arguments, display());
 }
 
+std::unique_ptr<ChildProcess> Client::keyboard() const {
+    // Its commands come from standard input.
+    return std::make_unique<ChildProcess>("xdotool", QStringList{"-"}, display());
+}
+
 void Client::click(const QString& element) {
     const nlohmann::json middle = page_.evaluate(QString(R"((() => {
         const element = %1;

@@ -60,6 +60,9 @@ public:
 
     /// Real input on its display, as in xdotool({"key", "Return"}); gives what the command printed.
     QString xdotool(const QStringList& arguments) const;
+    /// An xdotool that runs the commands written to it a line at a time, as in "key a\n", for input whose moment is
+    /// timed: starting a program for each would come between the moment and the input.
+    std::unique_ptr<ChildProcess> keyboard() const;
     /// The page of the main window.
     PageReader& page() { return page_; }
     /// Where its browser takes debugging connections, once it runs.
