@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <functional>
 
 using nlohmann::json;
 using sandbox::HttpRequest;
@@ -120,6 +121,27 @@ protected:
                               .evaluate(QString("document.getElementById('chat-list').textContent.includes('%1')")
                                             .arg(QString::fromStdString(last)))
                               .get<bool>());
+    }
+
+    /// Signs in on the showcase, does `meanwhile` once the page has shown, and waits for the end of the work after the
+    /// sign-in and for the page to have cleared the count of the chat that it opens first: from then on only what the
+    /// test does changes the chat list.
+    void signInToTheShowcaseAndSettle(const std::function<void()>& meanwhile = [] {}) {
+        sandbox::addShowcase(*platform.world());
+        // The last call of the work after the sign-in.
+        auto synced = std::make_shared<std::atomic<bool>>(false);
+        platform.rpc().intercept([=](const sandbox::RpcCall& call) {
+            *synced = *synced || call.method == "checkJoinApply";
+            return sandbox::RpcFault();
+        });
+        startAndSignIn();
+        meanwhile();
+        ASSERT_EVENTUALLY(*synced &&
+                          client.page()
+                              .evaluate("document.querySelector('#chat-list > li.current')?.querySelector('.badge') "
+                                        "=== null")
+                              .get<bool>());
+        platform.rpc().intercept(nullptr);
     }
 
     /// A group with a message from a colleague, and from now on every call of the method held beyond any patience;
@@ -237,21 +259,8 @@ TEST_F(MainRoad, AChatListedBeforeItsMessagesShowsNoTimeYet) {
 }
 
 TEST_F(MainRoad, ANewMessageMakesOnlyTheRowOfItsChatAgain) {
-    sandbox::addShowcase(*platform.world());
-    // The last call of the work after the sign-in; after it, nothing but the message below changes the list.
-    std::atomic<bool> synced = false;
-    platform.rpc().intercept([&](const sandbox::RpcCall& call) {
-        synced = synced || call.method == "checkJoinApply";
-        return sandbox::RpcFault();
-    });
-    startAndSignIn();
-    // The page opens the first chat, whose count it then clears.
-    ASSERT_EVENTUALLY(synced &&
-                      client.page()
-                          .evaluate("document.querySelector('#chat-list > li.current')?.querySelector('.badge') "
-                                    "=== null")
-                          .get<bool>());
-    platform.rpc().intercept(nullptr);
+    // After it, nothing but the message below changes the list.
+    signInToTheShowcaseAndSettle();
     const QString rows = "[...document.querySelectorAll('#chat-list > li')]";
     ASSERT_GT(client.page().evaluate(rows + ".map((row) => { row.kept = true; }).length").get<int>(), 2);
 
@@ -272,6 +281,29 @@ TEST_F(MainRoad, ANewMessageMakesOnlyTheRowOfItsChatAgain) {
     EXPECT_EQ(std::ranges::count_if(switched, [](const json& row) { return !row[0].get<bool>(); }), 2)
         << "rows made again: " << switched.dump();
     EXPECT_THAT(switched, Contains(json::array({false, left})));
+}
+
+TEST_F(MainRoad, TheSearchBoxShowsWhatItFindsAndThenTheChatListAsItWas) {
+    // A message to find, which comes before the list settles.
+    signInToTheShowcaseAndSettle([&] { receiveTexts(1); });
+    const QString rows = "[...document.querySelectorAll('#chat-list > li')]";
+    const int listed = client.page().evaluate(rows + ".map((row) => { row.kept = true; }).length").get<int>();
+    ASSERT_GT(listed, 2);
+    const QString shows = "[document.getElementById('chat-list').hidden, "
+                          "[...document.querySelectorAll('#found-list:not([hidden]) > li')].map((row) => "
+                          "row.textContent)]";
+
+    client.click("document.getElementById('search')");
+    client.xdotool({"type", "text"});
+    ASSERT_EVENTUALLY(client.page().evaluate(shows)[1].size() == 1);
+    const json found = client.page().evaluate(shows);
+    EXPECT_TRUE(found[0].get<bool>());
+    EXPECT_THAT(found[1][0].get<std::string>(), HasSubstr("1 条相关记录"));
+
+    // Once the box is cleared, the chat list is back with the rows that it had.
+    client.xdotool({"key", "ctrl+a", "BackSpace"});
+    ASSERT_EVENTUALLY(client.page().evaluate(shows) == json::array({false, json::array()}));
+    EXPECT_EQ(client.page().evaluate(rows + ".filter((row) => row.kept === true).length").get<int>(), listed);
 }
 
 TEST_F(MainRoad, RefusalsStayInTheLoginWindow) {
