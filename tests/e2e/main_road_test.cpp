@@ -107,16 +107,18 @@ protected:
         ASSERT_EVENTUALLY(isConnected(sandbox::kEmployee));
     }
 
+    /// From a colleague, in the chat of the two.
+    void postFromColleague(const std::string& text) {
+        const auto board = platform.switchboard();
+        board->post(board->world.singleChat(sandbox::kEmployee, sandbox::kColleague),
+                    sandbox::textMessage(board->world, sandbox::kColleague, text));
+    }
+
     /// From a colleague, until the chat list shows the last.
     void receiveTexts(int count) {
         std::string last;
-        {
-            const auto board = platform.switchboard();
-            sandbox::Chat& chat = board->world.singleChat(sandbox::kEmployee, sandbox::kColleague);
-            for (int text = 0; text < count; ++text)
-                board->post(chat, sandbox::textMessage(board->world, sandbox::kColleague,
-                                                       last = "text " + std::to_string(text)));
-        }
+        for (int text = 0; text < count; ++text)
+            postFromColleague(last = "text " + std::to_string(text));
         ASSERT_EVENTUALLY(client.page()
                               .evaluate(QString("document.getElementById('chat-list').textContent.includes('%1')")
                                             .arg(QString::fromStdString(last)))
@@ -289,21 +291,26 @@ TEST_F(MainRoad, TheSearchBoxShowsWhatItFindsAndThenTheChatListAsItWas) {
     const QString rows = "[...document.querySelectorAll('#chat-list > li')]";
     const int listed = client.page().evaluate(rows + ".map((row) => { row.kept = true; }).length").get<int>();
     ASSERT_GT(listed, 2);
-    const QString shows = "[document.getElementById('chat-list').hidden, "
-                          "[...document.querySelectorAll('#found-list:not([hidden]) > li')].map((row) => "
-                          "row.textContent)]";
+    // The rows beside the conversation that are on the screen, whichever list holds them.
+    const QString shown = "[...document.querySelectorAll('aside li')].filter((row) => row.getClientRects().length > 0)"
+                          ".map((row) => row.textContent)";
+    const auto finds = [&](const char* matches) {
+        const json found = client.page().evaluate(shown);
+        return found.size() == 1 && found[0].get<std::string>().find(matches) != std::string::npos;
+    };
 
     client.click("document.getElementById('search')");
     client.xdotool({"type", "text"});
-    ASSERT_EVENTUALLY(client.page().evaluate(shows)[1].size() == 1);
-    const json found = client.page().evaluate(shows);
-    EXPECT_TRUE(found[0].get<bool>());
-    EXPECT_THAT(found[1][0].get<std::string>(), HasSubstr("1 条相关记录"));
+    ASSERT_EVENTUALLY(finds("1 条相关记录"));
+    // A message that comes meanwhile is found too, and reaches the chat list while it is hidden.
+    postFromColleague("text again");
+    ASSERT_EVENTUALLY(finds("2 条相关记录"));
 
-    // Once the box is cleared, the chat list is back with the rows that it had.
+    // Once the box is cleared, the chat list is back with the rows that it had, bar the row of the chat that changed.
     client.xdotool({"key", "ctrl+a", "BackSpace"});
-    ASSERT_EVENTUALLY(client.page().evaluate(shows) == json::array({false, json::array()}));
-    EXPECT_EQ(client.page().evaluate(rows + ".filter((row) => row.kept === true).length").get<int>(), listed);
+    ASSERT_EVENTUALLY(client.page().evaluate(shown).size() == static_cast<size_t>(listed));
+    EXPECT_THAT(client.page().evaluate(shown).dump(), HasSubstr("text again"));
+    EXPECT_EQ(client.page().evaluate(rows + ".filter((row) => row.kept === true).length").get<int>(), listed - 1);
 }
 
 TEST_F(MainRoad, RefusalsStayInTheLoginWindow) {
