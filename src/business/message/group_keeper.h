@@ -3,6 +3,7 @@
 #include "base/seam.h"
 
 #include <cstdint>
+#include <functional>
 
 struct TQMessage;
 
@@ -11,11 +12,20 @@ struct TQMessage;
 class GroupKeeper : public Seam<GroupKeeper> {
 public:
     // After each login, on the messaging queue: the first before the chats are synchronised, the others after that.
+    // The first three ask the server at once, on any thread, and return what writes the answer, which is called on
+    // the messaging queue in its turn: the calls of a synchronisation are made together and their answers written in
+    // order.
 
-    /// False only when the server reports no change.
-    virtual bool RenewGroupInfos() { return false; }
-    virtual void GetUserOfflineUnreadData() {}
-    virtual void FetchGroupApplyMessageNotify() {}
+    /// The write answers false only when the server reports no change.
+    virtual std::function<bool()> RenewGroupInfos() {
+        return [] { return false; };
+    }
+    virtual std::function<void()> GetUserOfflineUnreadData() {
+        return [] {};
+    }
+    virtual std::function<void()> FetchGroupApplyMessageNotify() {
+        return [] {};
+    }
     virtual void DropDisabledGroupChats() {}
 
     /// Fetches and stores the group unless it is stored.

@@ -61,15 +61,54 @@ bool storeVersion(const char* key, int64_t version) {
     });
 }
 
-bool syncDeletions() {
+/// What writes a remote call's answer, once those before it are written; false where not all of it could be. None
+/// for a call that failed.
+using Write = std::function<bool()>;
+/// Makes a remote call, and gives what writes its answer.
+using Call = std::function<Write()>;
+
+/// Makes the calls together, and writes their answers in the order of the calls, each as soon as it and those
+/// before it are in. Nothing is written after a sign-out. False unless every answer came and was written in full.
+bool callTogether(std::span<const Call> calls) {
+    const auto user = MessageUser::current();
+    bool complete = true;
+    fetchInOrder(
+        calls.size(),
+        [&](size_t i) {
+            const MessageUser::Pin pin(user);
+            return user->isSignedIn() ? calls[i]() : Write();
+        },
+        [&](size_t, const Write& write) {
+            if (!user->isSignedIn())
+                return false;
+            complete &= write && write();
+            return true;
+        },
+        calls.size());
+    return complete;
+}
+
+/// A write for a step that fails nothing.
+Write completing(std::function<void()> write) {
+    return [write = std::move(write)] {
+        write();
+        return true;
+    };
+}
+
+Write askDeletions() {
     int64_t checkTime = 0;
     std::vector<DelMsgData> deletions;
     const int code = OfflineMsgClient::get()->checkDelData(storedVersion(TQ_USER_KEY_LAST_CHECK_CLEAR_MSG_TIME),
                                                            checkTime, deletions);
-    if (code != 0)
+    if (code != 0) {
         LOG_ERROR("OfflineMsgClient::get()->checkDelData error, ret = {}", code);
-    return code == 0 && std::ranges::all_of(deletions, applyDeletion) &&
-           storeVersion(TQ_USER_KEY_LAST_CHECK_CLEAR_MSG_TIME, checkTime);
+        return nullptr;
+    }
+    return [checkTime, deletions = std::move(deletions)] {
+        return std::ranges::all_of(deletions, applyDeletion) &&
+               storeVersion(TQ_USER_KEY_LAST_CHECK_CLEAR_MSG_TIME, checkTime);
+    };
 }
 
 ChatAddress addressOf(const ChatRecord& record) {
@@ -351,13 +390,7 @@ bool syncChatList(ListedChats& listed, NewMessageFetches& fetches) {
     return complete && storeVersion(TQ_USER_KEY_LAST_CHAT_VERSION, listed.version);
 }
 
-bool syncUnreadSingleMessages(CountedUpTo& counted) {
-    OfflineMsgClient::Page records;
-    if (const int code = OfflineMsgClient::get()->getSingleUnreadMsg(records); code != 0) {
-        LOG_ERROR("OfflineMsgClient::get()->getSingleUnreadMsg error. ret = {}", code);
-        return false;
-    }
-    Envelopes unread = HandleSingleMessageToMap(records);
+bool storeUnreadSingleMessages(Envelopes& unread, CountedUpTo& counted) {
     std::vector<int64_t> ids;
     std::ranges::transform(unread, std::back_inserter(ids), [](const auto& entry) { return entry.first; });
     // After a long time away these are thousands: a query for many of them at once, not one for each.
@@ -375,18 +408,18 @@ bool syncUnreadSingleMessages(CountedUpTo& counted) {
     return complete;
 }
 
-bool syncMutes() {
-    std::vector<std::string> peers;
-    std::vector<std::string> unused;
-    std::vector<int64_t> groups;
-    if (const int code = IosTokenClient::get()->getMuteUsersByMe(peers, unused); code != 0) {
-        LOG_ERROR("IosTokenClient::get()->getMuteUsersByMe error. ret = {}", code);
-        return false;
+Write askUnreadSingleMessages(CountedUpTo& counted) {
+    OfflineMsgClient::Page records;
+    if (const int code = OfflineMsgClient::get()->getSingleUnreadMsg(records); code != 0) {
+        LOG_ERROR("OfflineMsgClient::get()->getSingleUnreadMsg error. ret = {}", code);
+        return nullptr;
     }
-    if (const int code = GroupChatClient::get()->getUserGroupMutes(groups); code != 0) {
-        LOG_ERROR("GroupChatClient::get()->getUserGroupMutes error. ret = {}", code);
-        return false;
-    }
+    return [unread = HandleSingleMessageToMap(records), &counted]() mutable {
+        return storeUnreadSingleMessages(unread, counted);
+    };
+}
+
+bool storeMutes(const std::vector<std::string>& peers, const std::vector<int64_t>& groups) {
     // Empty lists are an answer too: what was unmuted elsewhere, the last mute included, is unmuted here.
     std::vector<BatchMuteChat> changedChats;
     std::vector<BatchMuteGroup> changedGroups;
@@ -401,6 +434,41 @@ bool syncMutes() {
     }
     CIMMessageBiz& biz = *CIMMessageBiz::instance();
     return biz.BatchUpdateChatMute(changedChats) && biz.BatchUpdateGroupMute(changedGroups);
+}
+
+/// The users whom the user has muted, and then the groups: two lists, asked together and written as one, by the
+/// write of the second, which needs the first.
+using MutedPeers = std::optional<std::vector<std::string>>;
+
+Write askMutedPeers(MutedPeers& muted) {
+    std::vector<std::string> peers;
+    std::vector<std::string> unused;
+    if (const int code = IosTokenClient::get()->getMuteUsersByMe(peers, unused); code != 0) {
+        LOG_ERROR("IosTokenClient::get()->getMuteUsersByMe error. ret = {}", code);
+        return nullptr;
+    }
+    return [&muted, peers = std::move(peers)] {
+        muted = peers;
+        return true;
+    };
+}
+
+Write askMutedGroups(const MutedPeers& muted) {
+    std::vector<int64_t> groups;
+    if (const int code = GroupChatClient::get()->getUserGroupMutes(groups); code != 0) {
+        LOG_ERROR("GroupChatClient::get()->getUserGroupMutes error. ret = {}", code);
+        return nullptr;
+    }
+    // Without the other list, neither says what is muted.
+    return [&muted, groups = std::move(groups)] { return muted && storeMutes(*muted, groups); };
+}
+
+/// Whether the groups changed, which the write gives, decides the last step.
+Write askGroups(GroupKeeper& groups, bool& changed) {
+    return [write = groups.RenewGroupInfos(), &changed] {
+        changed = write();
+        return true;
+    };
 }
 
 /// A message file that was replaced for damage holds nothing, so the lists start again from their beginnings.
@@ -420,9 +488,24 @@ void synchroniseAfterLogin() {
     GroupKeeper& groups = GroupKeeper::current();
     bool groupsChanged = false;
     bool complete = true;
+    bool listSynced = false;
     CountedUpTo counted;
+    MutedPeers mutedPeers;
     std::optional<ListedChats> listed;
     std::optional<NewMessageFetches> fetches;
+    // The calls of each group are made together at the point where the first of them is due, and not earlier: a
+    // push waits on the messaging queue until the synchronisation has ended, but what the user changes on the page
+    // meanwhile is written at once, and an answer asked long before its turn could undo that. So each answer is,
+    // when written, older only by the writes of those before it.
+    const Call beforeTheList[] = {[&] { return askGroups(groups, groupsChanged); },
+                                  // Before the chat list, whose unread counts then have the last word.
+                                  askDeletions};
+    const Call afterTheList[] = {
+        // The ids above the chat list's counts are told apart only with the whole list written.
+        [&] { return listSynced ? askUnreadSingleMessages(counted) : nullptr; },
+        [&] { return askMutedPeers(mutedPeers); }, [&] { return askMutedGroups(mutedPeers); },
+        [&] { return completing(groups.GetUserOfflineUnreadData()); },
+        [&] { return completing(groups.FetchGroupApplyMessageNotify()); }};
     const std::function<void()> steps[] = {
         // The list goes first and is shown at once, from what it says alone. Its rows are written in full in their
         // turn, after the groups and the deletions, as if it had only then arrived; only the fetches of its new
@@ -433,12 +516,12 @@ void synchroniseAfterLogin() {
             showListedChats(*listed, counted);
             startFetching(*listed, fetches);
         },
-        [&] { groupsChanged = groups.RenewGroupInfos(); },
-        // Before the chat list, whose unread counts then have the last word.
-        [&] { complete &= syncDeletions(); },
-        [&] { complete &= listed && syncChatList(*listed, *fetches) && syncUnreadSingleMessages(counted); },
-        [&] { complete &= syncMutes(); }, [&] { groups.GetUserOfflineUnreadData(); },
-        [&] { groups.FetchGroupApplyMessageNotify(); },
+        [&] { complete &= callTogether(beforeTheList); },
+        [&] {
+            listSynced = listed && syncChatList(*listed, *fetches);
+            complete &= listSynced;
+        },
+        [&] { complete &= callTogether(afterTheList); },
         [&] { groupsChanged ? groups.DropDisabledGroupChats() : void(); },
         [&] {
             MessageEvent::raise(MessageEvent::kSyncFinished, {{"success", complete}});

@@ -2,6 +2,7 @@
 
 #include "business/message/message_store.h"
 #include "business/message/message_tables.h"
+#include "store/settings/config_biz.h"
 #include "tests/business/message/messaging_fixture.h"
 
 #include <numeric>
@@ -112,6 +113,69 @@ TEST_F(Messaging, AMuteListThatCannotBeReadUnmutesNothing) {
         EXPECT_TRUE(stored->isMute);
     }
     platform.rpc().intercept(nullptr);
+}
+
+// The calls that close a synchronisation go in two groups, each together: those due before the chat list's rows are
+// written in full, and those due after them. An answer that is held holds what the later answers of its group write,
+// and the end, but not their calls; the second group is asked only once the first is written.
+TEST_F(Messaging, TheClosingCallsGoTogetherWhileTheirAnswersAreWrittenInTurn) {
+    signIn();
+    receive(group, "one");
+    struct Case {
+        std::string held;
+        Texts together;
+        Texts notYet;
+        /// Stored from an answer after the held one.
+        const char* version;
+    };
+    const Case cases[] = {
+        {"getJoinedGroups",
+         {"checkDelData"},
+         {"getSingleUnreadMsg", "getMuteUsersByMe", "checkJoinApply"},
+         TQ_USER_KEY_LAST_CHECK_CLEAR_MSG_TIME},
+        {"getSingleUnreadMsg",
+         {"getMuteUsersByMe", "getUserGroupMutes", "getUserOfflineUnreadData", "checkJoinApply"},
+         {},
+         TQ_USER_KEY_LAST_APPLY_G_CONTACTS_VERSION},
+        {"getUserGroupMutes",
+         {"getUserOfflineUnreadData", "checkJoinApply"},
+         {},
+         TQ_USER_KEY_LAST_APPLY_G_CONTACTS_VERSION},
+    };
+    const auto storedVersion = [](const char* key) { return CUserConfigBiz::instance()->getInt64(key); };
+    for (const Case& held : cases) {
+        SCOPED_TRACE(held.held);
+        const bool muted = !chat(group).isMute;
+        int64_t changedAt = 0;
+        {
+            const auto world = platform.world();
+            onServer(group).seats[kEmployee] = {.muted = muted, .changedAt = changedAt = world->tick()};
+        }
+        std::map<std::string, size_t> asked;
+        for (const Texts& methods : {held.together, held.notYet}) {
+            for (const std::string& method : methods)
+                asked[method] = platform.rpc().calls(method).size();
+        }
+        platform.rpc().intercept(
+            [&](const sandbox::RpcCall& call) { return RpcFault{.delay = call.method == held.held ? 2s : 0ms}; });
+        drain();
+        const size_t finished = events.count(MessageEvent::kSyncFinished);
+        platform.signIn();
+        ASSERT_EVENTUALLY(std::ranges::all_of(
+            held.together, [&](const auto& method) { return platform.rpc().calls(method).size() > asked[method]; }));
+        // While the held answer is on its way.
+        for (const std::string& method : held.notYet)
+            EXPECT_EQ(platform.rpc().calls(method).size(), asked[method]) << method;
+        EXPECT_LT(storedVersion(held.version), changedAt);
+        EXPECT_NE(chat(group).isMute, muted);
+        EXPECT_EQ(events.count(MessageEvent::kSyncFinished), finished);
+
+        EXPECT_EVENTUALLY(events.count(MessageEvent::kSyncFinished) > finished);
+        EXPECT_EQ(events.last(MessageEvent::kSyncFinished)["success"], true);
+        EXPECT_GE(storedVersion(held.version), changedAt);
+        EXPECT_EQ(chat(group).isMute, muted);
+        platform.rpc().intercept(nullptr);
+    }
 }
 
 // The chats whose messages come in while the store is still busy with earlier ones are stored together, and each

@@ -108,14 +108,23 @@ Decision decide(const Method& method, int64_t groupId, const std::string& uid, i
 } // namespace
 
 void FetchGroupApplyMessageNotify() {
+    askApplications()();
+}
+
+std::function<void()> askApplications() {
     int64_t version = 0;
     std::vector<KVNS::JoinGroupApplyInfo> applications;
-    if (const int code = GroupChatClient::get()->checkJoinApply(GetLastApplyGContactsVersion(), version, applications))
-        return LOG_ERROR("FetchGroupApplyMessageNotify ------ checkJoinApply failed --ret({})--", code);
-    bool hasNew = false;
-    withRows([&] { hasNew = replaceApplications(applications); });
-    HandleJoinApply(hasNew);
-    SetLastApplyGContactsVersion(version);
+    if (const int code =
+            GroupChatClient::get()->checkJoinApply(GetLastApplyGContactsVersion(), version, applications)) {
+        LOG_ERROR("FetchGroupApplyMessageNotify ------ checkJoinApply failed --ret({})--", code);
+        return [] {};
+    }
+    return [version, applications = std::move(applications)] {
+        bool hasNew = false;
+        withRows([&] { hasNew = replaceApplications(applications); });
+        HandleJoinApply(hasNew);
+        SetLastApplyGContactsVersion(version);
+    };
 }
 
 ListPage<TQJoinGroupApplyInfo> GetApplyJoinGroupMessageList(int64_t createTime, int count, bool forward) {

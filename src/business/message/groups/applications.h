@@ -5,10 +5,14 @@
 #include "business/message/message_types.h"
 #include "business/records/group.h"
 
+#include <functional>
+
 namespace groups {
 
 /// Makes the stored applications those that the server lists, all of them unread.
 void FetchGroupApplyMessageNotify();
+/// As FetchGroupApplyMessageNotify, but returns what writes the server's answer rather than writing it.
+std::function<void()> askApplications();
 /// Fetches, then gives those before that time or, going forward, after it; newest first either way. A time that is not
 /// positive is no limit.
 ListPage<TQJoinGroupApplyInfo> GetApplyJoinGroupMessageList(int64_t createTime, int count, bool forward);

@@ -79,25 +79,8 @@ bool BatchDeleteChatInfo(const std::vector<std::string>& chatIds) {
     return transaction.commit();
 }
 
-} // namespace
-
-bool RenewGroupInfos() {
-    // Read before the server is asked, so that a group which the user creates meanwhile does not count as lost.
-    auto lost = groupTable().SelectGroupIdWhere({"disabled=0"});
-    bool changed = false;
-    std::vector<KVNS::GroupBaseInfo> joined;
-    int64_t version = 0;
-    if (const int code =
-            GroupChatClient::get()->getJoinedGroups(GetLastGroupVersion(), 1, 0, changed, joined, version)) {
-        LOG_ERROR("getJoinedGroups error.ret = {}", code);
-        return true;
-    }
-    if (!changed) {
-        RebuildGroupSearchEntry();
-        LOG_INFO("RenewGroupInfos---no group changed");
-        return false;
-    }
-
+/// Stores the joined groups that the server lists and disables the others of `lost`.
+void storeJoined(KVNDB::Rows<KVNDB::GroupId> lost, const std::vector<KVNS::GroupBaseInfo>& joined, int64_t version) {
     KVNDB::Rows<TqGroup> renewed;
     const auto user = MessageUser::current();
     bool userLeft = false;
@@ -117,12 +100,37 @@ bool RenewGroupInfos() {
             return true;
         });
     if (userLeft)
-        return true;
+        return;
     for (const auto& group : lost)
         loseGroup(*group);
     indexGroups(renewed);
     SetLastGroupVersion(version);
-    return true;
+}
+
+} // namespace
+
+std::function<bool()> RenewGroupInfos() {
+    // Read before the server is asked, so that a group which the user creates meanwhile does not count as lost.
+    auto lost = groupTable().SelectGroupIdWhere({"disabled=0"});
+    bool changed = false;
+    std::vector<KVNS::GroupBaseInfo> joined;
+    int64_t version = 0;
+    if (const int code =
+            GroupChatClient::get()->getJoinedGroups(GetLastGroupVersion(), 1, 0, changed, joined, version)) {
+        LOG_ERROR("getJoinedGroups error.ret = {}", code);
+        return [] { return true; };
+    }
+    if (!changed) {
+        return [] {
+            RebuildGroupSearchEntry();
+            LOG_INFO("RenewGroupInfos---no group changed");
+            return false;
+        };
+    }
+    return [lost = std::move(lost), joined = std::move(joined), version] {
+        storeJoined(lost, joined, version);
+        return true;
+    };
 }
 
 void DropDisabledGroupChats() {
@@ -140,15 +148,19 @@ void DropDisabledGroupChats() {
     });
 }
 
-void GetUserOfflineUnreadData() {
+std::function<void()> GetUserOfflineUnreadData() {
     using KVNS::ReadReceiptBody;
     std::vector<KVNS::GroupUnreadInfo> states;
-    if (const int code = GroupChatClient::get()->getUserOfflineUnreadData(states))
-        return LOG_INFO("GroupChatClient::get()->getUserOfflineUnreadData---failed - retcode({})", code);
-    for (const KVNS::GroupUnreadInfo& state : states)
-        CIMMessageBiz::instance()->UpdateMessageReadState(
-            state.msgId, true, state.unreadCount == 0 ? ReadReceiptBody::Read : ReadReceiptBody::PartlyRead,
-            state.unreadCount);
+    if (const int code = GroupChatClient::get()->getUserOfflineUnreadData(states)) {
+        LOG_INFO("GroupChatClient::get()->getUserOfflineUnreadData---failed - retcode({})", code);
+        return [] {};
+    }
+    return [states = std::move(states)] {
+        for (const KVNS::GroupUnreadInfo& state : states)
+            CIMMessageBiz::instance()->UpdateMessageReadState(
+                state.msgId, true, state.unreadCount == 0 ? ReadReceiptBody::Read : ReadReceiptBody::PartlyRead,
+                state.unreadCount);
+    };
 }
 
 } // namespace groups

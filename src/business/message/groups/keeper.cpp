@@ -12,9 +12,9 @@ namespace groups {
 namespace {
 
 class Keeper final : public GroupKeeper {
-    bool RenewGroupInfos() override { return groups::RenewGroupInfos(); }
-    void GetUserOfflineUnreadData() override { groups::GetUserOfflineUnreadData(); }
-    void FetchGroupApplyMessageNotify() override { groups::FetchGroupApplyMessageNotify(); }
+    std::function<bool()> RenewGroupInfos() override { return groups::RenewGroupInfos(); }
+    std::function<void()> GetUserOfflineUnreadData() override { return groups::GetUserOfflineUnreadData(); }
+    std::function<void()> FetchGroupApplyMessageNotify() override { return groups::askApplications(); }
     void DropDisabledGroupChats() override { groups::DropDisabledGroupChats(); }
     void EnsureGroupInfo(int64_t groupId) override { groups::EnsureGroupInfo(groupId); }
     void DispatchGroupNotice(TQMessage& message, bool isStored) override {
