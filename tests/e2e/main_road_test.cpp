@@ -119,10 +119,14 @@ protected:
         std::string last;
         for (int text = 0; text < count; ++text)
             postFromColleague(last = "text " + std::to_string(text));
-        ASSERT_EVENTUALLY(client.page()
-                              .evaluate(QString("document.getElementById('chat-list').textContent.includes('%1')")
-                                            .arg(QString::fromStdString(last)))
-                              .get<bool>());
+        ASSERT_EVENTUALLY(chatListShows(last));
+    }
+
+    bool chatListShows(const std::string& text) {
+        return client.page()
+            .evaluate(QString("document.getElementById('chat-list').textContent.includes('%1')")
+                          .arg(QString::fromStdString(text)))
+            .get<bool>();
     }
 
     /// Signs in on the showcase, does `meanwhile` once the page has shown, and waits for the end of the work after the
@@ -130,20 +134,17 @@ protected:
     /// test does changes the chat list.
     void signInToTheShowcaseAndSettle(const std::function<void()>& meanwhile = [] {}) {
         sandbox::addShowcase(*platform.world());
-        // The last call of the work after the sign-in.
-        auto synced = std::make_shared<std::atomic<bool>>(false);
-        platform.rpc().intercept([=](const sandbox::RpcCall& call) {
-            *synced = *synced || call.method == "checkJoinApply";
-            return sandbox::RpcFault();
-        });
         startAndSignIn();
         meanwhile();
-        ASSERT_EVENTUALLY(*synced &&
+        // The user's first directory brings a second synchronisation, which asks for the chat list first. A message
+        // pushed after that waits on the client until it has ended, so that it shows only then.
+        ASSERT_EVENTUALLY(platform.rpc().calls("getChatList").size() >= 2);
+        postFromColleague("settled");
+        ASSERT_EVENTUALLY(chatListShows("settled") &&
                           client.page()
                               .evaluate("document.querySelector('#chat-list > li.current')?.querySelector('.badge') "
                                         "=== null")
                               .get<bool>());
-        platform.rpc().intercept(nullptr);
     }
 
     /// A group with a message from a colleague, and from now on every call of the method held beyond any patience;
