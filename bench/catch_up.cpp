@@ -8,6 +8,7 @@
 // ends the figure.
 
 #include "bench/client_page.h"
+#include "bench/last_call.h"
 #include "bench/stored_tables.h"
 #include "business/message/login_sync.h"
 #include "store/tables/chat_table.h"
@@ -28,8 +29,9 @@ constexpr int kRounds = 5;
 constexpr auto kLongestSync = 20min;
 /// How long a look waits in the page for the server's unread count before it asks the server again.
 constexpr int kCountPatienceMs = 20;
-/// The catch-up asks this in one of its last steps, after it has stored the chat list's version.
-constexpr char kAfterChatListStored[] = "getMuteUsersByMe";
+/// How long the client goes without a remote call before it counts as done with its catch-up, as in a next-day
+/// sign-in: while it works, its calls follow one another within a fraction of a second.
+constexpr auto kSettled = 3s;
 
 struct Size {
     const char* suffix;
@@ -96,13 +98,14 @@ Newest changedSince(const Newest& before, const Newest& now) {
 /// Starts the client, signing in by hand where `typed`; until it has stored the newest message of each chat in `due`
 /// and shows the unread counts, how long since the start. The page reads the chat that it opens first, and the server
 /// then counts it read too; until then the page shows fewer unread messages than the server counts. The client then
-/// ends once its catch-up has, as it would if the user left it running: ended earlier, it would keep no version of the
-/// chat list, and the next sign-in would fetch every message since the first one again.
-double caughtUp(sandbox::Sandbox& platform, test::Client& client, const Newest& due, bool typed = false) {
+/// ends once its catch-up has, which it tells by no longer calling, as it would if the user left it running: ended
+/// earlier, it would keep no version of the chat list, and the next sign-in would fetch every message since the first
+/// one again.
+double caughtUp(sandbox::Sandbox& platform, test::Client& client, const bench::LastCall& lastCall, const Newest& due,
+                bool typed = false) {
     // Opened before the clock starts wherever an earlier sign-in made the file: an open derives the key, which takes
     // tens of milliseconds that are none of the client's work.
     bench::Connection stored = openStoredMessages(client);
-    const size_t lastStepsAsked = platform.rpc().calls(kAfterChatListStored).size();
     client.page().runInEveryDocument(bench::kShownLog);
     const double start = bench::epochMilliseconds();
     client.start();
@@ -132,9 +135,9 @@ double caughtUp(sandbox::Sandbox& platform, test::Client& client, const Newest& 
     const double storedAt = bench::epochMilliseconds();
     bench::require(countedAt > start, "the count came after the client started");
     const double time = std::max(storedAt, countedAt) - start;
-    bench::require(
-        test::waitFor([&] { return platform.rpc().calls(kAfterChatListStored).size() > lastStepsAsked; }, kLongestSync),
-        "the client did not end its catch-up");
+    // The first sign-in goes on with its directory long after the counts.
+    lastCall.waitUntilQuiet(kLongestSync);
+    bench::require(lastCall.quiet(), "the client never stopped calling");
     end(client);
     return time;
 }
@@ -190,12 +193,15 @@ double storeBarely(const Size& size) {
 }
 
 void measure(const Size& size) {
+    // Outlives the sandbox, which calls it.
+    bench::LastCall lastCall(kSettled);
     sandbox::Sandbox platform;
     sandbox::generateAccount(*platform.world(), size.account);
     platform.setLatency(kLatency);
+    platform.rpc().intercept(lastCall.noting());
     test::Client client(platform);
     // The first sign-in stores the account; each round then comes back to it.
-    caughtUp(platform, client, {}, true);
+    caughtUp(platform, client, lastCall, {}, true);
     const int rounds =
         qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : kRounds;
     bench::compare(
@@ -205,7 +211,7 @@ void measure(const Size& size) {
             sandbox::generateOfflineMessages(*platform.world(), size.messages, size.chats);
             const Newest due = changedSince(before, newestOnServer(platform));
             bench::require(std::ssize(due) == size.chats, "the messages came in the chats asked for");
-            return caughtUp(platform, client, due);
+            return caughtUp(platform, client, lastCall, due);
         },
         [&] { return storeBarely(size); });
 }

@@ -22,6 +22,10 @@ public:
     /// for each chat go on for minutes after a login.
     static constexpr auto kQuiet = std::chrono::seconds(15);
 
+    /// For a client that counts as done with less: one sign-in, say, whose calls follow one another within a fraction
+    /// of a second while it works.
+    explicit LastCall(Clock::duration quiet = kQuiet) : quiet_(quiet) {}
+
     /// Safe from the sandbox's threads.
     void note() { at_ = Clock::now(); }
 
@@ -33,7 +37,7 @@ public:
         };
     }
 
-    [[nodiscard]] bool quiet() const { return sinceLast() > kQuiet; }
+    [[nodiscard]] bool quiet() const { return sinceLast() > quiet_; }
 
     /// How long since the last remote call.
     [[nodiscard]] Clock::duration sinceLast() const { return Clock::now() - at_.load(); }
@@ -49,6 +53,7 @@ public:
     }
 
 private:
+    const Clock::duration quiet_;
     std::atomic<Clock::time_point> at_ = Clock::now();
 };
 
