@@ -10,6 +10,7 @@
 #include "business/message/message_store.h"
 #include "business/message/removal.h"
 #include "business/message/room_wait.h"
+#include "business/message/user_fetches.h"
 #include "net/services/group_chat.h"
 #include "net/services/single_chat.h"
 #include "os/allocator.h"
@@ -70,17 +71,10 @@ using Call = std::function<Write()>;
 /// Makes the calls together, and writes their answers in the order of the calls, each as soon as it and those
 /// before it are in. Nothing is written after a sign-out. False unless every answer came and was written in full.
 bool callTogether(std::span<const Call> calls) {
-    const auto user = MessageUser::current();
     bool complete = true;
-    fetchInOrder(
-        calls.size(),
-        [&](size_t i) {
-            const MessageUser::Pin pin(user);
-            return user->isSignedIn() ? calls[i]() : Write();
-        },
+    fetchWhileSignedIn(
+        calls.size(), [&](size_t i) { return calls[i](); },
         [&](size_t, const Write& write) {
-            if (!user->isSignedIn())
-                return false;
             complete &= write && write();
             return true;
         },
@@ -206,13 +200,8 @@ void showListedChats(ListedChats& listed, CountedUpTo& counted) {
 void askMutes(const ListedChats& listed) {
     std::vector<std::string> chatIds;
     std::ranges::copy_if(listed.made, std::back_inserter(chatIds), [](const auto& id) { return !id.starts_with('g'); });
-    const auto user = MessageUser::current();
-    fetchInOrder(
-        chatIds.size(),
-        [&](size_t i) {
-            const MessageUser::Pin pin(user);
-            return user->isSignedIn() && CIMMessageBiz::IsMutedOnServer(chatIds[i]);
-        },
+    fetchWhileSignedIn(
+        chatIds.size(), [&](size_t i) { return CIMMessageBiz::IsMutedOnServer(chatIds[i]); },
         [&](size_t i, bool muted) {
             withRows([&] {
                 if (const CIMMessageBiz::ChatRow row = muted ? chatTable().SelectByChatId(chatIds[i]) : nullptr) {
@@ -220,7 +209,7 @@ void askMutes(const ListedChats& listed) {
                     chatTable().Update(chatIds[i], row);
                 }
             });
-            return user->isSignedIn();
+            return true;
         });
 }
 

@@ -1,10 +1,10 @@
 #include "business/message/groups/group_sync.h"
 
-#include "base/in_flight.h"
 #include "base/log.h"
 #include "business/message/groups/group_basics.h"
 #include "business/message/groups/group_index.h"
 #include "business/message/groups/group_store.h"
+#include "business/message/user_fetches.h"
 #include "net/services/group_chat.h"
 #include "store/settings/config_biz.h"
 
@@ -82,24 +82,16 @@ bool BatchDeleteChatInfo(const std::vector<std::string>& chatIds) {
 /// Stores the joined groups that the server lists and disables the others of `lost`.
 void storeJoined(KVNDB::Rows<KVNDB::GroupId> lost, const std::vector<KVNS::GroupBaseInfo>& joined, int64_t version) {
     KVNDB::Rows<TqGroup> renewed;
-    const auto user = MessageUser::current();
-    bool userLeft = false;
-    fetchInOrder(
-        joined.size(),
-        [&](size_t i) {
-            const MessageUser::Pin pin(user);
-            return askWithRetries(joined[i].groupId);
-        },
+    const bool stayed = fetchWhileSignedIn(
+        joined.size(), [&](size_t i) { return askWithRetries(joined[i].groupId); },
         [&](size_t i, const std::optional<GroupInfo>& info) {
-            if ((userLeft = !user->isSignedIn()))
-                return false;
             std::erase_if(lost, [&](const auto& group) { return group->groupId == joined[i].groupId; });
             // A group that the server would not describe keeps what is stored of it.
             if (info)
                 renewed.push_back(storeRenewed(joined[i], *info));
             return true;
         });
-    if (userLeft)
+    if (!stayed)
         return;
     for (const auto& group : lost)
         loseGroup(*group);
