@@ -489,12 +489,12 @@ void synchroniseAfterLogin() {
     const Call beforeTheList[] = {[&] { return askGroups(groups, groupsChanged); },
                                   // Before the chat list, whose unread counts then have the last word.
                                   askDeletions};
-    const Call afterTheList[] = {
-        // The ids above the chat list's counts are told apart only with the whole list written.
-        [&] { return listSynced ? askUnreadSingleMessages(counted) : nullptr; },
-        [&] { return askMutedPeers(mutedPeers); }, [&] { return askMutedGroups(mutedPeers); },
-        [&] { return completing(groups.GetUserOfflineUnreadData()); },
-        [&] { return completing(groups.FetchGroupApplyMessageNotify()); }};
+    // The unread single messages go alone: on a long catch-up their write takes long, and the mutes asked beside
+    // them would wait for it, open to being undone by the user's own.
+    const Call afterTheUnread[] = {[&] { return askMutedPeers(mutedPeers); },
+                                   [&] { return askMutedGroups(mutedPeers); },
+                                   [&] { return completing(groups.GetUserOfflineUnreadData()); },
+                                   [&] { return completing(groups.FetchGroupApplyMessageNotify()); }};
     const std::function<void()> steps[] = {
         // The list goes first and is shown at once, from what it says alone. Its rows are written in full in their
         // turn, after the groups and the deletions, as if it had only then arrived; only the fetches of its new
@@ -510,7 +510,12 @@ void synchroniseAfterLogin() {
             listSynced = listed && syncChatList(*listed, *fetches);
             complete &= listSynced;
         },
-        [&] { complete &= callTogether(afterTheList); },
+        // The ids above the chat list's counts are told apart only with the whole list written.
+        [&] {
+            const Write unread = listSynced ? askUnreadSingleMessages(counted) : nullptr;
+            complete &= unread && unread();
+        },
+        [&] { complete &= callTogether(afterTheUnread); },
         [&] { groupsChanged ? groups.DropDisabledGroupChats() : void(); },
         [&] {
             MessageEvent::raise(MessageEvent::kSyncFinished, {{"success", complete}});

@@ -116,8 +116,9 @@ TEST_F(Messaging, AMuteListThatCannotBeReadUnmutesNothing) {
 }
 
 // The calls that close a synchronisation go in two groups, each together: those due before the chat list's rows are
-// written in full, and those due after them. An answer that is held holds what the later answers of its group write,
-// and the end, but not their calls; the second group is asked only once the first is written.
+// written in full, and those due after the unread single messages, which go alone between them. An answer that is
+// held holds what the later answers of its group write, and the end, but not their calls; what comes after is asked
+// only once it is written.
 TEST_F(Messaging, TheClosingCallsGoTogetherWhileTheirAnswersAreWrittenInTurn) {
     signIn();
     receive(group, "one");
@@ -134,8 +135,8 @@ TEST_F(Messaging, TheClosingCallsGoTogetherWhileTheirAnswersAreWrittenInTurn) {
          {"getSingleUnreadMsg", "getMuteUsersByMe", "checkJoinApply"},
          TQ_USER_KEY_LAST_CHECK_CLEAR_MSG_TIME},
         {"getSingleUnreadMsg",
-         {"getMuteUsersByMe", "getUserGroupMutes", "getUserOfflineUnreadData", "checkJoinApply"},
          {},
+         {"getMuteUsersByMe", "getUserGroupMutes", "getUserOfflineUnreadData", "checkJoinApply"},
          TQ_USER_KEY_LAST_APPLY_G_CONTACTS_VERSION},
         {"getUserGroupMutes",
          {"getUserOfflineUnreadData", "checkJoinApply"},
@@ -152,7 +153,7 @@ TEST_F(Messaging, TheClosingCallsGoTogetherWhileTheirAnswersAreWrittenInTurn) {
             onServer(group).seats[kEmployee] = {.muted = muted, .changedAt = changedAt = world->tick()};
         }
         std::map<std::string, size_t> asked;
-        for (const Texts& methods : {held.together, held.notYet}) {
+        for (const Texts& methods : {Texts{held.held}, held.together, held.notYet}) {
             for (const std::string& method : methods)
                 asked[method] = platform.rpc().calls(method).size();
         }
@@ -161,8 +162,10 @@ TEST_F(Messaging, TheClosingCallsGoTogetherWhileTheirAnswersAreWrittenInTurn) {
         drain();
         const size_t finished = events.count(MessageEvent::kSyncFinished);
         platform.signIn();
-        ASSERT_EVENTUALLY(std::ranges::all_of(
-            held.together, [&](const auto& method) { return platform.rpc().calls(method).size() > asked[method]; }));
+        const auto isAsked = [&](const std::string& method) {
+            return platform.rpc().calls(method).size() > asked[method];
+        };
+        ASSERT_EVENTUALLY(isAsked(held.held) && std::ranges::all_of(held.together, isAsked));
         // While the held answer is on its way.
         for (const std::string& method : held.notYet)
             EXPECT_EQ(platform.rpc().calls(method).size(), asked[method]) << method;
