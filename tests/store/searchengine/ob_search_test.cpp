@@ -90,6 +90,51 @@ TEST_F(SearchEngine, AgreesWithBruteForce) {
     }
 }
 
+TEST_F(SearchEngine, ALargeBuildWritesWhatSingleAddsWriteAndFindsEveryWord) {
+    // Long child lists under the root and under "x", which also ends a word, so that its end node keeps moving to
+    // the end of the list. Characters of every width, a four-byte one among them.
+    std::vector<std::string> characters{"é", "ß", "😀", "𠀀", "\u3400", "\u9fa5"};
+    for (char digit = '0'; digit <= '9'; ++digit)
+        characters.emplace_back(1, digit);
+    for (char letter = 'a'; letter <= 'w'; ++letter)
+        characters.emplace_back(1, letter);
+    for (char16_t cjk = 0x4E00; cjk < 0x9FA5; cjk += 331)
+        characters.push_back(QString(QChar(cjk)).toStdString());
+    std::vector<OBEntryNode> items{{0, "x"}};
+    for (const std::string& character : characters)
+        items.push_back({std::ssize(items), "x" + character + "|" + character + "x"});
+
+    const auto indexFiles = [&] {
+        search("x");
+        QByteArray files;
+        for (const char* file : {"_tree.obs", "_result.obs", "_node.obs"})
+            files += test::readFile(path(file));
+        return files;
+    };
+    engine.RemoveEntry(kKey);
+    for (const OBEntryNode& item : items)
+        engine.AsyncAddEntry(kKey, item.id, item.text);
+    const QByteArray addedOneByOne = indexFiles();
+    engine.RemoveEntry(kKey);
+    const auto third = std::ssize(items) / 3;
+    engine.AsyncBatchAddEntrys(kKey, {items.begin(), items.begin() + third}, true, false);
+    engine.AsyncBatchAddEntrys(kKey, {items.begin() + third, items.begin() + 2 * third}, true, true);
+    engine.AsyncBatchAddEntrys(kKey, {items.begin() + 2 * third, items.end()}, true, true);
+    EXPECT_EQ(indexFiles(), addedOneByOne);
+
+    for (size_t index = 0; index < characters.size(); ++index) {
+        // The index keeps only the first three bytes of a four-byte character.
+        if (const std::string& character = characters[index]; character.size() < 4) {
+            EXPECT_THAT(search("x" + character), ElementsAre(static_cast<int64_t>(index + 1))) << character;
+            EXPECT_THAT(search(character + "x"), ElementsAre(static_cast<int64_t>(index + 1))) << character;
+        }
+    }
+    const std::vector<int64_t> found = search("x");
+    EXPECT_EQ(std::set(found.begin(), found.end()).size(), items.size());
+    EXPECT_FALSE(engine.Search(kKey, "xx").isValid());
+    EXPECT_FALSE(engine.Search(kKey, "xy").isValid());
+}
+
 TEST_F(SearchEngine, DamagedFilesFailTheCheckOrAtLeastEndTheSearch) {
     engine.AsyncBatchAddEntrys(kKey, {{1, "abab|ba"}, {2, "Ab a"}, {3, "b"}}, true, true);
     EXPECT_THAT(search("aba"), testing::UnorderedElementsAre(1, 2));
