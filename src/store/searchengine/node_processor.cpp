@@ -14,15 +14,20 @@ constexpr int64_t kCountOffset = 2;
 constexpr int64_t kHeaderSize = 6;
 constexpr int64_t kNodeSize = 14;
 constexpr size_t kCharacterCount = 0x10000;
+constexpr int32_t kNodesPerBlock = 4096;
 
 using NodeBytes = std::array<char, kNodeSize>;
 
+void putNode(const EntryNode& node, char* bytes) {
+    qToBigEndian<uint16_t>(node.character, bytes);
+    qToBigEndian(node.firstChild, bytes + 2);
+    qToBigEndian(node.nextSibling, bytes + 6);
+    qToBigEndian(node.link, bytes + 10);
+}
+
 NodeBytes toBytes(const EntryNode& node) {
     NodeBytes bytes;
-    qToBigEndian<uint16_t>(node.character, &bytes[0]);
-    qToBigEndian(node.firstChild, &bytes[2]);
-    qToBigEndian(node.nextSibling, &bytes[6]);
-    qToBigEndian(node.link, &bytes[10]);
+    putNode(node, bytes.data());
     return bytes;
 }
 
@@ -154,17 +159,31 @@ int32_t NodeProcessor::appendNode(const EntryNode& node) {
 
 bool NodeProcessor::findChild(char16_t character, const EntryNode& parent, int32_t& index, EntryNode& node) {
     int32_t* const shortcut = loaded_ && parent.link < 0 ? &loaded_->rootChildren[character] : nullptr;
-
-    bool anyChild = false;
     int32_t child = shortcut && *shortcut > 0 ? *shortcut : parent.firstChild;
-    for (int32_t steps = 0; steps < count_ && getNode(child, node); ++steps, child = node.nextSibling) {
+    if (loaded_) {
+        // Loaded nodes are looked at where they lie rather than copied at every step: a large build spends much of
+        // its time in this walk.
+        const EntryNode* found = nullptr;
+        for (int32_t steps = 0; steps < count_ && child >= 0 && child < count_; ++steps) {
+            found = &loaded_->nodes[child];
+            index = child;
+            if (found->character == character) {
+                if (shortcut)
+                    *shortcut = child;
+                break;
+            }
+            child = found->nextSibling;
+        }
+        if (found)
+            node = *found;
+        return found != nullptr;
+    }
+    bool anyChild = false;
+    for (int32_t steps = 0; steps < count_ && getNodeFromFile(child, node); ++steps, child = node.nextSibling) {
         anyChild = true;
         index = child;
-        if (node.character == character) {
-            if (shortcut)
-                *shortcut = child;
+        if (node.character == character)
             break;
-        }
     }
     return anyChild;
 }
@@ -184,8 +203,14 @@ void NodeProcessor::loadNodes() {
 void NodeProcessor::writeNodes() {
     if (!loaded_)
         return;
-    for (int32_t index = 0; index < count_; ++index)
-        writeNodeToFile(index, loaded_->nodes[index]);
+    // A block at a time: millions of nodes written one by one would each cost a walk through the page cache.
+    std::vector<char> block(kNodesPerBlock * kNodeSize);
+    for (int32_t first = 0; first < count_; first += kNodesPerBlock) {
+        const int32_t end = std::min(count_, first + kNodesPerBlock);
+        for (int32_t index = first; index < end; ++index)
+            putNode(loaded_->nodes[index], &block[(index - first) * kNodeSize]);
+        file_.write(offsetOf(first), std::span(block).first((end - first) * kNodeSize));
+    }
     file_.writeBigEndian(kCountOffset, count_);
     loaded_.reset();
 }
