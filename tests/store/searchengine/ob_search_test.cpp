@@ -103,6 +103,13 @@ TEST_F(SearchEngine, ALargeBuildWritesWhatSingleAddsWriteAndFindsEveryWord) {
     std::vector<OBEntryNode> items{{0, "x"}};
     for (const std::string& character : characters)
         items.push_back({std::ssize(items), "x" + character + "|" + character + "x"});
+    // Long words of their own: thousands of nodes, more than are written back at once, with a partial batch last.
+    for (int number = 0; number < 200; ++number) {
+        std::string word = "xz";
+        for (int rest = number * 7919 + 104729, letter = 0; letter < 8; ++letter, rest /= 23)
+            word += static_cast<char>('a' + rest % 23);
+        items.push_back({std::ssize(items), word});
+    }
 
     const auto indexFiles = [&] {
         search("x");
