@@ -29,22 +29,37 @@ int64_t numberAfterPrefix(const std::string& id) {
     return std::strtoll(id.c_str() + 1, nullptr, 10);
 }
 
-std::string fetchUserName(const std::string& userId) {
+/// What the server answered when it was last asked for the user's name; nothing when it has not been asked.
+std::optional<std::string> nameFromServer(const std::string& userId) {
     const auto user = MessageUser::current();
-    std::map<std::string, std::string> names;
-    const bool signedIn = user->whileSignedIn([&] {
+    std::optional<std::string> name;
+    user->whileSignedIn([&] {
         if (const auto known = user->namesFromServer.find(userId); known != user->namesFromServer.end())
-            names.insert(*known);
+            name = known->second;
     });
-    if (!signedIn || !names.empty())
-        return names[userId];
+    return name;
+}
 
-    if (const int code = OfflineMsgClient::get()->getSingleChatName({userId}, names); code != 0) {
-        LOG_ERROR("OfflineMsgClient::get()->getSingleChatName error. ret = {}, uids:[{}]", code, userId);
-        return {};
+/// Kept, even empty, so that nobody is asked for twice. False when the server could not be asked.
+bool fetchUserNames(const std::vector<std::string>& userIds) {
+    std::map<std::string, std::string> names;
+    if (const int code = OfflineMsgClient::get()->getSingleChatName(userIds, names); code != 0) {
+        LOG_ERROR("OfflineMsgClient::get()->getSingleChatName error. ret = {}, uids:[{}]", code,
+                  fmt::to_string(fmt::join(userIds, ",")));
+        return false;
     }
-    user->whileSignedIn([&] { user->namesFromServer[userId] = names[userId]; });
-    return names[userId];
+    const auto user = MessageUser::current();
+    user->whileSignedIn([&] {
+        for (const std::string& userId : userIds)
+            user->namesFromServer[userId] = names[userId];
+    });
+    return true;
+}
+
+std::string fetchUserName(const std::string& userId) {
+    if (const auto name = nameFromServer(userId); name || !MessageUser::current()->whileSignedIn([] {}))
+        return name.value_or(std::string());
+    return fetchUserNames({userId}) ? nameFromServer(userId).value_or(std::string()) : std::string();
 }
 
 } // namespace
@@ -128,6 +143,20 @@ std::string CIMMessageBiz::GetSingleChatName(const std::string& userId, const st
         return hint;
     const std::string name = localUserName(userId);
     return name.empty() ? fetchUserName(userId) : name;
+}
+
+std::optional<std::string> CIMMessageBiz::GetSingleChatNameLocally(const std::string& userId) {
+    if (userId.empty())
+        return std::string();
+    const std::string name = localUserName(userId);
+    return name.empty() ? nameFromServer(userId) : name;
+}
+
+bool CIMMessageBiz::FetchSingleChatNames(const std::vector<std::string>& userIds) {
+    if (userIds.empty() || !fetchUserNames(userIds))
+        return false;
+    return std::ranges::any_of(
+        userIds, [](const std::string& userId) { return !nameFromServer(userId).value_or(std::string()).empty(); });
 }
 
 std::string CIMMessageBiz::GetMemberDisplayName(const std::string& uid, int64_t groupId, int64_t orgId,

@@ -111,28 +111,50 @@ bool writeBatch(const std::vector<Item>& items, Write write) {
 } // namespace
 
 std::vector<TQChat> CIMMessageBiz::GetSessionList() {
-    const auto rows =
-        chatTable().SelectWhere({"isHidden=0 order by isTop desc, modifyTopTime desc, lastUpdateTime desc"});
-    // One query for all groups, and none of the server: the list is what the page waits for.
+    auto rows = chatTable().SelectWhere({"isHidden=0 order by isTop desc, modifyTopTime desc, lastUpdateTime desc"});
+    std::erase_if(rows, [](const ChatRow& row) {
+        return std::ranges::count(kUnlistedChats, row->chatId) > 0 || !isKnownFromId(row->chatId);
+    });
+    // One query for all groups, a few for the members that stand for them, and none of the server: the list is what
+    // the page waits for.
     std::map<int64_t, KVNDB::Row<KVNDB::TqGroup>> groups;
     for (auto& group : groupTable().SelectWhere({}))
         groups.emplace(group->groupId, std::move(group));
+    const auto groupOf = [&](int64_t groupId) {
+        const auto group = groups.find(groupId);
+        return group != groups.end() ? group->second.get() : nullptr;
+    };
+    std::vector<const KVNDB::TqGroup*> unnamedGroups;
+    for (const ChatRow& row : rows) {
+        const KVNDB::TqGroup* group = row->isGroupChat && !row->disabled ? groupOf(row->groupId) : nullptr;
+        if (group && ParseAvatarMembers(row->avatarMembers).empty())
+            unnamedGroups.push_back(group);
+    }
+    std::vector<std::string> unnamedCreators;
+    const auto membersOf = GetOtherMemberNames(unnamedGroups, unnamedCreators);
+    const std::vector<MemberInfo> none;
+
     std::vector<int64_t> unknownGroups;
     std::vector<TQChat> chats;
     chats.reserve(rows.size());
     for (const ChatRow& row : rows) {
-        if (std::ranges::count(kUnlistedChats, row->chatId) > 0 || !isKnownFromId(row->chatId))
-            continue;
         const int64_t groupId = row->isGroupChat ? ChatAddress(row->chatId).groupId : 0;
-        const auto group = groups.find(groupId);
-        if (row->isGroupChat && group == groups.end())
+        const KVNDB::TqGroup* group = groupOf(groupId);
+        if (row->isGroupChat && !group)
             unknownGroups.push_back(groupId);
-        chats.push_back(DBChatInfoToTQChat(*row, group != groups.end() ? group->second.get() : nullptr));
+        const auto members = membersOf.find(row->groupId);
+        chats.push_back(DBChatInfoToTQChat(*row, group, members != membersOf.end() ? &members->second : &none));
         if (row->isGroupChat)
             chats.back().uid.clear();
     }
     if (!unknownGroups.empty())
         post([unknownGroups] { fetchUnknownGroups(unknownGroups); });
+    // The creators' names fill in as the list is read again.
+    if (!unnamedCreators.empty())
+        post([unnamedCreators] {
+            if (FetchSingleChatNames(unnamedCreators))
+                MessageEvent::raise(MessageEvent::kOptionChanged, nlohmann::json::object());
+        });
     return chats;
 }
 

@@ -74,10 +74,11 @@ CIMMessageBiz::ChatRow newRow(const std::string& chatId, const std::string& name
 }
 
 /// Without the group's row, the chat goes without its remark, avatar and organisation.
-void addGroupFields(TQChat& chat, const TqChatInfo& row, const KVNDB::TqGroup* group) {
+void addGroupFields(TQChat& chat, const TqChatInfo& row, const KVNDB::TqGroup* group,
+                    const std::vector<MemberInfo>* otherMembers) {
     chat.avatarUser = CIMMessageBiz::ParseAvatarMembers(row.avatarMembers);
     if (chat.avatarUser.empty() && !row.disabled)
-        chat.avatarUser = CIMMessageBiz::GetOtherMemberNames(row.groupId);
+        chat.avatarUser = otherMembers ? *otherMembers : CIMMessageBiz::GetOtherMemberNames(row.groupId);
     if (!group)
         return;
     chat.groupRemark = group->groupRemark;
@@ -160,7 +161,8 @@ CIMMessageBiz::ChatRow CIMMessageBiz::editChat(const std::string& chatId,
     return written ? row : nullptr;
 }
 
-TQChat CIMMessageBiz::DBChatInfoToTQChat(const TqChatInfo& row, const KVNDB::TqGroup* group) {
+TQChat CIMMessageBiz::DBChatInfoToTQChat(const TqChatInfo& row, const KVNDB::TqGroup* group,
+                                         const std::vector<MemberInfo>* otherMembers) {
     TQChat chat;
     // The entry's service-chat flag stays false, as the chat list has always sent it.
     Fields::copyFields<Renamed<&TQChat::unreadMsgCount, &TqChatInfo::unreadCount>,
@@ -171,7 +173,7 @@ TQChat CIMMessageBiz::DBChatInfoToTQChat(const TqChatInfo& row, const KVNDB::TqG
     chat.uid = row.chatWithId;
     chat.modifyTopTime = std::to_string(row.modifyTopTime);
     if (row.isGroupChat)
-        addGroupFields(chat, row, group);
+        addGroupFields(chat, row, group, otherMembers);
     chat.deriveShownFields();
     return chat;
 }

@@ -115,10 +115,37 @@ std::vector<MemberInfo> CIMMessageBiz::GetOtherMemberNames(int64_t groupId) {
     std::vector<MemberInfo> members;
     if (group->creatorId != kNoCreator)
         members.push_back(avatarMember(group->creatorId, GetSingleChatName(group->creatorId)));
-    for (const auto& row : memberTable().SelectGroupMemberWhere(
-             {"groupId=? and userId != ? limit ?", groupId, group->creatorId, kAvatarMembersBesideCreator}))
+    for (const auto& row : memberTable().SelectMembersBeside(groupId, group->creatorId, kAvatarMembersBesideCreator))
         members.push_back(avatarMember(row->userId, row->userName));
     return members;
+}
+
+std::map<int64_t, std::vector<MemberInfo>>
+CIMMessageBiz::GetOtherMemberNames(const std::vector<const KVNDB::TqGroup*>& groups,
+                                   std::vector<std::string>& unnamed) {
+    std::map<int64_t, std::vector<MemberInfo>> membersOf;
+    std::map<std::string, std::string> creatorNames;
+    std::vector<int64_t> groupIds;
+    for (const KVNDB::TqGroup* group : groups) {
+        auto [entry, isNewGroup] = membersOf.try_emplace(group->groupId);
+        if (!isNewGroup)
+            continue;
+        groupIds.push_back(group->groupId);
+        if (group->creatorId == kNoCreator)
+            continue;
+        // Many groups share a creator.
+        auto [name, isNew] = creatorNames.try_emplace(group->creatorId);
+        if (isNew) {
+            const auto known = GetSingleChatNameLocally(group->creatorId);
+            name->second = known.value_or(std::string());
+            if (!known)
+                unnamed.push_back(group->creatorId);
+        }
+        entry->second.push_back(avatarMember(group->creatorId, name->second));
+    }
+    for (const auto& row : memberTable().SelectMembersBesideCreators(groupIds, kAvatarMembersBesideCreator))
+        membersOf[row->groupId].push_back(avatarMember(row->userId, row->userName));
+    return membersOf;
 }
 
 std::string CIMMessageBiz::BuildGroupAvatarMembers(int64_t groupId) {

@@ -85,6 +85,11 @@ public:
     static std::shared_ptr<KVNDB::TqOfficialAccount> GetOfficialAccountOfChat(const std::string& chatId);
     /// The hint unless that is empty. Asks the server about a user who is in no table.
     static std::string GetSingleChatName(const std::string& userId, const std::string& hint = {});
+    /// The same without the server or a hint: nothing for a user whom it has not been asked about yet.
+    static std::optional<std::string> GetSingleChatNameLocally(const std::string& userId);
+    /// Asks the server, in one call, for the names of users who are in no table, for the above to give. True when
+    /// it named at least one of them.
+    static bool FetchSingleChatNames(const std::vector<std::string>& userIds);
     static std::string GetMemberDisplayName(const std::string& uid, int64_t groupId, int64_t orgId,
                                             int64_t departmentId);
 
@@ -103,8 +108,10 @@ public:
     static ChatRow editChat(const std::string& chatId, const std::function<bool(KVNDB::TqChatInfo&)>& edit);
     /// May ask the server about a group that is not stored.
     static TQChat DBChatInfoToTQChat(const KVNDB::TqChatInfo& row);
-    /// The same with the group's row, if any, read by the caller; it never asks the server.
-    static TQChat DBChatInfoToTQChat(const KVNDB::TqChatInfo& row, const KVNDB::TqGroup* group);
+    /// The same with the group's row, if any, read by the caller; it never asks the server about the group. The other
+    /// members' names, when the caller has read them, spare their queries.
+    static TQChat DBChatInfoToTQChat(const KVNDB::TqChatInfo& row, const KVNDB::TqGroup* group,
+                                     const std::vector<MemberInfo>* otherMembers = nullptr);
     /// In memory only, and without the server.
     static void UpdateChatLastMessage(KVNDB::TqChatInfo& row, const TQMessage& message, bool force);
 
@@ -119,6 +126,10 @@ public:
     static void RemoveGroupLocalData(int64_t groupId, bool keepMessages);
     /// The creator and four others. May ask the server for the creator's name.
     static std::vector<MemberInfo> GetOtherMemberNames(int64_t groupId);
+    /// The same for each of these stored groups, in a few queries and without the server: a creator whom it has not
+    /// been asked about yet goes without a name and into `unnamed`, for FetchSingleChatNames().
+    static std::map<int64_t, std::vector<MemberInfo>>
+    GetOtherMemberNames(const std::vector<const KVNDB::TqGroup*>& groups, std::vector<std::string>& unnamed);
     static std::string BuildGroupAvatarMembers(int64_t groupId);
     static std::string SerializeAvatarMembers(const std::vector<MemberInfo>& members);
     static std::vector<MemberInfo> ParseAvatarMembers(const std::string& text);

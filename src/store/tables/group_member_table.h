@@ -49,6 +49,16 @@ struct GroupMember {
                    &Self::isAdmin, &Self::role,     &Self::subject,    &Self::isLeader};
 };
 
+/// One of the few members that stand for a group.
+struct AvatarMember {
+    int64_t groupId = 0;
+    std::string userId;
+    std::string userName;
+
+    using Self = AvatarMember;
+    static constexpr auto kFields = std::tuple{&Self::groupId, &Self::userId, &Self::userName};
+};
+
 struct GroupMemberUniqId {
     int64_t id = 0;
     static constexpr auto kFields = std::tuple{&GroupMemberUniqId::id};
@@ -101,6 +111,20 @@ public:
         return selectFirst<GroupMember>(byMember(groupId, userId));
     }
     Rows<GroupMember> SelectGroupMemberWhere(const Where& where) const { return selectAll<GroupMember>(where); }
+    /// The first `count` members of the group other than `creatorId`, by their userId.
+    Rows<AvatarMember> SelectMembersBeside(int64_t groupId, const std::string& creatorId, int count) const {
+        return selectAll<AvatarMember>(
+            {"groupId=? and userId != ? order by userId limit ?", groupId, creatorId, count});
+    }
+    /// The same for many groups in one statement, each beside the creator that its tq_group row names, by group and
+    /// then as above. A group without that row has none.
+    Rows<AvatarMember> SelectMembersBesideCreators(const std::vector<int64_t>& groupIds, int count) const {
+        return selectAll<AvatarMember>(
+            {"id in (select m.id from tq_group as g, tq_group_member as m where g.groupId in (?) and m.id in"
+             " (select id from tq_group_member where groupId=g.groupId and userId != ifnull(g.creatorId, '')"
+             " order by userId limit ?)) order by groupId, userId",
+             InList(groupIds), count});
+    }
     Row<GroupMemberUniqId> SelectGroupMemberUniqId(int64_t groupId, const std::string& userId) const {
         return selectFirst<GroupMemberUniqId>(byMember(groupId, userId));
     }

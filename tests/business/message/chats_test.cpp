@@ -115,6 +115,72 @@ TEST_F(Messaging, SettingsAreWrittenWhateverTheServerSays) {
     EXPECT_TRUE(biz.SetAudioRead(single, voice) && findMessage(single, voice)->hasRead);
 }
 
+TEST_F(Messaging, TheChatListNamesEachGroupAsTheGroupAloneWould) {
+    signIn();
+    struct Case {
+        std::string creator;
+        Texts members;
+    };
+    // Stored out of order, the creator among them; members without a name; the user alone.
+    const Case cases[] = {{"-1", {}},
+                          {kColleague, {"m9", "m8", kColleague, "m7", "m6", "m4", "m5"}},
+                          {kEmployee, {kEmployee}},
+                          {"nobody", {"m3", "m2"}},
+                          {kColleague, {}}};
+    // More groups than one statement takes values.
+    constexpr int64_t kFirstGroup = 900000;
+    constexpr int kGroups = 1100;
+    KVNDB::Rows<KVNDB::TqGroupMember> members;
+    for (int64_t groupId = kFirstGroup; groupId < kFirstGroup + kGroups; ++groupId) {
+        const Case& group = cases[std::min<size_t>(groupId - kFirstGroup, std::size(cases) - 1)];
+        ASSERT_TRUE(groupTable().Insert(std::make_shared<KVNDB::TqGroup>(
+            KVNDB::TqGroup{.groupId = groupId, .groupName = "G", .creatorId = group.creator})));
+        ASSERT_TRUE(chatTable().Insert(std::make_shared<KVNDB::TqChatInfo>(KVNDB::TqChatInfo{
+            .chatId = groupChatId(groupId), .lastUpdateTime = groupId, .isGroupChat = true, .groupId = groupId})));
+        for (const std::string& member : group.members)
+            members.push_back(std::make_shared<KVNDB::TqGroupMember>(
+                KVNDB::TqGroupMember{.groupId = groupId,
+                                     .userId = member,
+                                     .userName = member == "m3" || member == "m4" ? "" : member + " W"}));
+    }
+    ASSERT_TRUE(memberTable().InsertList(members));
+
+    const auto text = [](const std::vector<MemberInfo>& members) { return Biz::SerializeAvatarMembers(members); };
+    std::vector<KVNDB::Row<KVNDB::TqGroup>> groups;
+    std::vector<const KVNDB::TqGroup*> named;
+    for (int64_t groupId = kFirstGroup; groupId < kFirstGroup + kGroups; ++groupId)
+        named.push_back(groups.emplace_back(groupTable().SelectByGroupId(groupId)).get());
+    const size_t asked = platform.rpc().calls("getSingleChatName").size();
+    Texts unnamed;
+    EXPECT_EQ(text(Biz::GetOtherMemberNames(named, unnamed).at(kFirstGroup + 3)), "nobody:,m2:m2 W,m3:");
+    EXPECT_THAT(unnamed, ElementsAre("nobody"));
+    // The list asks the server about the creator later, and only once.
+    biz.GetSessionList();
+    drain();
+    biz.GetSessionList();
+    drain();
+    EXPECT_EQ(platform.rpc().calls("getSingleChatName").size(), asked + 1);
+
+    const std::string colleague = std::string(kColleague) + ':' + Biz::GetSingleChatName(kColleague);
+    EXPECT_EQ(text(Biz::GetOtherMemberNames(kFirstGroup + 1)), colleague + ",m4:,m5:m5 W,m6:m6 W,m7:m7 W");
+    unnamed.clear();
+    const auto batched = Biz::GetOtherMemberNames(named, unnamed);
+    EXPECT_THAT(unnamed, IsEmpty());
+    ASSERT_EQ(batched.size(), size_t{kGroups});
+    for (const auto& [groupId, names] : batched)
+        EXPECT_EQ(text(names), text(Biz::GetOtherMemberNames(groupId))) << groupId;
+
+    size_t listed = 0;
+    for (const TQChat& chat : biz.GetSessionList()) {
+        if (chat.groupId >= kFirstGroup) {
+            EXPECT_EQ(text(chat.avatarUser), text(batched.at(chat.groupId))) << chat.groupId;
+            ++listed;
+        }
+    }
+    EXPECT_EQ(listed, size_t{kGroups});
+    EXPECT_EQ(platform.rpc().calls("getSingleChatName").size(), asked + 1);
+}
+
 TEST_F(Messaging, ANewChatShowsTheServersLastMessageWithoutBeingStored) {
     signIn();
     arriveUnseen(single, "from before");
