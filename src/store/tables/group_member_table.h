@@ -111,10 +111,9 @@ public:
         return selectFirst<GroupMember>(byMember(groupId, userId));
     }
     Rows<GroupMember> SelectGroupMemberWhere(const Where& where) const { return selectAll<GroupMember>(where); }
-    /// The first `count` members of the group other than `creatorId`, by their userId.
+    /// The first `count` members of the group other than `creatorId`, in the order they were stored.
     Rows<AvatarMember> SelectMembersBeside(int64_t groupId, const std::string& creatorId, int count) const {
-        return selectAll<AvatarMember>(
-            {"groupId=? and userId != ? order by userId limit ?", groupId, creatorId, count});
+        return selectAll<AvatarMember>({"groupId=? and userId != ? order by id limit ?", groupId, creatorId, count});
     }
     /// The same for many groups in one statement, each beside the creator that its tq_group row names, by group and
     /// then as above. A group without that row has none.
@@ -122,7 +121,7 @@ public:
         return selectAll<AvatarMember>(
             {"id in (select m.id from tq_group as g, tq_group_member as m where g.groupId in (?) and m.id in"
              " (select id from tq_group_member where groupId=g.groupId and userId != ifnull(g.creatorId, '')"
-             " order by userId limit ?)) order by groupId, userId",
+             " order by id limit ?)) order by groupId, id",
              InList(groupIds), count});
     }
     Row<GroupMemberUniqId> SelectGroupMemberUniqId(int64_t groupId, const std::string& userId) const {

@@ -121,7 +121,7 @@ TEST_F(Messaging, TheChatListNamesEachGroupAsTheGroupAloneWould) {
         std::string creator;
         Texts members;
     };
-    // Stored out of order, the creator among them; members without a name; the user alone.
+    // Members stored not by userId, the creator among them; members without a name; the user alone.
     const Case cases[] = {{"-1", {}},
                           {kColleague, {"m9", "m8", kColleague, "m7", "m6", "m4", "m5"}},
                           {kEmployee, {kEmployee}},
@@ -152,7 +152,7 @@ TEST_F(Messaging, TheChatListNamesEachGroupAsTheGroupAloneWould) {
         named.push_back(groups.emplace_back(groupTable().SelectByGroupId(groupId)).get());
     const size_t asked = platform.rpc().calls("getSingleChatName").size();
     Texts unnamed;
-    EXPECT_EQ(text(Biz::GetOtherMemberNames(named, unnamed).at(kFirstGroup + 3)), "nobody:,m2:m2 W,m3:");
+    EXPECT_EQ(text(Biz::GetOtherMemberNames(named, unnamed).at(kFirstGroup + 3)), "nobody:,m3:,m2:m2 W");
     EXPECT_THAT(unnamed, ElementsAre("nobody"));
     // The list asks the server about the creator later, and only once.
     biz.GetSessionList();
@@ -162,7 +162,7 @@ TEST_F(Messaging, TheChatListNamesEachGroupAsTheGroupAloneWould) {
     EXPECT_EQ(platform.rpc().calls("getSingleChatName").size(), asked + 1);
 
     const std::string colleague = std::string(kColleague) + ':' + Biz::GetSingleChatName(kColleague);
-    EXPECT_EQ(text(Biz::GetOtherMemberNames(kFirstGroup + 1)), colleague + ",m4:,m5:m5 W,m6:m6 W,m7:m7 W");
+    EXPECT_EQ(text(Biz::GetOtherMemberNames(kFirstGroup + 1)), colleague + ",m9:m9 W,m8:m8 W,m7:m7 W,m6:m6 W");
     unnamed.clear();
     const auto batched = Biz::GetOtherMemberNames(named, unnamed);
     EXPECT_THAT(unnamed, IsEmpty());
