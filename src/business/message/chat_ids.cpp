@@ -42,13 +42,14 @@ std::optional<std::string> nameFromServer(const std::string& userId) {
 
 /// Kept, even empty, so that nobody is asked for twice. False when the server could not be asked.
 bool fetchUserNames(const std::vector<std::string>& userIds) {
+    // Taken before the call, which may outlast the user's stay.
+    const auto user = MessageUser::current();
     std::map<std::string, std::string> names;
     if (const int code = OfflineMsgClient::get()->getSingleChatName(userIds, names); code != 0) {
         LOG_ERROR("OfflineMsgClient::get()->getSingleChatName error. ret = {}, uids:[{}]", code,
                   fmt::to_string(fmt::join(userIds, ",")));
         return false;
     }
-    const auto user = MessageUser::current();
     user->whileSignedIn([&] {
         for (const std::string& userId : userIds)
             user->namesFromServer[userId] = names[userId];
