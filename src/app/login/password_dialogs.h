@@ -3,6 +3,7 @@
 // The dialogs in which a signed-in user sets a new password. They delete themselves when they close.
 
 #include <QDialog>
+#include <QMargins>
 
 class KVNErrorTips;
 class KVNInputEdit;
@@ -16,13 +17,33 @@ class PasswordDialog : public QDialog {
 public:
     void showTips(bool success, const QString& text);
 
+    /// How the two dialogs' cards differ.
+    struct Look {
+        QString backText;
+        QMargins formMargins;
+        /// Room above the title, if any.
+        int topSpace = 0;
+        int titleHeight = 0;
+        /// Of the fields and the button, with the brand colour for %1. The fields' text colour is in their palette,
+        /// since in a sheet it would be their placeholders' too.
+        QString fieldStyle;
+        QString buttonStyle;
+        /// Under the button; none when empty.
+        QString hint;
+        int cornerRadius = 0;
+        /// Of everything in the dialog but the card and what styles itself.
+        QString formStyle;
+    };
+
 protected:
-    PasswordDialog(const QString& title, QPushButton* submit, QWidget* parent);
+    PasswordDialog(const QString& title, const char* submitName, const QString& submitText, QWidget* parent);
 
     /// The fields come before those for the new password. The two dialogs name the field that repeats it differently.
-    QWidget* makeCard(const QString& backText, const QList<KVNInputEdit*>& fields, const char* repeatedName,
-                      bool passwordIcons, const QString& hint = {});
+    QWidget* makeCard(const Look& look, const QList<KVNInputEdit*>& fields, const char* repeatedName,
+                      bool passwordIcons);
     void setTitle(const QString& title);
+    /// Whether a press on the back row, which closes the dialog, goes on to the row itself.
+    virtual bool backPressGoesOn() const = 0;
 
     /// What is wrong with the subclass's own fields; empty for nothing.
     virtual QString problem() const { return {}; }
@@ -31,11 +52,13 @@ protected:
     void onAnswer(bool succeed, const QString& tip);
 
 private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void slotInputChanged();
     void slotSubmit();
 
     QLabel* const title_;
     QPushButton* const submit_;
+    QWidget* back_ = nullptr;
     QList<KVNInputEdit*> fields_;
     KVNInputEdit* newPassword_ = nullptr;
     KVNInputEdit* repeated_ = nullptr;
@@ -51,6 +74,7 @@ public:
 
 private:
     void send(const QString& newPassword) override;
+    bool backPressGoesOn() const override { return true; }
 
     KVNInputEdit* const oldPassword_;
 };
@@ -70,6 +94,7 @@ private:
     void slotGetSMSCode();
     QString problem() const override;
     void send(const QString& newPassword) override;
+    bool backPressGoesOn() const override { return false; }
 
     KVNInputEdit* const phone_;
     KVNInputEdit* const code_;

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSlider>
@@ -274,9 +275,43 @@ TEST_F(Pages, AKnownPasswordIsChanged) {
     ASSERT_EVENTUALLY(!dialog);
 }
 
+TEST_F(Pages, ThePasswordDialogsHaveTheirOwnCardsAndABackRowThatCloses) {
+    // Points on the diagonal of the card's top left corner: the first outside its round edge, the second inside.
+    const struct {
+        QPointer<QDialog> dialog;
+        const char* objectName;
+        const char* backText;
+        QMargins formMargins;
+        bool hint;
+        int outsideCorner;
+        int insideCorner;
+    } dialogs[] = {{new KVNChangePwdDialog, "KVNChangePwdDialog", "设置", {32, 10, 32, 0}, true, 4, 6},
+                   {new KVNForgetPwdDialog, "KVNForgetPwdDialog", "返回", {32, 10, 32, 32}, false, 2, 4}};
+    for (const auto& [dialog, objectName, backText, formMargins, hint, outsideCorner, insideCorner] : dialogs) {
+        EXPECT_EQ(dialog->objectName(), objectName);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        const auto child = [&](const char* name) { return dialog->findChild<QWidget*>(name); };
+        for (const char* name : {"widget", "widget_title", "widget_back_", "label_back_icon_", "widget_form"})
+            ASSERT_TRUE(child(name)) << name;
+        EXPECT_EQ(dialog->findChild<QLabel*>("label_back_text_")->text(), backText);
+        EXPECT_EQ(child("widget_form")->layout()->contentsMargins(), formMargins);
+        EXPECT_EQ(child("label_hint_") != nullptr, hint);
+
+        const QImage picture = dialog->grab().toImage();
+        const auto cardAt = [&](int offset) { return picture.pixel(child("widget")->mapTo(dialog, {offset, offset})); };
+        EXPECT_NE(cardAt(outsideCorner), 0xFFFFFFFF);
+        EXPECT_EQ(cardAt(insideCorner), 0xFFFFFFFF);
+
+        QTest::mouseClick(child("label_back_text_"), Qt::LeftButton);
+        EXPECT_EVENTUALLY(!dialog);
+    }
+}
+
 TEST_F(Pages, TheResetDialogKeepsTheGivenNumberAndClosesWhenDone) {
     QTimer::singleShot(0, [this] {
         EXPECT_FALSE(find("lineEdit_phone_")->isEnabled());
+        EXPECT_TRUE(find<QLineEdit>("lineEdit_phone_")->isReadOnly());
         click("getCodeButton");
         dragSlider();
         EXPECT_TRUE(test::waitFor([] { return showsText("验证码发送成功！"); }));
