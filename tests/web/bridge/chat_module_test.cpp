@@ -1,7 +1,9 @@
 // The shapes of what the modules "chat" and "search" answer.
 
+#include "business/contacts/contacts_biz.h"
 #include "business/message/message_biz.h"
 #include "business/message/message_events.h"
+#include "store/tables/group_table.h"
 #include "tests/support/bridge/test_page.h"
 #include "tests/support/platform/platform.h"
 #include "tests/support/test.h"
@@ -145,6 +147,67 @@ TEST_F(ChatModule, TheContentSearchCutsItsLists) {
     found = search({{"keyword", "WenJian"}, {"type", 1}, {"resultCount", -5}});
     EXPECT_EQ(found["users"].dump(), R"({"data":[],"hasMore":true})");
     EXPECT_EQ(found["hasFileAssistant"], true);
+}
+
+// The user is 李娜 in the first organisation and 娜娜 in a department of a second, and has the nickname 小娜 in that
+// department's group. A single chat opened from that group writes under the department's name.
+TEST(SendMessage, TakesTheSendersNameFromTheOrganisationOfTheGroupItNames) {
+    constexpr int64_t kSecondOrganisation = 7002;
+    test::Platform platform;
+    int64_t departmentGroup = 0;
+    int64_t plainGroup = 0;
+    int64_t deptId = 0;
+    {
+        const auto world = platform.world();
+        sandbox::Organisation& second = sandbox::generateOrganisation(*world, kSecondOrganisation, 1, 0);
+        deptId = second.departments.begin()->first;
+        second.place({.uid = std::stoll(sandbox::kEmployee), .deptId = deptId, .name = "娜娜"});
+        world->accounts.at(sandbox::kEmployee).orgIds.push_back(kSecondOrganisation);
+
+        sandbox::Group& group = world->createGroup("研发", {sandbox::kEmployee, sandbox::kColleague});
+        group.settings.orgId = kSecondOrganisation;
+        group.departmentId = deptId;
+        group.member(sandbox::kEmployee)->nickName = "小娜";
+        departmentGroup = group.id;
+        plainGroup = world->createGroup("闲聊", {sandbox::kEmployee, sandbox::kColleague}).id;
+    }
+    CContactsBiz::instance();
+    CIMMessageBiz::instance();
+    platform.signIn();
+    ASSERT_EVENTUALLY(CContactsBiz::instance()->GetUserNameByUid(sandbox::kEmployee, kSecondOrganisation, deptId) ==
+                      "娜娜");
+    ASSERT_EVENTUALLY(KVNDB::TqGroupDao::instance()->SelectByGroupId(departmentGroup) &&
+                      KVNDB::TqGroupDao::instance()->SelectByGroupId(plainGroup));
+    test::TestPage page;
+
+    const std::string inGroup = 'g' + std::to_string(departmentGroup);
+    const struct {
+        std::string chatId;
+        json groupId;
+        std::string senderName;
+    } cases[] = {
+        {kChat, departmentGroup, "娜娜"},
+        // As the page may give it.
+        {kChat, std::to_string(departmentGroup), "娜娜"},
+        {kChat, nullptr, "李娜"},
+        // A group of no organisation names none.
+        {kChat, plainGroup, "李娜"},
+        {kChat, 0, "李娜"},
+        // A group chat's own group counts, whatever the page says.
+        {inGroup, nullptr, "小娜"},
+        {inGroup, plainGroup, "小娜"},
+    };
+    for (const auto& [chatId, groupId, senderName] : cases) {
+        SCOPED_TRACE(chatId + " " + groupId.dump());
+        json params{{"chatId", chatId}, {"message", {{"type", 1}, {"message", "hi"}}}};
+        if (!groupId.is_null())
+            params["groupId"] = groupId;
+        for (const char* method : {"sendMessage", "saveMessage"}) {
+            const json answer = page.call("chat", method, params).json();
+            EXPECT_EQ(answer["retcode"], 0) << method;
+            EXPECT_EQ(answer["data"]["senderName"], senderName) << method;
+        }
+    }
 }
 
 } // namespace

@@ -43,6 +43,10 @@ nlohmann::json pageAnswer(const ListPage<Record>& page) {
     return {{"retcode", 0}, {"data", withList({{"bEnd", !page.hasMore}}, page.items)}};
 }
 
+/// What a preview hands to the picture viewer as its watermark: the page's "watermark" of any type as compact JSON,
+/// or empty when there is none or it is null.
+std::string previewWatermark(const bridge::Params& params);
+
 // Each in the file of its name.
 void registerChatListMethods(KVNJSProcChatModule& module);
 void registerMessageMethods(KVNJSProcChatModule& module);

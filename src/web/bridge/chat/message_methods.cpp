@@ -1,8 +1,10 @@
 // Sending messages and reactions, and changing what has been sent.
 
 #include "base/log.h"
+#include "business/message/chat_address.h"
 #include "business/records/message.h"
 #include "net/services/chat_records.h"
+#include "store/tables/group_table.h"
 #include "web/bridge/chat/chat_module.h"
 
 #include <charconv>
@@ -14,7 +16,21 @@ namespace {
 
 constexpr int kNone = -1;
 
-/// Who it is for follows from the chat id.
+/// Who it is for follows from the chat id. The page may name a group for a single chat too; the organisation and
+/// department of a stored group then say under which name the user writes.
+void addressTo(TQMessage& message, int64_t groupId) {
+    const ChatAddress address(message.chatId);
+    message.toUid = address.peerId;
+    message.isGroupMsg = address.isGroup;
+    message.groupId = address.isGroup ? address.groupId : groupId;
+    if (message.groupId == 0)
+        return;
+    if (const auto group = KVNDB::TqGroupDao::instance()->SelectByGroupId(message.groupId)) {
+        message.orgId = group->orgId;
+        message.departmentId = group->departmentId;
+    }
+}
+
 TQMessage messageOf(const Params& params) {
     TQMessage message;
     message.chatId = params.text("chatId");
@@ -24,6 +40,7 @@ TQMessage messageOf(const Params& params) {
     message.msgState = params.int32("msgState", MsgState::kSending);
     message.unreadUserCount = message.isToBeArriveMsg ? params.int32("unreadCount") : 0;
     message.msgMainType = params.int32("msgType", KVNS::MsgKind::kChat);
+    addressTo(message, params.int64("groupId", kNone));
     if (params.has("message")) {
         const Params detail = params.object("message");
         message.sequence = detail.int64("seqId", kNone);
