@@ -49,19 +49,22 @@ QMessageBox* showNotice(QWidget* parent, QMessageBox::Icon icon, const QString& 
 
 } // namespace
 
-void openChatPictureViewer(const std::string& chatId, int64_t msgId) {
-    viewer().loadChatPictures(chatId, msgId);
-    viewer().showAndRaise();
+void openChatPictureViewer(const std::string& chatId, int64_t msgId, const QString& /*watermark*/) {
+    PictureView& view = viewer();
+    view.loadChatPictures(chatId, msgId);
+    view.showAndRaise();
 }
 
-void openPictureListViewer(int currentIndex, const QString& urls) {
-    viewer().loadPictureList(currentIndex, urls.split(',', Qt::SkipEmptyParts));
-    viewer().showAndRaise();
+void openPictureListViewer(int currentIndex, const QString& urls, const QString& /*watermark*/) {
+    PictureView& view = viewer();
+    view.loadPictureList(currentIndex, urls.split(',', Qt::SkipEmptyParts));
+    view.showAndRaise();
 }
 
-void openSinglePictureViewer(const QString& url) {
-    viewer().loadPictureList(0, {url});
-    viewer().showAndRaise();
+void openSinglePictureViewer(const QString& url, const QString& /*fileName*/, const QString& /*watermark*/) {
+    PictureView& view = viewer();
+    view.loadPictureList(0, {url});
+    view.showAndRaise();
 }
 
 QString PictureView::Item::urlDigest() const {

@@ -10,13 +10,14 @@ class PictureArea;
 class QAbstractButton;
 class QLabel;
 
-// These show the pictures in the one viewer window. For the GUI thread.
+// These show the pictures in the one viewer window. For the GUI thread. The watermark is the page's, as JSON text
+// or empty; the window draws none, and a file name adds nothing to a URL.
 
 /// All pictures of the chat, beginning with that message's.
-void openChatPictureViewer(const std::string& chatId, int64_t msgId);
+void openChatPictureViewer(const std::string& chatId, int64_t msgId, const QString& watermark);
 /// `urls` is separated by commas.
-void openPictureListViewer(int currentIndex, const QString& urls);
-void openSinglePictureViewer(const QString& url);
+void openPictureListViewer(int currentIndex, const QString& urls, const QString& watermark);
+void openSinglePictureViewer(const QString& url, const QString& fileName, const QString& watermark);
 
 /// The window in which the user steps through pictures, and saves or copies one. Closing only hides it.
 class PictureView : public KVNWidget, public KVNQWidgetAssistant {

@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(PictureViewer, OpensOnOnePictureAndZoomsTurnsAndSteps) {
-    openChatPictureViewer(kChatId, ids[2]);
+    openChatPictureViewer(kChatId, ids[2], {});
     ASSERT_EVENTUALLY(shownWidth() == 303);
     const auto requests = platform.http().requests("/pictures/*");
     ASSERT_EQ(requests.size(), 1u);
@@ -108,7 +108,7 @@ TEST_F(PictureViewer, OpensOnOnePictureAndZoomsTurnsAndSteps) {
     EXPECT_EQ(area().shownImage().size(), QSize(200, 304));
 
     view().close();
-    openChatPictureViewer(kChatId, 12345);
+    openChatPictureViewer(kChatId, 12345, {});
     EXPECT_EVENTUALLY(shownWidth() == 305);
 }
 
@@ -118,7 +118,7 @@ TEST_F(PictureViewer, SavesTheServedBytesAndCopiesAPictureThatCameInTheBackgroun
         asked = dialog;
         return QStringList{test::scratchPath("saved")};
     });
-    openChatPictureViewer(kChatId, ids[0]);
+    openChatPictureViewer(kChatId, ids[0], {});
     ASSERT_EVENTUALLY(shownWidth() == 301);
     click("refresh");
     click("download");
@@ -130,7 +130,7 @@ TEST_F(PictureViewer, SavesTheServedBytesAndCopiesAPictureThatCameInTheBackgroun
     QStringList urls;
     for (int width = 401; width <= 415; ++width)
         urls += QString::fromStdString(serve(width));
-    openPictureListViewer(99, urls.join(','));
+    openPictureListViewer(99, urls.join(','), {});
     ASSERT_EVENTUALLY(shownWidth() == 401);
     click("right");
     ASSERT_EVENTUALLY(shownWidth() == 402);
@@ -143,7 +143,8 @@ TEST_F(PictureViewer, CopiesAPictureThatTheRestOfItsListHasPushedOutOfTheCache) 
     QStringList later;
     for (int width = 402; width <= 415; ++width)
         later += QString::fromStdString(serve(width));
-    openPictureListViewer(0, test::writeFile(test::scratchPath("first.png"), pngOfWidth(401)) + ',' + later.join(','));
+    openPictureListViewer(0, test::writeFile(test::scratchPath("first.png"), pngOfWidth(401)) + ',' + later.join(','),
+                          {});
 
     // It waits for the same downloads, and hears of each after the viewer.
     PictureCache witness;
@@ -157,14 +158,14 @@ TEST_F(PictureViewer, CopiesAPictureThatTheRestOfItsListHasPushedOutOfTheCache) 
 }
 
 TEST_F(PictureViewer, ShowsThePlaceholderWhenThereIsNoPictureAtAll) {
-    openChatPictureViewer("u99999", 1);
+    openChatPictureViewer("u99999", 1, {});
     EXPECT_EVENTUALLY(!area().isLoading());
-    openPictureListViewer(0, ",");
+    openPictureListViewer(0, ",", {});
     EXPECT_EVENTUALLY(!area().isLoading());
 }
 
 TEST_F(PictureViewer, PlaysAGif) {
-    openSinglePictureViewer(QString::fromStdString(serve("gif", kGif)));
+    openSinglePictureViewer(QString::fromStdString(serve("gif", kGif)), {}, {});
     ASSERT_EVENTUALLY(area().isGif());
     for (const QColor color : {Qt::red, Qt::blue, Qt::red})
         EXPECT_EVENTUALLY(part("picture").grab().toImage().pixelColor(0, 0) == color);
@@ -177,7 +178,7 @@ TEST_F(PictureViewer, ShowsThePlaceholderForWhatIsNoPictureAndTriesAgainNextTime
     for (const QString& source :
          {missing, pipe, QString("/dev/zero"), test::writeFile(test::scratchPath("empty.png"), {}), QString()}) {
         SCOPED_TRACE(source.toStdString());
-        openSinglePictureViewer(source);
+        openSinglePictureViewer(source, {}, {});
         ASSERT_EVENTUALLY(!area().isLoading());
         EXPECT_EQ(area().bytes(), test::readFile(":/resource/images/PictureViewer/FileNotExist.svg"));
         EXPECT_FALSE(area().shownImage().isNull());
@@ -185,12 +186,12 @@ TEST_F(PictureViewer, ShowsThePlaceholderForWhatIsNoPictureAndTriesAgainNextTime
     }
     test::saveSnapshot(view(), "picture-viewer-placeholder");
     serve(500);
-    openSinglePictureViewer(missing);
+    openSinglePictureViewer(missing, {}, {});
     EXPECT_EVENTUALLY(shownWidth() == 500);
 }
 
 TEST_F(PictureViewer, DropsThePicturesThatThePlatformSaysWereRevoked) {
-    openChatPictureViewer(kChatId, ids[2]);
+    openChatPictureViewer(kChatId, ids[2], {});
     ASSERT_EVENTUALLY(shownWidth() == 303);
     // The viewer heard of each revocation before this, which it connected after.
     int revocations = 0;

@@ -6,6 +6,7 @@
 #include "tests/support/bridge/test_page.h"
 #include "tests/support/platform/platform.h"
 #include "tests/support/test.h"
+#include "web/bridge/chat/chat_module.h"
 #include "widgets/widget_assistant.h"
 
 #include <QBuffer>
@@ -54,6 +55,29 @@ TEST(PreviewChatFile, OpensTheChatsPicturesOnTheClickedOneAndDownloadsOnlyThat) 
     const std::vector<sandbox::HttpRequest> downloads = platform.http().requests("/pictures/*");
     ASSERT_EQ(downloads.size(), 1u);
     EXPECT_EQ(downloads[0].path, "/pictures/303");
+}
+
+// The viewer gets the page's watermark of any type as compact JSON, and nothing without one.
+TEST(PreviewChatFile, GivesTheViewerThePagesWatermarkAsJson) {
+    const struct {
+        /// None: absent.
+        std::optional<json> given;
+        std::string expected;
+    } cases[] = {
+        {json::object({{"text", "李娜 0002"}, {"alpha", 0.5}}), R"({"alpha":0.5,"text":"李娜 0002"})"},
+        {json("李娜"), R"("李娜")"},
+        {std::nullopt, ""},
+        {json(nullptr), ""},
+        {json(12), "12"},
+        {json::array({"李娜", false}), R"(["李娜",false])"},
+    };
+    for (const auto& [given, expected] : cases) {
+        SCOPED_TRACE(given ? given->dump() : "absent");
+        json params{{"fileType", 0}, {"msgId", 5}, {"chatId", kChatId}};
+        if (given)
+            params["watermark"] = *given;
+        EXPECT_EQ(previewWatermark(bridge::Params(params)), expected);
+    }
 }
 
 } // namespace

@@ -24,16 +24,17 @@ json linkRecognition(const Params& params) {
 
 void openViewer(const Params& params) {
     const auto text = [&](const char* key) { return toQString(params.text(key)); };
+    const QString watermark = toQString(previewWatermark(params));
     const int64_t msgId = params.int64("msgId", -1);
     if (params.flag("isMixedImg"))
-        openPictureListViewer(params.int32("currentImgIndex", -1), text("mixedImgList"));
+        openPictureListViewer(params.int32("currentImgIndex", -1), text("mixedImgList"), watermark);
     else if (params.int64("fileType") != kPicture)
         KVNWebPreviewView::instance()->showPreview(
             {text("previewUrl"), text("fileName"), text("senderName"), params.int64("sendTime"), text("fileUrl")});
     else if (msgId > 0)
-        openChatPictureViewer(params.text("chatId"), msgId);
+        openChatPictureViewer(params.text("chatId"), msgId, watermark);
     else
-        openSinglePictureViewer(text("fileUrl"));
+        openSinglePictureViewer(text("fileUrl"), text("fileName"), watermark);
 }
 
 /// The answer does not wait for the window.
@@ -47,6 +48,10 @@ void previewChatFile(const KVNWebJSDataPtr& call) {
 }
 
 } // namespace
+
+std::string previewWatermark(const Params& params) {
+    return params.has("watermark") ? jsonDump(params["watermark"]) : std::string();
+}
 
 void registerPreviewMethods(KVNJSProcChatModule& module) {
     module.addMethods({{"linkRecognition", linkRecognition}});
