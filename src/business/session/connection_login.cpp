@@ -50,7 +50,7 @@ void CLoginBiz::initServerUrl() {
     holder().setAllotServer(host, port);
     holder().setServer(host, port);
     applyProxySettings();
-    LOG_INFO("{0}\nallot ip addr is [{1}:{2}]\n{0}", std::string(kBannerWidth, '='), host, port);
+    LOG_DEBUG("{0}\nallot ip addr is [{1}:{2}]\n{0}", std::string(kBannerWidth, '='), host, port);
 }
 
 bool CLoginBiz::SetLoginInfo(std::string inputId, std::string userId, std::string token, std::string businessToken,
@@ -171,7 +171,7 @@ void CLoginBiz::SaveLoginResult(const Attempt& attempt, const LoginStruct& resul
 }
 
 void CLoginBiz::ShutdownConnection(bool needAutoQuickLogin) {
-    LOG_INFO("ShutdownConnection - needAutoQuickLogin = {:d}", needAutoQuickLogin);
+    LOG_ERROR("ShutdownConnection - needAutoQuickLogin = {:d}", needAutoQuickLogin);
     // Set first, since the sender thread may close the connection at once.
     if (const std::lock_guard lock(mutex_); needAutoQuickLogin)
         autoQuickLogin_ = true;
@@ -179,8 +179,9 @@ void CLoginBiz::ShutdownConnection(bool needAutoQuickLogin) {
 }
 
 void CLoginBiz::onShutdown() {
+    LOG_DEBUG("Login onShutdown fired");
     std::unique_lock lock(mutex_);
-    LOG_INFO("Login onShutdown fired- lastloginstatus:{:d}, needquick:{:d}", loggedInOn_.has_value(), autoQuickLogin_);
+    LOG_ERROR("Login onShutdown fired- lastloginstatus:{:d}, needquick:{:d}", loggedInOn_.has_value(), autoQuickLogin_);
     loggedInOn_.reset();
     if (!autoQuickLogin_ || !NetworkManager::instance()->isOnline())
         return;
@@ -190,7 +191,7 @@ void CLoginBiz::onShutdown() {
 }
 
 void CLoginBiz::onKicked(int type) {
-    LOG_WARN("Login onKicked fired, type={}", type);
+    LOG_ERROR("Login onKicked fired, type={}", type);
     const std::string inputId = read(identity_.inputId);
     OnLogout();
     for (LoginObserver* observer : CopyObservers()) {
@@ -220,7 +221,9 @@ int CLoginBiz::logout(bool flag, bool withDeviceId) {
 void CLoginBiz::OnLogout() {
     std::unique_lock lock(mutex_);
     const std::string userId = identity_.userId;
+    LOG_DEBUG("CLoginBiz::OnLogout -uid = {}", userId);
     LOG_WARN("OnLogout, uid = {}", userId);
+    LOG_DEBUG("CLoginBiz::OnLogout login token remove");
     identity_.forget();
     loggedInOn_.reset();
     loginWanted_ = false;

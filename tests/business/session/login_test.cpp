@@ -201,6 +201,39 @@ TEST_F(Session, AKickTellsTheObserversInOrder) {
     }
 }
 
+TEST_F(Session, LogsItsConnectionEventsEachAtItsOwnLevel) {
+    // The level of each line: operators search the log for errors when a connection goes.
+    const auto levelOf = [](const std::string& text) {
+        const std::string log = test::logText().toStdString();
+        const size_t at = log.find(text);
+        if (at == std::string::npos)
+            return std::string("absent");
+        // A record may span lines; its own starts with the bracketed time.
+        const size_t recordStart = log.rfind("\n[", at);
+        const size_t levelStart = log.find("][", recordStart == std::string::npos ? 0 : recordStart) + 2;
+        return log.substr(levelStart, log.find(']', levelStart) - levelStart);
+    };
+    signIn();
+    session.ShutdownConnection(true);
+    ASSERT_EVENTUALLY(!events().empty());
+    platform.kick(kEmployee, 2);
+    ASSERT_EVENTUALLY(levelOf("Login onKicked fired") != "absent");
+
+    const std::pair<const char*, const char*> lines[] = {
+        {"allot ip addr is [", "debug"},
+        {"ShutdownConnection - needAutoQuickLogin = 1", "error"},
+        {"Login onShutdown fired\n", "debug"},
+        {"Login onShutdown fired- lastloginstatus:1, needquick:1", "error"},
+        {"Login onKicked fired, type=2", "error"},
+        {"tokenLogin succeed, uid = 10002", "warning"},
+        {"CLoginBiz::OnLogout -uid = 10002", "debug"},
+        {"OnLogout, uid = 10002", "warning"},
+        {"CLoginBiz::OnLogout login token remove", "debug"},
+    };
+    for (const auto& [text, level] : lines)
+        EXPECT_EQ(levelOf(text), level) << text;
+}
+
 TEST_F(Session, ARefusedTokenSignsOutAndStaysOutOfTheLog) {
     session.SetLoginInfo("input", kEmployee, "wrong-token", {}, {}, {}, 0);
     ASSERT_EVENTUALLY(events().size() == 3);
