@@ -11,6 +11,7 @@
 #include "base/single_app.h"
 #include "base/system_wake_helper.h"
 #include "os/allocator.h"
+#include "os/detached_start.h"
 #include "os/keep_awake.h"
 #include "os/locale.h"
 #include "os/quit_signals.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -105,9 +105,13 @@ void killCopiesStartedHere() {
     KVNPlatform::KVNDatabaseManager::GetInstance().CheckpointAll();
     LOG_INFO("退出 {} end", __func__);
 
-    // Last, so that none of the above meets the new process or its sockets.
-    if (const auto arguments = LoginManager::instance()->restartArguments())
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), *arguments);
+    // Last, so that none of the above meets the new process or its sockets. The start cannot be held up by a lock
+    // that one of this process's threads held, which a copy of this process could wait on for good.
+    // This process ends either way; the log says why no client came back.
+    if (const auto arguments = LoginManager::instance()->restartArguments()) {
+        if (!os::startDetached(QCoreApplication::applicationFilePath(), *arguments))
+            LOG_ERROR("[Login] the restart did not start");
+    }
     endProcess(status);
 }
 

@@ -3,10 +3,10 @@
 #include "base/app_msg.h"
 #include "base/log.h"
 #include "base/single_app.h"
+#include "os/detached_start.h"
 #include "os/processes.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 namespace {
 
@@ -22,28 +22,21 @@ ToolsLauncher::ToolsLauncher() {
     AppMsgHelper::instance()->start(channelName());
 }
 
-ToolsLauncher::~ToolsLauncher() {
-    waitForStart();
-}
-
+// On the GUI thread, which is also the one that changes the environment for the browser's start. The start copies
+// nothing of this process's memory, and the new process runs nothing of ours before the program, so this takes
+// well under a millisecond and cannot be held up by a lock that another thread holds. Nor is there a start left
+// under way for the quit to wait for.
 void ToolsLauncher::startProcess() {
-    if (starter_.joinable())
+    if (started_)
         return;
-    starter_ = std::thread([this, program = QCoreApplication::applicationFilePath(), channel = channelName()] {
-        qint64 id = 0;
-        const bool started = QProcess::startDetached(program, {kSwitch, channel}, {}, &id);
-        processId_ = id;
-        LOG_INFO("start kvn-tool sub process {:d}", started);
-    });
-}
-
-void ToolsLauncher::waitForStart() {
-    if (starter_.joinable())
-        starter_.join();
+    started_ = true;
+    const std::optional<qint64> id =
+        os::startDetached(QCoreApplication::applicationFilePath(), {kSwitch, channelName()});
+    processId_ = id.value_or(0);
+    LOG_INFO("start kvn-tool sub process {:d}", id.has_value());
 }
 
 void ToolsLauncher::stop() {
-    waitForStart();
     // If the process has ended, its id may be another program's by now.
     if (processId_ > 0 && os::executableName(processId_) == os::executableName(QCoreApplication::applicationPid()))
         os::killTree(processId_);
