@@ -7,6 +7,7 @@
 #include "sandbox/server/listener.h"
 #include "sandbox/server/rpc/server_crypto.h"
 
+#include <algorithm>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <deque>
@@ -22,6 +23,14 @@ namespace {
 // A client drops a connection on which a hundred frames wait for it.
 constexpr int kPushesPerBurst = 10;
 constexpr std::chrono::milliseconds kBurstInterval{20};
+// A frame that trickles leaves in a piece this often.
+constexpr std::chrono::milliseconds kTrickleStep{50};
+
+/// Bytes on their way out, which leave at once or, for a frame that trickles, spread over a while.
+struct Outgoing {
+    std::string bytes;
+    std::chrono::milliseconds spread{0};
+};
 
 } // namespace
 
@@ -60,37 +69,21 @@ class RpcServer::Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(State& server, tcp::socket socket, int id)
         : server_(server), socket_(std::move(socket)), peer_{id},
-          link_(socket_.get_executor(), [this](std::string bytes) { write(std::move(bytes)); }) {}
+          link_(socket_.get_executor(), [this](Outgoing out) { write(std::move(out)); }) {}
 
     void read() {
+        reading_ = true;
         socket_.async_read_some(asio::buffer(input_), [self = shared_from_this()](error_code error, size_t size) {
-            if (self->silent_) {
-                self->heldInput_.append(self->input_.data(), size);
-                self->heldError_ = error;
-            } else if (error || !self->onData({self->input_.data(), size})) {
-                self->close();
-            } else {
-                self->read();
-            }
+            self->reading_ = false;
+            self->onRead(error, size);
         });
     }
 
     /// As a dead link: nothing read is taken, nothing sent leaves, and neither side hears of it. Afterwards what
     /// waited goes on in order, as if it had been late.
-    void setSilent(bool silent) {
-        const bool held = silent_ && !silent;
-        silent_ = silent;
-        if (!held)
-            return;
-        if (!writing_)
-            writeNext();
-        if (heldInput_.empty() && !heldError_)
-            return read();
-        const std::string input = std::exchange(heldInput_, {});
-        if (std::exchange(heldError_, {}) || !onData(input))
-            return close();
-        read();
-    }
+    void setSilent(bool silent) { stall(silent_, silent); }
+    /// As a silence, but every byte that comes is taken and kept, and a close waits for the end.
+    void setHeld(bool held) { stall(held_, held); }
 
     void push(std::string body) {
         pushes_.push_back(std::move(body));
@@ -98,28 +91,57 @@ public:
     }
 
     void closeAfterPushes() {
+        // The close would come after what the link holds, so it waits for the end of the hold.
+        if (held_) {
+            hangUpWhenReleased_ = true;
+            return;
+        }
         hangingUp_ = true;
         releasePushes();
     }
 
     /// Everything that leaves, answers, pushes and heartbeats alike, crosses the link's latency.
-    void send(std::string bytes) {
+    void send(std::string bytes, std::chrono::milliseconds spread = {}) {
         if (!closing_)
-            link_.put(std::move(bytes), std::chrono::milliseconds(server_.latencyMs.load()));
+            link_.put({std::move(bytes), spread}, std::chrono::milliseconds(server_.latencyMs.load()));
     }
 
     /// The answer to the key exchange still leaves in clear.
     void encryptAfterAnswer(ServerCipher cipher) { nextCipher_ = std::move(cipher); }
 
 private:
-    void write(std::string bytes) {
-        const size_t maxChunk = server_.options.maxChunk;
-        for (size_t start = 0, size = 0; maxChunk > 0 && start < bytes.size(); start += size)
-            output_.push_back(bytes.substr(start, size = 1 + server_.random() % maxChunk));
-        if (maxChunk == 0)
-            output_.push_back(std::move(bytes));
+    /// A piece of output, and when it may leave at the earliest.
+    struct Piece {
+        std::string bytes;
+        std::chrono::steady_clock::time_point notBefore{};
+    };
+
+    void write(Outgoing out) {
+        if (out.spread.count() > 0) {
+            trickle(out);
+        } else if (const size_t maxChunk = server_.options.maxChunk; maxChunk > 0) {
+            for (size_t start = 0, size = 0; start < out.bytes.size(); start += size)
+                output_.push_back({out.bytes.substr(start, size = 1 + server_.random() % maxChunk)});
+        } else {
+            output_.push_back({std::move(out.bytes)});
+        }
         if (!writing_)
             writeNext();
+    }
+
+    /// The first piece leaves at once, or once an earlier trickle has ended, as on one slow link, and the last at the
+    /// end of the spread. Their moments are fixed now, so that a late timer does not make the whole longer.
+    void trickle(const Outgoing& out) {
+        const size_t size = out.bytes.size();
+        const size_t pieces = std::clamp<size_t>(out.spread / kTrickleStep + 1, 1, std::max<size_t>(size, 1));
+        const auto start = std::max(std::chrono::steady_clock::now(), trickleEnd_);
+        trickleEnd_ = start + out.spread;
+        const auto last = static_cast<int64_t>(std::max<size_t>(pieces, 2) - 1);
+        for (size_t i = 0; i < pieces; ++i) {
+            const size_t from = size * i / pieces;
+            output_.push_back({out.bytes.substr(from, size * (i + 1) / pieces - from),
+                               start + out.spread * static_cast<int64_t>(i) / last});
+        }
     }
 
     std::string frameOf(std::string_view body) const {
@@ -137,6 +159,48 @@ private:
         }
         if (hangingUp_ && (pushes_.empty() || !peerHasKey_))
             closeAfterOutput();
+    }
+
+    bool stalled() const { return silent_ || held_; }
+
+    /// The link moves again once neither kind of stall is left.
+    void stall(bool& kind, bool on) {
+        const bool wasStalled = stalled();
+        kind = on;
+        if (held_ && !reading_ && !heldError_)
+            read();
+        if (wasStalled && !stalled())
+            release();
+    }
+
+    void onRead(error_code error, size_t size) {
+        if (stalled()) {
+            heldInput_.append(input_.data(), size);
+            heldError_ = error;
+            // A held link goes on taking what comes, so that the client's writes never wait for room, and its end
+            // is kept with the rest.
+            if (held_ && !error)
+                read();
+        } else if (error || !onData({input_.data(), size})) {
+            close();
+        } else {
+            read();
+        }
+    }
+
+    /// What waited goes on, and the connection ends after it where the client has ended it meanwhile.
+    void release() {
+        if (!writing_)
+            writeNext();
+        const std::string input = std::exchange(heldInput_, {});
+        const bool clientEnded = static_cast<bool>(std::exchange(heldError_, {}));
+        const bool closeAsked = std::exchange(closeWhenReleased_, false);
+        if ((!input.empty() && !onData(input)) || clientEnded || closeAsked)
+            return close();
+        if (std::exchange(hangUpWhenReleased_, false))
+            closeAfterPushes();
+        if (!reading_)
+            read();
     }
 
     bool onData(std::string_view chunk) {
@@ -192,9 +256,9 @@ private:
         if (nextCipher_)
             cipher_ = std::exchange(nextCipher_, std::nullopt);
         if (fault.delay.count() == 0)
-            send(std::move(frame));
+            send(std::move(frame), fault.trickle);
         else
-            after(fault.delay, [this, frame] { send(frame); });
+            after(fault.delay, [this, frame, trickle = fault.trickle] { send(frame, trickle); });
     }
 
     std::string carryOut(const Lorq::PackageHead& head, std::string_view payload) try {
@@ -215,10 +279,12 @@ private:
     }
 
     void writeNext() {
-        writing_ = !output_.empty() && !silent_;
+        writing_ = !output_.empty() && !stalled();
         if (!writing_)
             return closing_ && output_.empty() && link_.empty() ? close() : void();
-        asio::async_write(socket_, asio::buffer(output_.front()),
+        if (const auto wait = output_.front().notBefore - std::chrono::steady_clock::now(); wait.count() > 0)
+            return after(std::chrono::ceil<std::chrono::milliseconds>(wait), [this] { writeNext(); });
+        asio::async_write(socket_, asio::buffer(output_.front().bytes),
                           [self = shared_from_this()](error_code error, size_t) {
                               self->output_.pop_front();
                               error ? self->close() : self->writeNext();
@@ -232,6 +298,10 @@ private:
     }
 
     void close() {
+        if (held_) {
+            closeWhenReleased_ = true;
+            return;
+        }
         closing_ = true;
         pushes_.clear();
         link_.clear();
@@ -247,7 +317,9 @@ private:
     RpcPeer peer_;
     std::array<char, 65536> input_;
     Lorq::PkgHandler splitter_;
-    std::deque<std::string> output_;
+    std::deque<Piece> output_;
+    /// When the last piece of the latest trickle leaves.
+    std::chrono::steady_clock::time_point trickleEnd_{};
     std::optional<ServerCipher> cipher_;
     std::optional<ServerCipher> nextCipher_;
     std::deque<std::string> pushes_;
@@ -258,9 +330,13 @@ private:
     bool closing_ = false;
     bool writing_ = false;
     bool silent_ = false;
+    bool held_ = false;
+    bool reading_ = false;
+    bool hangUpWhenReleased_ = false;
+    bool closeWhenReleased_ = false;
     std::string heldInput_;
     error_code heldError_;
-    DelayLine<std::string> link_;
+    DelayLine<Outgoing> link_;
 };
 
 void RpcServer::State::forPeer(int peerId, std::function<void(Connection&)> action) {
@@ -360,6 +436,10 @@ void RpcServer::close(int peerId) {
 
 void RpcServer::setSilent(int peerId, bool silent) {
     state_->forPeer(peerId, [silent](Connection& peer) { peer.setSilent(silent); });
+}
+
+void RpcServer::setHeld(int peerId, bool held) {
+    state_->forPeer(peerId, [held](Connection& peer) { peer.setHeld(held); });
 }
 
 void RpcServer::sendRaw(int peerId, std::string bytes) {

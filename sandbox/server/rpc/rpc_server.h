@@ -47,6 +47,9 @@ struct RpcFault {
     std::optional<std::string> answer;
     /// The answer waits this long.
     std::chrono::milliseconds delay{0};
+    /// The answer's frame then leaves in small pieces spread over this long, as over a slow link, and all that leaves
+    /// after it, heartbeats included, waits behind it.
+    std::chrono::milliseconds trickle{0};
     /// For the answer's head, such as "errCode" and "errMsg".
     std::map<std::string, std::string> attributes;
 };
@@ -101,8 +104,14 @@ public:
     void failNext(const std::string& method, const RpcFault& fault, int times = 1);
     void sendRaw(int peerId, std::string bytes);
     /// Stops forwarding in both directions without closing, as a dead link does; false forwards what waited.
-    /// Connections made later are not silent.
+    /// Connections made later are not silent. What the client sends meanwhile waits in the kernel, and a close on the
+    /// server's side, such as a cut, loses it.
     void setSilent(int peerId, bool silent);
+    /// Holds the connection as a stalled network does: every byte that arrives is kept, and the client's end of the
+    /// connection too, nothing leaves, and a close asked for meanwhile waits. False hands all of it on, in the order
+    /// it came, whatever the client did meanwhile: the requests of a connection that the client has closed or
+    /// replaced since are carried out, and then it closes. Connections made later are not held.
+    void setHeld(int peerId, bool held);
     void setLoginServers(std::vector<std::string> servers);
     void setAnswersHeartbeats(bool answers);
     std::vector<RpcCall> calls(const std::string& method) const;

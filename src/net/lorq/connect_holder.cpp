@@ -10,7 +10,8 @@ namespace {
 
 constexpr int64_t kQuietSeconds = 60;
 constexpr int64_t kDeadSeconds = 120;
-// A live server answers a heartbeat at once; this leaves room for a slow link with a full send buffer.
+// A live server answers a heartbeat at once, behind whatever it was already writing, whose bytes count as life too;
+// this leaves room for a slow link with a full send buffer.
 constexpr int64_t kHeartbeatAnswerSeconds = 10;
 
 } // namespace

@@ -44,6 +44,7 @@ public:
     /// The last connection made, whether or not it is still the current one.
     int newestConnection() const { return read(lastSerial_); }
 
+    /// For any bytes received, and for a completed key exchange.
     void markActive();
     /// Before a heartbeat leaves: from then until the next sign of life the link is on trial.
     void markHeartbeat();

@@ -79,16 +79,13 @@ void LorqMgr::reconnectWithLoginCheck() {
     putSendJob({.action = SndPkgNode::LOGIN_CHECK, .autoLogin = true});
 }
 
+// The reader has marked the connection active for the bytes that brought these.
 bool LorqMgr::onPackage(std::string frame) {
-    // Before the hand-over: the caller whom the frame answers may otherwise act, and read the connection's health,
-    // before the frame has counted as a sign of life.
-    ConnectHolder::instance()->markActive();
     return dispatcher_.put(std::move(frame));
 }
 
 void LorqMgr::onHealthCheck() {
     reportInfo("LorqMgr::onHealthCheck ===========");
-    ConnectHolder::instance()->markActive();
 }
 
 void LorqMgr::onDisconnect(int connection) {

@@ -40,6 +40,10 @@ void MsgReader::readToEnd(int connection, Socket& socket) {
 
 /// False when the connection cannot go on: its stream is corrupt, or we cannot keep up with it.
 bool MsgReader::onData(PkgHandler& splitter, std::string_view chunk) {
+    // Any bytes show the link alive, those of a long answer that is still arriving too: over a slow link one answer
+    // can take longer than the silence after which a connection is given up. Marked before anything that they end is
+    // handed over, since whoever that wakes may read the connection's health at once.
+    ConnectHolder::instance()->markActive();
     while (!chunk.empty()) {
         switch (splitter.extract(chunk)) {
         case PkgHandler::Piece::Frame:

@@ -24,6 +24,12 @@ inline constexpr int kBadAnswer = -90006;
 inline constexpr int kNoAnswer = -90009;
 inline constexpr int kConnectionClosed = -90101;
 
+/// Whether a request that ended with this code may have reached the server all the same: it was written, or may
+/// have been, and its answer never came or could not be read. False for success and for the server's own codes.
+constexpr bool mayHaveArrived(int code) {
+    return code == kTimedOut || code == kNoAnswer || code == kConnectionClosed || code == kBadAnswer;
+}
+
 /// What starts the body of every frame; the method's own payload follows it.
 struct PackageHead {
     static constexpr uint8_t kRequest = 0;

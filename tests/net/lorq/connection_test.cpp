@@ -641,3 +641,53 @@ TEST(Connection, ARequestOnALinkThatFellSilentEndsWithinSecondsAndTheNextGetsANe
     EXPECT_EQ(echo(), 0);
     EXPECT_EQ(session.server.calls("login").size(), 2u);
 }
+
+TEST(Connection, AnAnswerThatTricklesInForLongerThanASilenceIsAllowedKeepsItsConnection) {
+    // Four seconds a second: to the connection the answer takes more than half a minute to arrive.
+    static const auto start = std::chrono::steady_clock::now();
+    wallSeconds.replace([] { return 1000 + (std::chrono::steady_clock::now() - start) / 250ms; });
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    const int connections = session.server.connectionCount();
+    session.server.failNext("echo", {.trickle = 8s});
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(echo(test::randomBytes(256 * 1024).toHex().toStdString()), 0);
+    EXPECT_GT(std::chrono::steady_clock::now() - asked, 7s);
+    EXPECT_EQ(session.server.connectionCount(), connections);
+    EXPECT_EQ(session.server.calls("login").size(), 1u);
+}
+
+// As on a stalled network, the server gets what was written after the client has given up on it and replaced the
+// connection, and after the server has cut it too.
+TEST(Connection, ACallOnAHeldLinkIsCarriedOutWhenTheLinkMovesAgainWhateverHappenedMeanwhile) {
+    static const auto start = std::chrono::steady_clock::now();
+    wallSeconds.replace([] { return 1000 + (std::chrono::steady_clock::now() - start) / 250ms; });
+    auto& session = *new RpcSession;
+    const auto lateCalls = [&] {
+        return std::ranges::count_if(session.server.calls("echo"),
+                                     [](const auto& call) { return call.payload.find("late") != std::string::npos; });
+    };
+    ASSERT_EQ(echo(), 0);
+    session.server.setHeld(RpcServer::kEveryPeer, true);
+    EXPECT_EQ(echo("late"), kConnectionClosed);
+    EXPECT_EQ(echo(), 0);
+    // The connection that has replaced the held one is cut for good; the held one only once the link moves.
+    session.server.close(RpcServer::kEveryPeer);
+    ASSERT_EVENTUALLY(session.server.calls("login").size() == 3);
+    EXPECT_EQ(lateCalls(), 0);
+
+    session.server.setHeld(RpcServer::kEveryPeer, false);
+    EXPECT_EVENTUALLY(lateCalls() == 1);
+    EXPECT_EQ(echo(), 0);
+}
+
+TEST(Connection, TwoAnswersThatTrickleOverOneLinkTakeTheirTimesOneAfterTheOther) {
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    session.server.failNext("echo", {.trickle = 1500ms}, 2);
+    const auto asked = std::chrono::steady_clock::now();
+    std::future<int> first = std::async(std::launch::async, [] { return echo("first"); });
+    EXPECT_EQ(echo("second"), 0);
+    EXPECT_EQ(first.get(), 0);
+    EXPECT_GT(std::chrono::steady_clock::now() - asked, 2800ms);
+}
