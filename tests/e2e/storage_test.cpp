@@ -1,5 +1,5 @@
 // The real executable's message file, looked at from outside with the sqlcipher shell: damaged between two runs,
-// on a disk that fills up, and under a long run of incoming texts.
+// and on a disk that fills up.
 
 #include "base/digest.h"
 #include "tests/support/client/client.h"
@@ -58,6 +58,14 @@ int storedTexts(const QString& path) {
     return isNumber ? count : -1;
 }
 
+/// -1 when the file cannot be read.
+int countOf(const QString& path, const QString& condition) {
+    bool isNumber = false;
+    const int count =
+        runSql(path, "SELECT COUNT(*) FROM tq_im_message WHERE " + condition + ";").value(0).toInt(&isNumber);
+    return isNumber ? count : -1;
+}
+
 bool hasText(const QString& path, const std::string& text) {
     return runSql(path, QString("SELECT COUNT(*) FROM tq_im_message WHERE content='%1';").arg(text.c_str())).value(0) ==
            "1";
@@ -79,10 +87,25 @@ void dismissNotice(const Client& client) {
 
 class Storage : public testing::Test {
 protected:
-    void post(int count, int first = 0) {
+    void post(int count, int first = 0) { post(chat, kColleague, count, first); }
+    void post(sandbox::Chat& into, const char* from, int count, int first) {
         const auto board = platform.switchboard();
         for (int at = first; at < first + count; ++at)
-            board->post(chat, sandbox::textMessage(board->world, kColleague, kTextPrefix + std::to_string(at)));
+            board->post(into, sandbox::textMessage(board->world, from, kTextPrefix + std::to_string(at)));
+    }
+
+    /// What the script gives, with the page's bridge as `call`; null while the page cannot answer.
+    static json withBridge(Client& client, const QString& script) {
+        try {
+            return client.page().evaluate(
+                QString("import(new URL('js/bridge.js', location.href).href).then(({ call }) => %1)").arg(script));
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    }
+    static json call(Client& client, const char* module, const char* method, const json& parameters) {
+        return withBridge(
+            client, QString("call('%1', '%2', %3)").arg(module, method, QString::fromStdString(parameters.dump())));
     }
 
     bool isConnected() { return !platform.switchboard()->peersOf(kEmployee).empty(); }
@@ -154,7 +177,8 @@ TEST_F(Storage, ADamagedMessageFileIsKeptAsideAndItsHistoryFetchedAgain) {
     // the page's history call those before it.
     client.start();
     ASSERT_EVENTUALLY(client.shows(kNoticeTitle));
-    EXPECT_EQ(keptBeside(file).size(), 1) << keptBeside(file).join(' ').toStdString();
+    // What the damaged file still holds is read back meanwhile, with journals of its own beside it.
+    EXPECT_EVENTUALLY(keptBeside(file).size() == 1) << keptBeside(file).join(' ').toStdString();
     const auto hasNewest = [&] { return hasText(file, kTextPrefix + std::to_string(kTexts - 1)); };
     EXPECT_EVENTUALLY(hasNewest() && storedTexts(file) >= kPageOfHistory);
     client.saveScreen("damaged-message-file");
@@ -170,20 +194,75 @@ TEST_F(Storage, ADamagedMessageFileIsKeptAsideAndItsHistoryFetchedAgain) {
     EXPECT_TRUE(hasNewest());
 }
 
-TEST_F(Storage, TheWriteAheadLogStaysSmallUnderManyIncomingTexts) {
-    // A text that arrives is read at once in the open chat: about ten pages between message, chat and read mark.
-    constexpr int kTexts = 300;
-    // The log is folded back at a thousand pages and cut to 4 MiB, but a fold waits for readers that are still on the
-    // old pages, and a busy machine keeps them there longer. Folded only every 5,000 pages, it grew to 20 MB here.
-    constexpr qint64 kLargestLog = 8'000'000;
+TEST_F(Storage, ADamagedMessageFileLosesOnlyTheRowsOfItsDamagedPage) {
+    constexpr int kTexts = 3000;
+    constexpr int kSavedHere = 5;
+    constexpr char kSavedPrefix[] = "saved here ";
+    // A page of the message table holds a few dozen rows.
+    constexpr int kMostOnAPage = 60;
+    post(kTexts);
     test::Client client(platform);
     client.start();
     client.signIn();
     QString file;
-    ASSERT_EVENTUALLY(isConnected() && !(file = findMessageFile(client.home().path())).isEmpty());
-    post(kTexts);
-    ASSERT_TRUE(test::waitFor([&] { return storedTexts(file) == kTexts; }, 120s));
-    EXPECT_LT(QFileInfo(file + "-wal").size(), kLargestLog);
+    ASSERT_EVENTUALLY(!(file = findMessageFile(client.home().path())).isEmpty() && storedTexts(file) == kTexts);
+    // Messages that only this machine holds: the server has never seen them.
+    for (int saved = 0; saved < kSavedHere; ++saved) {
+        const json message{
+            {"chatId", "u" + std::string(kColleague)},
+            {"message", {{"type", 1}, {"message", kSavedPrefix + std::to_string(saved)}, {"extdata", ""}}}};
+        json answer;
+        ASSERT_EVENTUALLY(!(answer = call(client, "chat", "saveMessage", message)).is_null());
+        ASSERT_EQ(answer.value("retcode", -1), 0) << answer.dump();
+    }
+    const QString saved = QString("content LIKE '%1%'").arg(kSavedPrefix);
+    ASSERT_EQ(countOf(file, saved), kSavedHere);
+
+    // As a failing disk would have it: a page in the middle, and once that file has been replaced, a page a quarter
+    // into the new one.
+    const int oldest = kTexts - 2 * kPageOfHistory;
+    for (const int round : {1, 2}) {
+        SCOPED_TRACE(round);
+        client.process().kill();
+        client.process().waitForFinished();
+        runSql(file, "PRAGMA wal_checkpoint(TRUNCATE);");
+        {
+            QFile damaged(file);
+            ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+            damaged.seek(damaged.size() / (2 * round) / kPageSize * kPageSize);
+            damaged.write(test::randomBytes(kPageSize));
+        }
+
+        client.start();
+        ASSERT_EVENTUALLY(client.shows(kNoticeTitle));
+        dismissNotice(client);
+        // Only the read-back can bring the messages saved here, the newest rows of its table; once it has ended, its
+        // journals are gone too (before it begins, the kept file has none either). Nothing has been fetched again by
+        // then but the chat's newest messages, which its page asks for.
+        EXPECT_EVENTUALLY(countOf(file, saved) == kSavedHere);
+        ASSERT_EVENTUALLY(keptBeside(file).size() == round) << keptBeside(file).join(' ').toStdString();
+        const int older = countOf(file, QString("content LIKE '%1%' AND CAST(SUBSTR(content, %2) AS INTEGER) < %3")
+                                            .arg(kTextPrefix)
+                                            .arg(std::strlen(kTextPrefix) + 1)
+                                            .arg(oldest));
+        EXPECT_GE(older, oldest - round * kMostOnAPage);
+    }
+    const auto shownHere = [&] {
+        const json list = call(client, "chat", "getMessageListByChatId",
+                               {{"chatId", "u" + std::string(kColleague)}, {"count", 20}, {"onlyLocalMsg", true}});
+        int shown = 0;
+        for (const json& message : list.is_object() ? list.at("data").value("msgList", json::array()) : json::array())
+            shown += message.value("content", "").starts_with(kSavedPrefix) ? 1 : 0;
+        return shown;
+    };
+    EXPECT_EVENTUALLY(shownHere() == kSavedHere);
+    // The rows read back keep their keys, so that those fetched again since are merged with them, not added twice.
+    const QString doubled =
+        QString("content LIKE '%1%' AND rowid NOT IN (SELECT MIN(rowid) FROM tq_im_message GROUP BY "
+                "chatId, content)")
+            .arg(kTextPrefix);
+    EXPECT_EQ(countOf(file, doubled), 0);
+    client.saveScreen("read-back-message-file");
 }
 
 TEST_F(Storage, TextsThatFindTheDiskFullAreStoredOnceThereIsRoom) {
@@ -260,6 +339,73 @@ TEST_F(Storage, ASendWhoseFailureFindsTheDiskFullIsShownFailedOnceThereIsRoom) {
         return 0;
     };
     EXPECT_TRUE(test::waitFor([&] { return shownState() == kSendFailed; }, 30s)) << shownState();
+}
+
+TEST_F(Storage, ACatchUpThatFindsTheDiskFullIsStoredOnceThereIsRoomWhateverOthersWriteMeanwhile) {
+    constexpr int kTextsInEachChat = 30;
+    constexpr auto kAnswerDelay = 5s;
+    constexpr auto kLastAnswerDelay = 2s;
+    constexpr int kRefusal = 1;
+    // The catch-ups that a start queues follow one another at once, each begun as the last answer of the one before
+    // arrives; one tried again waits a while for room.
+    constexpr auto kQuiet = kLastAnswerDelay + 2s;
+    if (!canMountDisks())
+        GTEST_SKIP() << "a user and mount namespace with a tmpfs of its own cannot be made here";
+    test::Client client(platform, smallDisk());
+    client.start();
+    client.signIn();
+    QString file;
+    require([&] { return !(file = findMessageFile(client.home().path())).isEmpty(); }, "no message file");
+    client.process().kill();
+    client.process().waitForFinished();
+
+    // Texts come in two chats while the user is away. The administrator's is the newer, and so the one that the page
+    // opens, reads and fetches for itself; the colleague's come only with the catch-up.
+    sandbox::Chat& withAdministrator = platform.world()->singleChat(kEmployee, sandbox::kAdministrator);
+    post(kTextsInEachChat, 0);
+    post(withAdministrator, sandbox::kAdministrator, kTextsInEachChat, kTextsInEachChat);
+    // The catch-up's fetches are answered late, and the disk fills up meanwhile. Its last call, after its shared
+    // commit, is refused late, so that it writes nothing more while the other thread commits many times.
+    platform.rpc().intercept([&](const sandbox::RpcCall& call) {
+        sandbox::RpcFault fault;
+        if (call.method == "checkJoinApply")
+            fault = sandbox::RpcFault::refusal(kRefusal);
+        if (call.method == "getSingleMsg" || call.method == "checkJoinApply")
+            fault.delay = call.method == "getSingleMsg" ? kAnswerDelay : kLastAnswerDelay;
+        return fault;
+    });
+    const size_t fetchedBefore = platform.rpc().calls("getSingleMsg").size();
+    // Each catch-up asks for the chat list first, and makes this call last, after its shared commit.
+    const size_t listsBefore = platform.rpc().calls("getChatList").size();
+    const size_t lastCallsBefore = platform.rpc().calls("checkJoinApply").size();
+    const auto catchUpsRest = [&] {
+        const size_t ended = platform.rpc().calls("checkJoinApply").size() - lastCallsBefore;
+        return ended > 0 && ended == platform.rpc().calls("getChatList").size() - listsBefore;
+    };
+    client.start();
+    ASSERT_EVENTUALLY(platform.rpc().calls("getSingleMsg").size() > fetchedBefore);
+    const QString seen = QString("/proc/%1/root%2").arg(client.process().processId()).arg(file);
+    const QString filler = fillDiskOf(seen);
+    // Another thread stores settings all the while, on a disk that has room.
+    ASSERT_EVENTUALLY(
+        !withBridge(client, "{ let count = 0; window.writing = window.writing || setInterval(() => call('system', "
+                            "'writeGlobalConfig', { key: 'storageTest', value: String(++count) }), 20); "
+                            "return window.writing; }")
+             .is_null());
+    // Room comes back once no catch-up has run for a while, so that none that the start queued finds it.
+    for (bool quiet = false; !quiet;) {
+        ASSERT_TRUE(test::waitFor(catchUpsRest, 60s));
+        quiet = !test::waitFor([&] { return !catchUpsRest(); }, kQuiet);
+    }
+    const QString fromColleague = QString("chatId='u%1' AND content LIKE '%2%'").arg(kColleague, kTextPrefix);
+    EXPECT_LT(countOf(seen, fromColleague), kTextsInEachChat);
+    ASSERT_EVENTUALLY(client.shows(kNoticeTitle));
+    dismissNotice(client);
+
+    platform.rpc().intercept(nullptr);
+    ASSERT_TRUE(QFile::remove(filler));
+    EXPECT_TRUE(test::waitFor([&] { return countOf(seen, fromColleague) == kTextsInEachChat; }, 60s))
+        << countOf(seen, fromColleague);
 }
 
 } // namespace

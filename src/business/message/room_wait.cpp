@@ -29,8 +29,9 @@ void retryWaiting() {
     user->whileSignedIn([&] { waiting.swap(user->waitingForRoom); });
     // What fails again asks anew, which schedules the next attempt; the rest then waits for it untried, in order.
     for (size_t at = 0; at < waiting.size(); ++at) {
+        const KVNPlatform::FullDiskWatch watch;
         waiting[at]();
-        if (!KVNPlatform::isStorageFull())
+        if (!watch.foundDiskFull())
             continue;
         for (++at; at < waiting.size(); ++at)
             retryWhenThereIsRoom(std::move(waiting[at]));

@@ -24,9 +24,10 @@ int execute(Connection& connection, const char* sql) {
     return connection.check(sqlite3_exec(connection.handle(), sql, nullptr, nullptr, nullptr));
 }
 
-std::shared_ptr<Connection> connectTo(const char* path, int& code) {
+std::shared_ptr<Connection> connectTo(const char* path, int& code,
+                                      int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
     sqlite3* handle = nullptr;
-    code = sqlite3_open_v2(path, &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    code = sqlite3_open_v2(path, &handle, flags, nullptr);
     // Even a failed open gives a handle that has to be closed.
     auto connection = std::make_shared<Connection>(handle);
     return code == SQLITE_OK ? connection : nullptr;
@@ -151,18 +152,27 @@ bool KVNDatabase::Checkpoint() {
     return code == SQLITE_OK;
 }
 
+int KVNDatabase::totalChanges() const {
+    const auto open = connection();
+    return open ? sqlite3_total_changes(open->handle()) : 0;
+}
+
 std::shared_ptr<Connection> KVNDatabase::connection() const {
     const std::lock_guard lock(connectionMutex_);
     return connection_;
 }
 
 bool KVNDatabase::BeginTransaction() {
+    changesBeforeTransaction_ = totalChanges();
     return ExecUpdate("begin transaction \"\"").succeeded();
 }
 
 bool KVNDatabase::CommitTransaction() {
+    const bool stores = totalChanges() != changesBeforeTransaction_;
     if (ExecUpdate("commit transaction \"\"").succeeded()) {
-        noteWriteOutcome(SQLITE_OK, path_);
+        // A commit with nothing to store writes nothing, and so finds room on any disk.
+        if (stores)
+            noteWriteOutcome(SQLITE_OK, path_);
         return true;
     }
     if (isInTransaction())
@@ -217,6 +227,17 @@ KVNDBExecResult KVNDatabase::Exec(const std::string& sql) {
     if (code != SQLITE_OK)
         noteWriteOutcome(code, path_);
     return code == SQLITE_OK ? resultOf(*open, code) : KVNDBExecResult{code};
+}
+
+std::shared_ptr<Connection> openToRead(const std::string& path, const std::string& key) {
+    int code = SQLITE_OK;
+    auto connection = connectTo(path.c_str(), code, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    if (!connection) {
+        LOG_ERROR("Open sql failed. code({}), path= {}", code, path);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(connection->handle(), kBusyTimeoutMs);
+    return applyKey(*connection, key, path) ? connection : nullptr;
 }
 
 } // namespace KVNPlatform

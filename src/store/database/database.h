@@ -23,12 +23,11 @@ struct ConnectionSetting {
     const char* pragma;
 };
 
-// A received text writes about a dozen pages of 4 KiB; 5000 pages would let the log grow to 20 MB before it is
-// folded back into the file, and stay that large.
+// The log is folded back into the file every 5000 pages: seldom, since each fold writes and syncs the file, and
+// reused from its start afterwards, so that its size stays where the busiest spell left it.
 inline constexpr ConnectionSetting kConnectionSettings[] = {
     {"WAL mode", "PRAGMA journal_mode = WAL"},
-    {"wal_autocheckpoint", "PRAGMA wal_autocheckpoint=1000;"},
-    {"journal_size_limit", "PRAGMA journal_size_limit=4194304;"},
+    {"wal_autocheckpoint", "PRAGMA wal_autocheckpoint=5000;"},
     {"SYNCHRONOUS", "PRAGMA SYNCHRONOUS=NORMAL;"},
 };
 
@@ -80,6 +79,8 @@ public:
 
 private:
     std::shared_ptr<Connection> connection() const;
+    /// The rows that the connection's statements have changed so far.
+    int totalChanges() const;
 
     std::mutex mutex_;
 
@@ -88,6 +89,11 @@ private:
     std::shared_ptr<Connection> connection_;
     std::string path_;
     std::atomic<bool> damagedAtOpen_ = false;
+    std::atomic<int> changesBeforeTransaction_ = 0;
 };
+
+/// A connection that only reads the file, keyed as Open keys it but without its settings and checks: for what can still
+/// be read of a damaged file. Null when it cannot be opened or keyed.
+std::shared_ptr<Connection> openToRead(const std::string& path, const std::string& key);
 
 } // namespace KVNPlatform

@@ -7,6 +7,7 @@
 #include "base/strings.h"
 #include "base/user_paths.h"
 #include "store/database/database.h"
+#include "store/database/salvage.h"
 #include "store/database/storage_notice.h"
 
 #include <QDateTime>
@@ -64,12 +65,13 @@ std::shared_ptr<KVNDatabase> KVNDatabaseManager::GetDatabase(const std::string& 
     std::unique_lock lock(mutex_);
     // An open takes a key derivation, and waits for whoever holds the file: the other files are not held up meanwhile.
     opened_.wait(lock, [&] { return !opening_.contains(uncheckedPath); });
+    std::string keptAs;
     if (const auto found = openDatabases_.find(uncheckedPath); found != openDatabases_.end()) {
         if (!found->second->isDamaged())
             return found->second;
         // Nothing more goes to a damaged file: whoever comes next gets a fresh one. The registry stays locked, so
         // that nobody opens the file while it is being moved.
-        replace(*openDatabases_.extract(found).mapped(), uncheckedPath);
+        keptAs = replace(*openDatabases_.extract(found).mapped(), uncheckedPath);
     }
 
     const std::string passphrase = passphraseOf(userKey);
@@ -82,17 +84,20 @@ std::shared_ptr<KVNDatabase> KVNDatabaseManager::GetDatabase(const std::string& 
     bool opened = database->Open(path, passphrase);
     // Whoever asks for the file meanwhile waits, so nobody opens it while it is being moved.
     if (!opened && database->isDamaged()) {
-        replace(*database, path);
+        keptAs = replace(*database, path);
         database = std::make_shared<KVNDatabase>();
         opened = database->Open(path, passphrase);
     }
+    // Before anyone sees the fresh file, which would otherwise be read as holding nothing.
+    if (opened && !keptAs.empty() && readsBack(fileName))
+        salvageRows(keptAs, passphrase, database);
     lock.lock();
     opening_.erase(uncheckedPath);
     opened_.notify_all();
     return opened ? openDatabases_.emplace(path, database).first->second : nullptr;
 }
 
-void KVNDatabaseManager::replace(KVNDatabase& damaged, const std::string& path) {
+std::string KVNDatabaseManager::replace(KVNDatabase& damaged, const std::string& path) {
     // Not under the file's mutex, which this thread may hold: the transaction that is under way fails, and the
     // statement that runs now ends first.
     damaged.CloseAndWait();
@@ -102,6 +107,17 @@ void KVNDatabaseManager::replace(KVNDatabase& damaged, const std::string& path) 
         replaced_.insert(path);
     }
     tellStorageListeners({StorageNotice::Damaged, path, keptAs});
+    return keptAs;
+}
+
+void KVNDatabaseManager::readBackWhenReplaced(const std::string& fileName) {
+    const std::lock_guard lock(replacedMutex_);
+    readBack_.insert(fileName);
+}
+
+bool KVNDatabaseManager::readsBack(const std::string& fileName) {
+    const std::lock_guard lock(replacedMutex_);
+    return readBack_.contains(fileName);
 }
 
 bool KVNDatabaseManager::takeReplaced(const std::string& userKey, const std::string& fileName) {

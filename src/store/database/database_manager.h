@@ -27,6 +27,10 @@ public:
     /// Whether the file has been replaced for damage since the last call that asked, so that what it held can be
     /// fetched again.
     bool takeReplaced(const std::string& userKey, const std::string& fileName);
+    /// A file of this name that is replaced for damage gets every row that can still be read from the damaged one,
+    /// before anyone can use it. For the files whose owners then fetch again what they lack: a file that holds its
+    /// own versions would read back that it is up to date, without the rows lost with their pages.
+    void readBackWhenReplaced(const std::string& fileName);
     /// Waits for a running transaction, then closes the file for all who hold it and deletes it.
     void DeleteDatabase(const std::string& userKey, const std::string& fileName);
 
@@ -41,8 +45,9 @@ public:
 
 private:
     std::shared_ptr<KVNDatabase> forget(const std::string& path);
-    /// Closes the damaged file, waiting for its statements that are running, and moves it aside.
-    void replace(KVNDatabase& damaged, const std::string& path);
+    /// Closes the damaged file, waiting for its statements that are running, and moves it aside. Gives where to.
+    std::string replace(KVNDatabase& damaged, const std::string& path);
+    bool readsBack(const std::string& fileName);
 
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<KVNDatabase>> openDatabases_;
@@ -52,6 +57,7 @@ private:
 
     std::mutex replacedMutex_;
     std::set<std::string> replaced_;
+    std::set<std::string> readBack_;
 };
 
 } // namespace KVNPlatform

@@ -29,6 +29,7 @@ Listeners& registry() {
 /// A disk that is nearly full lets some writes through between those that fail; the user hears of it once a while.
 constexpr auto kFullNoticeInterval = std::chrono::minutes(10);
 
+/// Whether the last write that ended found the disk full: for the log, and for a notice that tells of a new spell.
 std::atomic<bool> full = false;
 std::mutex fullNoticeMutex;
 std::optional<std::chrono::steady_clock::time_point> lastFullNotice;
@@ -41,6 +42,9 @@ bool isFullNoticeDue() {
     lastFullNotice = now;
     return true;
 }
+
+/// The watches of this thread, innermost last.
+thread_local std::vector<FullDiskWatch*> watches;
 
 } // namespace
 
@@ -63,8 +67,12 @@ void tellStorageListeners(const StorageNotice& notice) {
         listener(notice);
 }
 
-bool isStorageFull() {
-    return full;
+FullDiskWatch::FullDiskWatch() {
+    watches.push_back(this);
+}
+
+FullDiskWatch::~FullDiskWatch() {
+    std::erase(watches, this);
 }
 
 void noteWriteOutcome(int code, const std::string& path) {
@@ -72,7 +80,13 @@ void noteWriteOutcome(int code, const std::string& path) {
     if (primary == SQLITE_OK || primary == SQLITE_DONE) {
         if (full.exchange(false))
             LOG_INFO("[Database] there is room again for {}", path);
-    } else if (primary == SQLITE_FULL && !full.exchange(true)) {
+        return;
+    }
+    if (primary != SQLITE_FULL)
+        return;
+    for (FullDiskWatch* watch : watches)
+        watch->foundDiskFull_ = true;
+    if (!full.exchange(true)) {
         LOG_ERROR("[Database] the disk is full: {}", path);
         if (isFullNoticeDue())
             tellStorageListeners({StorageNotice::Full, path, {}});

@@ -26,9 +26,26 @@ using StorageListener = std::function<void(const StorageNotice&)>;
 void addStorageListener(const StorageListener& listener);
 void tellStorageListeners(const StorageNotice& notice);
 
-/// Whether the last write that ended failed for want of room.
-bool isStorageFull();
-/// Takes the code of each write that ended: a statement on its own, or a commit.
+/// Takes the code of each write that ended: a statement that failed, or a commit that stored something. A commit
+/// that stored nothing says nothing of the room on the disk.
 void noteWriteOutcome(int code, const std::string& path);
+
+/// Hears whether a write that this thread makes while it lives fails for want of room. A caller that tries again on a
+/// full disk asks it about its own writes: the outcome of any other write, in another thread or after its own, says
+/// nothing of them. Watches inside one another all hear.
+class FullDiskWatch {
+public:
+    FullDiskWatch();
+    ~FullDiskWatch();
+    FullDiskWatch(const FullDiskWatch&) = delete;
+    FullDiskWatch& operator=(const FullDiskWatch&) = delete;
+
+    bool foundDiskFull() const { return foundDiskFull_; }
+
+private:
+    friend void noteWriteOutcome(int code, const std::string& path);
+
+    bool foundDiskFull_ = false;
+};
 
 } // namespace KVNPlatform

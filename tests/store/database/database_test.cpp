@@ -256,6 +256,58 @@ TEST_F(Database, NothingOfABatchThatSQLiteRolledBackIsStoredAfterwards) {
     }
 }
 
+TEST_F(Database, AWriteThatFindsNoRoomTellsItsOwnCallerWhateverOthersFind) {
+    const auto pages = database->ExecQuery("PRAGMA page_count");
+    ASSERT_TRUE(pages && pages->next());
+    ASSERT_TRUE(database->Exec("PRAGMA max_page_count=" + std::to_string(pages->GetInt(0))).succeeded());
+    const auto write = [&](size_t size) {
+        Transaction transaction(database);
+        transaction.run("INSERT INTO notes VALUES (NULL, ?)", std::string(size, 'n'));
+        return transaction.commit();
+    };
+    const auto roomAgain = [] { return test::logText().count("there is room again"); };
+
+    const FullDiskWatch watch;
+    // Past the limit on pages, as on a full disk.
+    EXPECT_FALSE(write(10 * kPageSize));
+    EXPECT_TRUE(watch.foundDiskFull());
+    const auto before = roomAgain();
+    // A write on another thread that succeeds, and a commit of nothing here: neither says anything of that write.
+    std::async(std::launch::async, [] {
+        const FullDiskWatch theirs;
+        const auto other = manager().GetDatabase("1001", "other.db");
+        ASSERT_TRUE(other->Exec("CREATE TABLE others(id)").succeeded());
+        Transaction transaction(other);
+        transaction.run("INSERT INTO others VALUES (1)");
+        EXPECT_TRUE(transaction.commit());
+        EXPECT_FALSE(theirs.foundDiskFull());
+    }).get();
+    EXPECT_EQ(roomAgain(), before + 1);
+    EXPECT_FALSE(write(10 * kPageSize));
+    EXPECT_TRUE(Transaction(database).commit());
+    EXPECT_EQ(roomAgain(), before + 1) << "a commit that stores nothing finds no room";
+    EXPECT_TRUE(watch.foundDiskFull());
+    EXPECT_FALSE(FullDiskWatch().foundDiskFull());
+
+    EXPECT_TRUE(write(10));
+    EXPECT_EQ(roomAgain(), before + 2);
+    ASSERT_TRUE(database->Exec("PRAGMA max_page_count=1073741823").succeeded());
+}
+
+TEST_F(Database, TheLogIsFoldedBackIntoTheFileOnlyAfterFiveThousandPages) {
+    // Each commit writes the note's page and the table's root; a fold after a thousand pages would have begun the log
+    // again well before the end.
+    constexpr int kCommits = 1500;
+    constexpr qint64 kFrameHeader = 24;
+    for (int id = 0; id < kCommits; ++id) {
+        Transaction transaction(database);
+        transaction.run("INSERT INTO notes VALUES (NULL, ?)", std::string(kPageSize / 2, 'w'));
+        ASSERT_TRUE(transaction.commit());
+    }
+    EXPECT_GE(QFileInfo(pathOf("notes.db") + "-wal").size(), kCommits * (kPageSize + kFrameHeader));
+    EXPECT_TRUE(database->Checkpoint());
+}
+
 TEST_F(Database, DeletingWaitsForTheWriterAndLeavesNoFile) {
     ASSERT_EQ(manager().GetDatabase("1001", "notes.db"), database);
     // An open cursor keeps SQLite from removing the journal files itself.
