@@ -7,6 +7,7 @@
 #include <QImage>
 
 using namespace std::chrono_literals;
+using nlohmann::json;
 using sandbox::kColleague;
 using sandbox::kEmployee;
 using test::xdotool;
@@ -196,15 +197,72 @@ TEST_P(SilentLink, ATextSentIntoItIsStoredOnceOnEachSideAndTheClientReconnectsMe
     ASSERT_EVENTUALLY(shownIn(client, "button.failed") == 1);
 
     // What waited on the old link reaches the server late; it, and a resend over the new link, are the same message.
-    platform.rpc().setSilent(sandbox::RpcServer::kEveryPeer, false);
-    ASSERT_EVENTUALLY(copiesOn(platform, chat, kText) == 1);
-    if (!inGroup)
+    // The resend goes while the old link still holds the first try: once the server has that, the client would find
+    // it in the chat's history by itself, and the button could be gone before the click.
+    if (!inGroup) {
         client.click("document.querySelector('#messages button.failed')");
+        ASSERT_EVENTUALLY(copiesOn(platform, chat, kText) == 1);
+    }
+    platform.rpc().setSilent(sandbox::RpcServer::kEveryPeer, false);
+    ASSERT_EVENTUALLY(sends() == (inGroup ? 1 : 2));
+    ASSERT_EVENTUALLY(copiesOn(platform, chat, kText) == 1);
     ASSERT_EVENTUALLY(shownIn(client, "button.failed") == 0);
-    EXPECT_EQ(sends(), inGroup ? 1 : 2);
     EXPECT_EQ(copiesOn(platform, chat, kText), 1);
     EXPECT_EQ(shownIn(client, ".bubble"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Conversation, SilentLink, testing::Bool(),
                          [](const auto& info) { return info.param ? "InAGroup" : "InASingleChat"; });
+
+// A stalled network keeps what the client wrote, and delivers it after the client has given up on the connection:
+// the send's answer never comes, and the text is shown failed although the server has it. In a single chat no copy
+// of it comes back by push. Once the server has it, the client finds it under its sequence number in the chat's
+// history and shows it sent, and it sends nothing again by itself.
+TEST(Conversation, ATextThatReachedTheServerAfterItsSendWasGivenUpIsShownSent) {
+    constexpr char kText[] = "through the stall";
+    constexpr int kSent = 1;
+    sandbox::Sandbox platform;
+    sandbox::Chat& chat = platform.world()->singleChat(kEmployee, kColleague);
+    test::Client client(platform);
+    openChat(platform, chat, client);
+    const QString bridge = "import(new URL('js/bridge.js', location.href).href)";
+    // What the page is told of the text's state, as it is told.
+    client.page().evaluate(
+        QString("%1.then(() => { const onEvent = window.onEvent; window.states = []; "
+                "window.onEvent = (id, data) => { const message = id === 'chat.message.receivenewmsg' ? "
+                "JSON.parse(decodeURIComponent(data)) : null; if (message?.message?.message === '%2') "
+                "window.states.push(message.msgState); onEvent(id, data); }; return true; })")
+            .arg(bridge, kText));
+    const auto storedState = [&] {
+        const json list = client.page().evaluate(QString("%1.then(({ call }) => call('chat', 'getMessageListByChatId', "
+                                                         "{ chatId: 'u%2', count: 20, onlyLocalMsg: true }))")
+                                                     .arg(bridge, kColleague));
+        for (const json& stored : list.at("data").value("msgList", json::array())) {
+            if (stored.value("content", "") == kText)
+                return stored.value("msgState", 0);
+        }
+        return 0;
+    };
+    const auto sends = [&] {
+        return std::ranges::count_if(platform.rpc().calls("sendMsg"), [&](const sandbox::RpcCall& call) {
+            return call.payload.find(kText) != call.payload.npos;
+        });
+    };
+
+    platform.rpc().setHeld(sandbox::RpcServer::kEveryPeer, true);
+    xdotool({"type", kText});
+    xdotool({"key", "Return"});
+    ASSERT_EVENTUALLY(shownIn(client, "button.failed") == 1);
+    EXPECT_EQ(copiesOn(platform, chat, kText), 0);
+
+    platform.rpc().setHeld(sandbox::RpcServer::kEveryPeer, false);
+    ASSERT_EVENTUALLY(copiesOn(platform, chat, kText) == 1);
+    const auto arrived = std::chrono::steady_clock::now();
+    EXPECT_EVENTUALLY(storedState() == kSent) << storedState();
+    EXPECT_LT(std::chrono::steady_clock::now() - arrived, 20s);
+    EXPECT_EVENTUALLY(client.page().evaluate("window.states[window.states.length - 1] ?? 0") == kSent)
+        << client.page().evaluate("window.states");
+    EXPECT_EVENTUALLY(shownIn(client, "button.failed") == 0);
+    EXPECT_EQ(sends(), 1);
+    EXPECT_EQ(copiesOn(platform, chat, kText), 1);
+}

@@ -76,6 +76,8 @@ Stored receiveOrdinary(TQMessage& message) {
     return stored;
 }
 
+} // namespace
+
 void receiveMessage(const ChatAddress& chat, const Envelope& record) {
     std::optional<TQMessage> message = decodeMessage(chat, record);
     if (!message)
@@ -87,9 +89,12 @@ void receiveMessage(const ChatAddress& chat, const Envelope& record) {
     if (chat.isGroup)
         GroupKeeper::current().EnsureGroupInfo(chat.groupId);
     // The server counts the message as delivered already, and pushes it no more.
-    if (receiveOrdinary(*message) == Stored::Failed && KVNPlatform::isStorageFull())
-        retryWhenThereIsRoom([record] { receiveRecord(record); });
+    const KVNPlatform::FullDiskWatch watch;
+    if (receiveOrdinary(*message) == Stored::Failed && watch.foundDiskFull())
+        retryWhenThereIsRoom([chat, record] { receiveMessage(chat, record); });
 }
+
+namespace {
 
 void receiveReceipt(const ChatAddress& chat, const Envelope& record) {
     const auto receipt = Lorq::unpack<ReadReceiptBody>(record.content);

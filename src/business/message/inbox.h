@@ -23,3 +23,5 @@ private:
 
 /// Applies a record as news: unless it is known, a message counts as unread and the pages hear of it.
 void receiveRecord(const Envelope& record);
+/// The same for a chat message of that chat: a record of a single chat that the user wrote does not name the chat.
+void receiveMessage(const ChatAddress& chat, const Envelope& record);

@@ -10,6 +10,8 @@
 #include "business/message/message_events.h"
 #include "business/message/message_tables.h"
 #include "business/message/send.h"
+#include "business/message/unconfirmed_sends.h"
+#include "store/database/database_manager.h"
 #include "store/database/storage_notice.h"
 #include "store/tables/database_files.h"
 #include "store/tables/emoji_table.h"
@@ -37,6 +39,9 @@ CIMMessageBiz::CIMMessageBiz() : inbox_(std::make_unique<Inbox>(*this)), sequenc
     // With the directory in, the chats can have their names.
     CContactsBiz::instance()->setFirstSyncCallback([this](const std::string& uid) { OnLogin(uid); });
     CLoginBiz::instance()->AddObserver(this);
+    // What only this machine holds, such as the messages saved without sending, is read back from a damaged file;
+    // the versions of the server's lists lie in another file, and start again, so the rest is fetched again.
+    KVNPlatform::KVNDatabaseManager::GetInstance().readBackWhenReplaced(kMessagesFile);
     // Found at a login, the synchronisation that follows it fetches what the file held; found later, one more does.
     KVNPlatform::addStorageListener([this](const KVNPlatform::StorageNotice& notice) {
         if (notice.kind == KVNPlatform::StorageNotice::Damaged && fileNameOfPathStd(notice.path) == kMessagesFile)
@@ -47,8 +52,11 @@ CIMMessageBiz::CIMMessageBiz() : inbox_(std::make_unique<Inbox>(*this)), sequenc
 CIMMessageBiz::~CIMMessageBiz() = default;
 
 void CIMMessageBiz::OnLogin(const std::string& uid) {
-    if (bindUser(uid))
-        post(synchroniseAfterLogin);
+    if (!bindUser(uid))
+        return;
+    post(synchroniseAfterLogin);
+    // After the catch-up, which may have brought them already.
+    post(confirmUnconfirmedSends);
 }
 
 bool CIMMessageBiz::bindUser(const std::string& uid) {

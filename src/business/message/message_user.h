@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/message/unconfirmed_sends.h"
 #include "business/session/user_stay.h"
 
 #include <functional>
@@ -46,6 +47,10 @@ public:
     int64_t dissolvedDepartmentGroup = 0;
     /// What could not be stored for want of room, to be tried again (room_wait.h).
     std::vector<std::function<void()>> waitingForRoom;
+    /// The user's messages whose send lost its answer with the link, and the number of the last look planned for
+    /// them, which stands in for those planned before it (unconfirmed_sends.h).
+    UnconfirmedSends unconfirmedSends;
+    int lastLookPlanned = 0;
 };
 
 /// Every write to the message file or the user's settings, with the reads that it rests on, runs in here: under one

@@ -5,9 +5,12 @@
 #include "business/message/message_biz.h"
 #include "business/message/message_store.h"
 #include "business/message/room_wait.h"
+#include "business/message/unconfirmed_sends.h"
 #include "net/services/group_chat.h"
 #include "net/services/single_chat.h"
 #include "store/database/storage_notice.h"
+
+#include <ranges>
 
 using namespace KVNS;
 
@@ -22,7 +25,7 @@ void prepareEcho(TQMessage& message, const ChatAddress& chat) {
     message.isGroupMsg = chat.isGroup;
     message.groupId = chat.groupId;
     message.sendTimestamp = serverTimeMs();
-    if (const std::string name = ownNameIn(chat); !name.empty())
+    if (const std::string name = ownNameIn(chat, message.orgId, message.departmentId); !name.empty())
         message.fromUserName = name;
     if (message.msgType == ContentType::kLocalImage)
         message.msgType = ContentType::kImage;
@@ -59,7 +62,8 @@ void storeOutcomeIfStillSending(const TQMessage& message) {
 /// it were on its way until the next start, also after the page was told that it failed; so it is written once there
 /// is room.
 void storeOutcome(const TQMessage& message) {
-    if (!storeOwn(message) && KVNPlatform::isStorageFull())
+    const KVNPlatform::FullDiskWatch watch;
+    if (!storeOwn(message) && watch.foundDiskFull())
         retryWhenThereIsRoom([message] { storeOutcomeIfStillSending(message); });
 }
 
@@ -88,12 +92,15 @@ SendResult sendRecord(const ChatAddress& chat, int kind, const std::string& cont
     return result;
 }
 
-std::string ownNameIn(const ChatAddress& chat) {
+std::string ownNameIn(const ChatAddress& chat, int64_t orgId, int64_t departmentId) {
     const std::string me = CIMMessageBiz::GetCurrentUid();
     const CLoginBiz& session = *CLoginBiz::instance();
-    const std::string name =
-        chat.isGroup ? CIMMessageBiz::GetMemberDisplayName(me, chat.groupId, -1, -1)
-                     : CContactsBiz::instance()->GetOrgUsersOfPair(me, chat.peerId, session.GetCurrentOrgId());
+    std::string name;
+    if (chat.isGroup || orgId > 0)
+        name = CIMMessageBiz::GetMemberDisplayName(me, chat.groupId, orgId, departmentId);
+    // Without an organisation, or outside the one named, the name that the peer also sees.
+    if (name.empty() && !chat.isGroup)
+        name = CContactsBiz::instance()->GetOrgUsersOfPair(me, chat.peerId, session.GetCurrentOrgId());
     return name.empty() ? session.GetUserName() : name;
 }
 
@@ -101,16 +108,18 @@ void failInterruptedSends() {
     withRows([] {
         const KVNDB::Where interrupted{"fromUid=? and hasSend=0 and msgState=?", CIMMessageBiz::GetCurrentUid(),
                                        MsgState::kSending};
-        std::set<std::string> chatIds;
+        UnconfirmedSends sends;
         for (const MessageRow& row : messageTable().SelectWhere(interrupted))
-            chatIds.insert(row->chatId);
-        if (chatIds.empty())
+            sends[row->chatId].insert(row->sequence);
+        if (sends.empty())
             return;
         messageTable().UpdateSendStateWhere(interrupted, KVNDB::MsgSendState{MsgState::kFailed});
-        for (const auto& chat : chatTable().SelectWhere({"chatId in (?)", KVNDB::InList(chatIds)})) {
+        for (const auto& chat : chatTable().SelectWhere({"chatId in (?)", KVNDB::InList(std::views::keys(sends))})) {
             showNewestMessage(*chat);
             chatTable().Update(chat->chatId, chat);
         }
+        // Their answers never came, but the server may have them.
+        noteUnconfirmedSends(sends);
     });
 }
 
@@ -139,7 +148,11 @@ int CIMMessageBiz::SendMessage(TQMessage& message) {
         message.sendTimestamp = result.sendTime;
     }
     storeOutcome(message);
-    return result.code == 0 || takeAcceptance(message) ? 0 : result.code;
+    if (result.code == 0 || takeAcceptance(message))
+        return 0;
+    if (Lorq::mayHaveArrived(result.code))
+        noteUnconfirmedSends({{chat.chatId, {message.sequence}}});
+    return result.code;
 }
 
 bool CIMMessageBiz::SaveMessage(TQMessage& message) {

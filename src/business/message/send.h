@@ -13,8 +13,9 @@ struct SendResult {
 [[nodiscard]] SendResult sendRecord(const ChatAddress& chat, int kind, const std::string& content,
                                     bool needFeedback = false, bool isBida = false);
 
-/// The user's name as those in the chat know it.
-std::string ownNameIn(const ChatAddress& chat);
+/// The user's name as those in the chat know it. In a single chat, a positive orgId names the organisation and the
+/// department whose name for the user comes first.
+std::string ownNameIn(const ChatAddress& chat, int64_t orgId = -1, int64_t departmentId = -1);
 
 /// Marks as failed what was still on its way when the user's last stay ended, or the program did.
 void failInterruptedSends();

@@ -1,10 +1,12 @@
 // No message is lost or doubled, whichever way it comes.
 
+#include "business/message/message_tables.h"
 #include "net/services/single_chat.h"
 #include "store/settings/config_biz.h"
 #include "tests/business/message/messaging_fixture.h"
 
 using namespace KVNS;
+using namespace std::chrono_literals;
 using sandbox::RpcFault;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -119,6 +121,71 @@ TEST_F(Messaging, ASendWhoseAnswerWasLostIsHealedByTheNextLogin) {
     EXPECT_EQ(row->msgId, onServer(group).messages.rbegin()->first);
     EXPECT_FALSE(chat(group).isSendFailed);
     EXPECT_EQ(chat(group).unreadCount, 0);
+}
+
+// Once the session is back, the chat's history is read for a send that lost its link, which the server may have
+// taken all the same; not for one that the server refused. Nothing is sent again.
+TEST_F(Messaging, OnlyASendThatLostItsLinkIsLookedForOnceTheSessionIsBack) {
+    struct Case {
+        const char* what;
+        RpcFault fault;
+        bool isLookedFor;
+    };
+    // The refusal comes first: afterwards the chat holds one that lost its link.
+    const Case cases[] = {
+        {"refused", RpcFault::refusal(612), false},
+        {"lost with the link", {.kind = RpcFault::DropBefore}, true},
+    };
+    signIn();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        platform.rpc().failNext("sendMsg", test.fault);
+        TQMessage message = outgoing(single, test.what);
+        ASSERT_NE(biz.SendMessage(message), 0);
+        const size_t sends = platform.rpc().calls("sendMsg").size();
+        const size_t looks = platform.rpc().calls("getSingleMsg").size();
+
+        signInAgain();
+        EXPECT_EQ(platform.rpc().calls("getSingleMsg").size() > looks, test.isLookedFor);
+        EXPECT_EQ(platform.rpc().calls("sendMsg").size(), sends);
+        EXPECT_EQ(messageTable().SelectByFromUidAndSequence(kEmployee, message.sequence)->msgState, MsgState::kFailed);
+    }
+}
+
+// However long the link stays down, a send that lost it is given up only by a look that could read the chat's
+// history: here the server has it, but every read is refused until the time that a late delivery takes has passed.
+TEST_F(Messaging, ASendThatLostItsLinkIsStillLookedForAfterReadsOfTheHistoryFailed) {
+    signIn();
+    const auto isHistoryDown = std::make_shared<std::atomic<bool>>(true);
+    platform.rpc().intercept([isHistoryDown](const sandbox::RpcCall& call) {
+        return *isHistoryDown && call.method == "getSingleMsg" ? RpcFault::refusal(500) : RpcFault{};
+    });
+    platform.rpc().failNext("sendMsg", {.kind = RpcFault::DropBefore});
+    TQMessage message = outgoing(single, "after a long outage");
+    ASSERT_NE(biz.SendMessage(message), 0);
+    const size_t sends = platform.rpc().calls("sendMsg").size();
+    {
+        const auto world = platform.world();
+        sandbox::Message copy = sandbox::textMessage(*world, kEmployee, message.content);
+        auto body = Lorq::unpack<ChatMsgBody>(copy.content).value();
+        body.seqId = message.sequence;
+        copy.content = Lorq::pack(body);
+        world->store(onServer(single), copy);
+        world->clockSkewMs += std::chrono::milliseconds(6min).count();
+    }
+    signInAgain();
+    ASSERT_EQ(messageTable().SelectByFromUidAndSequence(kEmployee, message.sequence)->msgState, MsgState::kFailed);
+
+    // The next look comes by itself a little later, with no login whose catch-up could bring the copy.
+    *isHistoryDown = false;
+    EXPECT_TRUE(test::waitFor(
+        [&] {
+            return messageTable().SelectByFromUidAndSequence(kEmployee, message.sequence)->msgState == MsgState::kSent;
+        },
+        30s));
+    EXPECT_THAT(history(single), ElementsAre(message.content));
+    EXPECT_EQ(platform.rpc().calls("sendMsg").size(), sends);
+    platform.rpc().intercept(nullptr);
 }
 
 TEST_F(Messaging, ASynchronisationLooksPastWhatIsStoredOrRead) {
