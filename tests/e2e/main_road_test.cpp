@@ -45,6 +45,8 @@ constexpr QPoint kCloseButton{1256, 22};
 /// Each arena but the main one lives in regions of this size, aligned to it, of which the used part is writable.
 constexpr quint64 kArenaHeap = 64 * 1024 * 1024;
 constexpr int kTexts = 20;
+/// Long enough for the page to have shown and read what is stored.
+constexpr std::chrono::seconds kLate{5};
 /// A desktop session waits about this long at logout before it kills what is left.
 constexpr std::chrono::seconds kQuitWithin{10};
 
@@ -147,9 +149,9 @@ protected:
                               .get<bool>());
     }
 
-    /// A group with a message from a colleague, and from now on every call of the method held beyond any patience;
-    /// signs in and gives back once the call has been made.
-    void signInWithAGroupWhile(const char* held) {
+    /// A group with a message from a colleague, and from now on every call of the method held beyond any patience,
+    /// and those of `late` for a few seconds; signs in and gives back once the held call has been made.
+    void signInWithAGroupWhile(const char* held, const char* late = "") {
         {
             const auto board = platform.switchboard();
             sandbox::Chat& group =
@@ -160,7 +162,9 @@ protected:
         platform.rpc().intercept([=](const sandbox::RpcCall& call) {
             const bool holds = call.method == held;
             *asked = *asked || holds;
-            return sandbox::RpcFault{.delay = holds ? 2 * test::kPatience : std::chrono::milliseconds(0)};
+            return sandbox::RpcFault{.delay = holds                 ? 2 * test::kPatience
+                                              : call.method == late ? kLate
+                                                                    : std::chrono::milliseconds(0)};
         });
         client.start();
         client.signIn();
@@ -258,6 +262,17 @@ TEST_F(MainRoad, AChatListedBeforeItsMessagesShowsNoTimeYet) {
     const QString row = "document.querySelector('#chat-list > li')";
     ASSERT_EVENTUALLY(client.page().evaluate(row + "?.textContent.includes('team') === true").get<bool>());
     EXPECT_EQ(client.page().evaluate(row + ".querySelector('.end small').textContent").get<std::string>(), "");
+    platform.rpc().intercept(nullptr);
+}
+
+TEST_F(MainRoad, ChatsListedAfterThePageHasReadTheListAreShown) {
+    // The page has read the list, empty, before the server's comes, and the synchronisation never ends: only the
+    // client's word that the list has changed has the page read it again.
+    signInWithAGroupWhile("getGroupMsg", "getChatList");
+    // Well before the held call's time-out of 30 s, after which the end of the synchronisation has it read again.
+    EXPECT_TRUE(test::waitFor(
+        [&] { return client.page().evaluate("document.querySelectorAll('#chat-list > li').length").get<int>() == 1; },
+        std::chrono::seconds(15)));
     platform.rpc().intercept(nullptr);
 }
 

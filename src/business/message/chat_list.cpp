@@ -95,7 +95,7 @@ void fetchUnknownGroups(const std::vector<int64_t>& groupIds) {
         found |= groupTable().SelectByGroupId(groupId) != nullptr;
     }
     if (found)
-        MessageEvent::raise(MessageEvent::kOptionChanged, nlohmann::json::object());
+        MessageEvent::raise(MessageEvent::kListChanged, nlohmann::json::object());
 }
 
 template <class Item, class Write>
@@ -153,7 +153,7 @@ std::vector<TQChat> CIMMessageBiz::GetSessionList() {
     if (!unnamedCreators.empty())
         post([unnamedCreators] {
             if (FetchSingleChatNames(unnamedCreators))
-                MessageEvent::raise(MessageEvent::kOptionChanged, nlohmann::json::object());
+                MessageEvent::raise(MessageEvent::kListChanged, nlohmann::json::object());
         });
     return chats;
 }

@@ -193,7 +193,7 @@ void showListedChats(ListedChats& listed, CountedUpTo& counted) {
         if (!together.commit())
             LOG_ERROR("[Message] the chat list could not be stored at once");
     });
-    MessageEvent::raise(MessageEvent::kOptionChanged, nlohmann::json::object());
+    MessageEvent::raise(MessageEvent::kListChanged, nlohmann::json::object());
 }
 
 /// Asks about the mutes that the listed rows were made without, several at once.
@@ -370,7 +370,7 @@ bool syncChatList(ListedChats& listed, NewMessageFetches& fetches) {
     // All counts come first, before the slow part gives the user time to read a chat.
     bool complete =
         std::ranges::all_of(listed.records, [&](const auto& record) { return mergeSettings(record, listed); });
-    MessageEvent::raise(MessageEvent::kOptionChanged, nlohmann::json::object());
+    MessageEvent::raise(MessageEvent::kListChanged, nlohmann::json::object());
     const auto user = MessageUser::current();
     fetches.takeInBatches(kChatsStoredAtOnce, [&](size_t first, std::span<const NewMessages> fetched) {
         complete &= mergeMessages(std::span(listed.records).subspan(first, fetched.size()), fetched);
@@ -409,7 +409,11 @@ Write askUnreadSingleMessages(CountedUpTo& counted) {
 }
 
 bool storeMutes(const std::vector<std::string>& peers, const std::vector<int64_t>& groups) {
-    // Empty lists are an answer too: what was unmuted elsewhere, the last mute included, is unmuted here.
+    // Two empty lists are also what a server answers that cannot find the user's settings for a moment, and taking
+    // them at their word would unmute every chat at once. So the last mute lifted on another device while this one was
+    // away stays here, where the user sees it and can lift it again.
+    if (peers.empty() && groups.empty())
+        return true;
     std::vector<BatchMuteChat> changedChats;
     std::vector<BatchMuteGroup> changedGroups;
     for (const auto& chat : chatTable().SelectWhere({})) {
@@ -473,6 +477,8 @@ void forgetVersionsOfAReplacedFile() {
 } // namespace
 
 void synchroniseAfterLogin() {
+    // Its writes are made on this thread, each step's after its calls.
+    const KVNPlatform::FullDiskWatch watch;
     forgetVersionsOfAReplacedFile();
     GroupKeeper& groups = GroupKeeper::current();
     bool groupsChanged = false;
@@ -525,7 +531,7 @@ void synchroniseAfterLogin() {
             step();
     }
     // Its versions stayed where they were, so the whole of it is due again.
-    if (!complete && KVNPlatform::isStorageFull())
+    if (!complete && watch.foundDiskFull())
         retryWhenThereIsRoom(synchroniseAfterLogin);
     // The unread messages alone arrive as megabytes, freed by now, which would otherwise stay resident until the next
     // periodic return.

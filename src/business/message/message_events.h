@@ -28,8 +28,13 @@ inline constexpr char kReaction[] = "chat.message.replyemoji";
 inline constexpr char kDeleted[] = "chat.message.deleted";
 /// "chatId".
 inline constexpr char kUnreadCleared[] = "chat.chat.unreadcleared";
-/// "chatId", "type" and "value". Without them, many chats have changed at once, as after a login.
+/// "chatId", "type" and "value": an option of that chat.
 inline constexpr char kOptionChanged[] = "chat.chat.optchanted";
+
+// What the client says of its own accord.
+
+/// An empty object: many chats have changed at once, as after a login, and the list is worth reading again.
+inline constexpr char kListChanged[] = "chat.chatlist.changed";
 
 inline void raise(const char* event, const nlohmann::json& data) {
     ZRJSProcessManager::instance()->raise(event, jsonDump(data));

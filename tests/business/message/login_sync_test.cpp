@@ -32,8 +32,10 @@ TEST_F(Messaging, TheChatListShowsBeforeItsChatsAndTheDirectoryAreDone) {
     });
     platform.signIn();
     ASSERT_EVENTUALLY(idsOf(biz.GetSessionList()).size() == 2);
-    // The page is told just after the rows are committed.
-    ASSERT_EVENTUALLY(events.count(MessageEvent::kOptionChanged) >= 1u);
+    // The page is told just after the rows are committed, and not by the event of one chat's option, whose data the
+    // platform's pages read.
+    ASSERT_EVENTUALLY(events.count(MessageEvent::kListChanged) >= 1u);
+    EXPECT_EQ(events.count(MessageEvent::kOptionChanged), 0u);
     EXPECT_EQ(events.count(MessageEvent::kSyncFinished), 0u);
     EXPECT_EQ(events.count("contact.user.syncfinish"), 0u);
     for (const TQChat& shown : biz.GetSessionList())
@@ -70,16 +72,22 @@ TEST_F(Messaging, AFailedCallAboutOneChatHoldsNoneOfTheList) {
 
     // Reading the list asks for the group that it lacks, without waiting for it.
     refusing = false;
-    const size_t before = events.count(MessageEvent::kOptionChanged);
+    const size_t before = events.count(MessageEvent::kListChanged);
     biz.GetSessionList();
     EXPECT_EVENTUALLY(groupTable().SelectByGroupId(groupId) != nullptr);
-    EXPECT_EVENTUALLY(events.count(MessageEvent::kOptionChanged) > before);
+    EXPECT_EVENTUALLY(events.count(MessageEvent::kListChanged) > before);
     platform.rpc().intercept(nullptr);
 }
 
 TEST_F(Messaging, AGroupMutedOrUnmutedElsewhereIsSoAfterTheNextLogin) {
     signIn();
     receive(group, "one");
+    receive(single, "two");
+    // Another mute, so that the lists are never both empty.
+    {
+        const auto world = platform.world();
+        onServer(single).seats[kEmployee] = {.muted = true, .changedAt = world->tick()};
+    }
     for (const bool muted : {true, false}) {
         {
             const auto world = platform.world();
@@ -90,6 +98,7 @@ TEST_F(Messaging, AGroupMutedOrUnmutedElsewhereIsSoAfterTheNextLogin) {
         const auto stored = groupTable().SelectByGroupId(groupId);
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->isMute, muted);
+        EXPECT_TRUE(chat(single).isMute);
     }
 }
 
@@ -102,8 +111,10 @@ TEST_F(Messaging, AMuteListThatCannotBeReadUnmutesNothing) {
     }
     signInAgain();
     ASSERT_TRUE(chat(group).isMute);
-    // A refusal, and an answer that holds its return code alone, say nothing of the mutes.
-    for (const RpcFault& fault : {RpcFault::refusal(500), RpcFault{.answer = sandbox::packAnswer(0)}}) {
+    // A refusal, an answer that holds its return code alone, and two empty lists, as from a server that cannot find
+    // the user's settings for a moment, say nothing of the mutes.
+    for (const RpcFault& fault : {RpcFault::refusal(500), RpcFault{.answer = sandbox::packAnswer(0)},
+                                  RpcFault{.answer = sandbox::packAnswer(0, std::vector<int64_t>())}}) {
         platform.rpc().intercept(
             [&](const sandbox::RpcCall& call) { return call.method == "getUserGroupMutes" ? fault : RpcFault(); });
         signInAgain();
@@ -122,6 +133,12 @@ TEST_F(Messaging, AMuteListThatCannotBeReadUnmutesNothing) {
 TEST_F(Messaging, TheClosingCallsGoTogetherWhileTheirAnswersAreWrittenInTurn) {
     signIn();
     receive(group, "one");
+    receive(single, "two");
+    // So that the group's mute is also undone: two empty lists change nothing.
+    {
+        const auto world = platform.world();
+        onServer(single).seats[kEmployee] = {.muted = true, .changedAt = world->tick()};
+    }
     struct Case {
         std::string held;
         Texts together;

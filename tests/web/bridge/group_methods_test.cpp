@@ -26,10 +26,14 @@ protected:
         CIMMessageBiz::instance();
         page.listen(MessageEvent::kSyncFinished);
         page.listen(MessageEvent::kNewMessage);
+        page.listen("contact.user.syncfinish");
         platform.signIn();
         // The first directory brings a second one.
         page.nextEvent(MessageEvent::kSyncFinished);
         page.nextEvent(MessageEvent::kSyncFinished);
+        // The organisations come first and bring that second synchronisation; the user's own name in them, which
+        // the group tips read, comes with the departments' users, which may still be on their way.
+        page.nextEvent("contact.user.syncfinish");
     }
 
     /// About the team, unless the parameters name another group.

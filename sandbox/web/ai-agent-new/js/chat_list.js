@@ -98,7 +98,7 @@ function refreshAll() {
 const CHANGES = [
   'chat.message.receivenewmsg', 'chat.message.syncfinish', 'chat.message.readack', 'chat.message.revoke',
   'chat.message.replyemoji', 'chat.message.deleted', 'chat.messagelist.roamfinish', 'chat.chat.unreadcleared',
-  'chat.chat.optchanted',
+  'chat.chat.optchanted', 'chat.chatlist.changed',
 ];
 for (const eventId of CHANGES) listen(eventId, refreshAll);
 listen('CROSS_WINDOW_GLOBAL_SWITCH_TO_SESSION', async ({ id }) => choose(await call('chat', 'getChatInfo', { chatId: id })));
