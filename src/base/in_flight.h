@@ -14,11 +14,17 @@
 #include <type_traits>
 #include <utility>
 
-/// As many remote calls as a synchronisation keeps waiting at once.
-inline constexpr size_t kCallsInFlight = 8;
+/// As many remote calls as one fetch of a synchronisation keeps waiting at once. Each call waits a round trip and
+/// costs next to nothing here, so a fetch lasts about its number of calls over this many round trips: the directory
+/// of a large organisation asks for 2,000 departments, which at 8 at a time took 8 s over a link of 30 ms. How many
+/// are in flight in all is bounded by the call pool.
+inline constexpr size_t kCallsInFlight = 64;
 
-/// Workers for fetches that mostly wait on the network and each hold a worker for many calls in turn, so that many
-/// of them in flight take none from the shared pool, which the messaging queue and the other synchronisations need.
+/// Workers for fetches that mostly wait on the network, so that many calls in flight take none from the shared pool,
+/// which the serial queues need. The fetches that run at once share them (a sign-in's new messages, its directory and
+/// the messaging queue's own, and those of a sign-in that overlaps it): a fetch that finds none free makes the call on
+/// its own thread. So the calls in flight stay under the 100 that the connection library holds unsent before it
+/// refuses one.
 class CallPool : public TaskPool, public KVNS::Singleton<CallPool> {
 public:
     static constexpr int kMaxWorkers = 80;
@@ -34,7 +40,7 @@ template <class Result>
 class FetchesInOrder {
 public:
     FetchesInOrder(size_t count, std::function<Result(size_t)> fetch, size_t inFlight = kCallsInFlight,
-                   TaskPool& pool = *ZRPlatform::ZRTaskPool::instance())
+                   TaskPool& pool = *CallPool::instance())
         : count_(count), fetch_(std::move(fetch)), inFlight_(inFlight), pool_(pool) {
         std::unique_lock lock(mutex_);
         startDue(lock);
@@ -127,7 +133,7 @@ private:
 /// use the caller's locals.
 template <class Fetch, class Take>
 void fetchInOrder(size_t count, Fetch fetch, Take take, size_t inFlight = kCallsInFlight,
-                  TaskPool& pool = *ZRPlatform::ZRTaskPool::instance()) {
+                  TaskPool& pool = *CallPool::instance()) {
     FetchesInOrder<std::invoke_result_t<Fetch&, size_t>> fetches(count, std::move(fetch), inFlight, pool);
     fetches.take(std::move(take));
 }

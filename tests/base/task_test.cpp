@@ -127,7 +127,8 @@ TEST(TaskPool, CallersThatFillThePoolStillGetWhatTheyWaitFor) {
                 [&](size_t, size_t fetched) {
                     sum += fetched;
                     return true;
-                });
+                },
+                kCallsInFlight, *ZRPlatform::ZRTaskPool::instance());
             done += sum == kFetches * (kFetches - 1) / 2;
         });
     }
