@@ -26,6 +26,29 @@ inline sqlite3* openBare(const std::string& path, const std::string& userKey) {
 
 using Prepared = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
+inline void readColumn(sqlite3_stmt* statement, int index, int64_t& value) {
+    value = sqlite3_column_int64(statement, index);
+}
+inline void readColumn(sqlite3_stmt* statement, int index, int32_t& value) {
+    value = sqlite3_column_int(statement, index);
+}
+inline void readColumn(sqlite3_stmt* statement, int index, bool& value) {
+    value = sqlite3_column_int(statement, index) != 0;
+}
+inline void readColumn(sqlite3_stmt* statement, int index, std::string& value) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    value.assign(text ? text : "", sqlite3_column_bytes(statement, index));
+}
+
+/// The statement's result at hand, whose columns are the record's fields in their order.
+template <class Record>
+std::shared_ptr<Record> rowAt(sqlite3_stmt* statement) {
+    auto row = std::make_shared<Record>();
+    int index = 0;
+    std::apply([&](auto... fields) { (readColumn(statement, index++, (*row).*fields), ...); }, Record::kFields);
+    return row;
+}
+
 inline Prepared prepare(sqlite3* connection, const std::string& sql) {
     sqlite3_stmt* statement = nullptr;
     require(sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK, sql);
@@ -65,15 +88,6 @@ public:
         return inserted;
     }
 
-    /// The result at hand, whose columns are the record's fields in their order.
-    template <class Record>
-    std::shared_ptr<Record> row() const {
-        auto row = std::make_shared<Record>();
-        int index = 0;
-        std::apply([&](auto... fields) { (column(index++, (*row).*fields), ...); }, Record::kFields);
-        return row;
-    }
-
     /// In one transaction.
     template <class Record>
     void insertAll(const KVNDB::Rows<Record>& rows) {
@@ -84,14 +98,6 @@ public:
     }
 
 private:
-    void column(int index, int64_t& value) const { value = sqlite3_column_int64(statement_, index); }
-    void column(int index, int32_t& value) const { value = sqlite3_column_int(statement_, index); }
-    void column(int index, bool& value) const { value = sqlite3_column_int(statement_, index) != 0; }
-    void column(int index, std::string& value) const {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
-        value.assign(text ? text : "", sqlite3_column_bytes(statement_, index));
-    }
-
     sqlite3* connection_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
 };

@@ -4,71 +4,95 @@
 
 #include "app/homepage/main_window.h"
 #include "bench/drawn.h"
+#include "tests/support/files.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QWebEngineView>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
 
 namespace bench {
 
-inline constexpr char kBareViewSwitch[] = "--bare-view";
 inline constexpr char kBareRowsSwitch[] = "--bare-rows";
+/// The stylesheet of the page whose chat list the bare view stands in for, among the built programs.
+inline constexpr char kPageStyle[] = "sandbox/web/ai-agent-new/style.css";
 
 inline void say(const char* line) {
     std::puts(line);
     std::fflush(stdout);
 }
 
-/// The floor's process: one view, which says when its page has loaded.
-inline int showBareView(int argc, char** argv) {
-    const QApplication application(argc, argv);
-    QWebEngineView view;
+/// Shows in the view a page of `body` in standards mode with our page's own style, as large as our client's main
+/// window opens, so that a frame draws as many rows as ours; it says "loaded" once the page has loaded. False, having
+/// said "failed", where the style is not found.
+inline bool showWithPageStyle(QWebEngineView& view, const QString& body) {
+    QFile style(test::builtPath(kPageStyle));
+    if (!style.open(QIODevice::ReadOnly)) {
+        say("failed");
+        return false;
+    }
     QObject::connect(&view, &QWebEngineView::loadFinished, [](bool loaded) { say(loaded ? "loaded" : "failed"); });
-    view.setHtml("<h1>Hello</h1>");
+    view.setHtml(QString("<!DOCTYPE html><style>%1</style>%2").arg(QString::fromUtf8(style.readAll()), body));
+    view.resize(MainWindowV2::kPreferredSize.boundedTo(QGuiApplication::primaryScreen()->availableSize()));
     view.show();
-    return QApplication::exec();
+    return true;
 }
+
+/// Hands each line of standard input to `take` as it comes, and ends the application once the input ends.
+class InputLines {
+public:
+    explicit InputLines(std::function<void(const std::string&)> take) {
+        QObject::connect(&input_, &QSocketNotifier::activated, [take = std::move(take)] {
+            std::string line;
+            if (!std::getline(std::cin, line))
+                return QApplication::quit();
+            take(line);
+        });
+    }
+
+private:
+    QSocketNotifier input_{fileno(stdin), QSocketNotifier::Read};
+};
 
 /// The floor's process for a list: each line on its standard input is a JSON array of rows, each a title and an
 /// unread count, which replace the list; once they are drawn, it says "drawn" and the time, stamped as our client's
-/// page stamps its rows.
+/// page stamps its rows. The list has the page's own style and place, in a column as wide as the page's below a search
+/// box as high as the page's, so that as many rows show, and like the page it neither lays out nor paints the rows out
+/// of view.
 inline int showBareRows(int argc, char** argv) {
     const QApplication application(argc, argv);
     QWebEngineView view;
-    QObject::connect(&view, &QWebEngineView::loadFinished, [](bool loaded) { say(loaded ? "loaded" : "failed"); });
     // The title carries the stamp out of the page: the time that it takes to come is not measured.
     QObject::connect(&view, &QWebEngineView::titleChanged, [](const QString& title) {
         if (title.startsWith("drawn "))
             say(title.toUtf8().constData());
     });
-    view.setHtml(QString("<ul id='rows'></ul><script>%1\n"
-                         "function draw(rows) {"
-                         "  const list = document.getElementById('rows');"
-                         "  list.replaceChildren(...rows.map(([title, unread]) => {"
-                         "    const row = document.createElement('li');"
-                         "    row.append(Object.assign(document.createElement('span'), { textContent: title }));"
-                         "    if (unread > 0) row.append(Object.assign(document.createElement('span'),"
-                         "                                             { className: 'badge', textContent: unread }));"
-                         "    return row;"
-                         "  }));"
-                         "  drawn(() => list.children.length, (rows, at) => (document.title = `drawn ${at}`));"
-                         "}</script>")
-                     .arg(kDrawnScript));
-    // As large as our client's main window opens, which shows the list, so that a frame draws as many rows as ours.
-    view.resize(MainWindowV2::kPreferredSize.boundedTo(QGuiApplication::primaryScreen()->availableSize()));
-    view.show();
-    QSocketNotifier input(fileno(stdin), QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        std::string rows;
-        if (!std::getline(std::cin, rows))
-            return QApplication::quit();
+    if (!showWithPageStyle(
+            view, QString("<aside><input id='search' type='search'><ul id='chat-list' class='rows'></ul></aside>"
+                          "<script>%1\n"
+                          "function draw(rows) {"
+                          "  const list = document.getElementById('chat-list');"
+                          "  list.replaceChildren(...rows.map(([title, unread]) => {"
+                          "    const row = document.createElement('li');"
+                          "    row.append(Object.assign(document.createElement('span'), { textContent: title }));"
+                          "    if (unread > 0) row.append(Object.assign(document.createElement('span'),"
+                          "                                             { className: 'badge', textContent: unread }));"
+                          "    return row;"
+                          "  }));"
+                          "  drawn(() => list.children.length, (rows, at) => (document.title = `drawn ${at}`));"
+                          "}</script>")
+                      .arg(kDrawnScript)))
+        return EXIT_FAILURE;
+    const InputLines input([&](const std::string& rows) {
         view.page()->runJavaScript(QString("draw(%1)").arg(QString::fromStdString(rows)));
     });
     return QApplication::exec();

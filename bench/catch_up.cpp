@@ -202,8 +202,7 @@ void measure(const Size& size) {
     test::Client client(platform);
     // The first sign-in stores the account; each round then comes back to it.
     caughtUp(platform, client, lastCall, {}, true);
-    const int rounds =
-        qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : kRounds;
+    const int rounds = bench::roundsOr(kRounds);
     bench::compare(
         fmt::format("catch-up{}", size.suffix), rounds,
         [&] {

@@ -1,6 +1,7 @@
 // Messages stored as the message path stores them, one at a time, each looked up by its id and its sender's number
 // and then inserted, into a history of 200,000 messages and of a tenth of that. The floor: the same lookup and insert
-// as bare prepared statements, each insert committed on its own as ours is, on the same file.
+// as bare prepared statements on one connection, as ours makes both on one, each insert committed on its own as ours
+// is, on the same file.
 
 #include "base/user_paths.h"
 #include "bench/message_history.h"
@@ -57,18 +58,20 @@ double storeBarely(NewMessages& messages) {
     const Schema schema({.name = "tq_im_message", .declarations = {{"id", kAutoKey}}}, kColumnsOf<TqImMessage>);
     const std::string userKey = UserPathHelper::instance()->userKey(sandbox::kEmployee);
     bench::BareStatement insert(userKey, kMessagesFile, schema.insertSql());
-    bench::BareStatement find(
-        userKey, kMessagesFile,
-        "SELECT * FROM tq_im_message WHERE (msgId=? and isGroupMsg=?) or (fromUid=? and sequence=?)");
+    // On the insert's connection: in WAL mode a second connection would drop its page cache at each of the insert's
+    // commits, and read and decipher the index pages again for every lookup.
+    const bench::Prepared find =
+        bench::prepare(sqlite3_db_handle(insert),
+                       "SELECT * FROM tq_im_message WHERE (msgId=? and isGroupMsg=?) or (fromUid=? and sequence=?)");
     return bench::milliseconds([&] {
         for (const auto& row : rows) {
-            find.bind(1, row->msgId);
-            find.bind(2, static_cast<int64_t>(row->isGroupMsg));
-            find.bind(3, row->fromUid);
-            find.bind(4, row->sequence);
-            while (sqlite3_step(find) == SQLITE_ROW) {
+            sqlite3_bind_int64(find.get(), 1, row->msgId);
+            sqlite3_bind_int64(find.get(), 2, static_cast<int64_t>(row->isGroupMsg));
+            sqlite3_bind_text(find.get(), 3, row->fromUid.data(), static_cast<int>(row->fromUid.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(find.get(), 4, row->sequence);
+            while (sqlite3_step(find.get()) == SQLITE_ROW) {
             }
-            sqlite3_reset(find);
+            sqlite3_reset(find.get());
             bench::require(insert.insert(*row), "the bare insert runs");
         }
     });
@@ -79,8 +82,7 @@ void measure(const char* suffix, int history, NewMessages& messages) {
     const auto missing = history - static_cast<int>(TqImMessageDao::instance()->CountWhere({}));
     for (const auto& batch : messages.batches(missing))
         bench::require(TqImMessageDao::instance()->InsertList(batch), "the history is stored");
-    const int rounds =
-        qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : kRounds;
+    const int rounds = bench::roundsOr(kRounds);
     bench::compare(
         fmt::format("db-insert{}", suffix), rounds, [&] { return storeOneByOne(messages); },
         [&] { return storeBarely(messages); });

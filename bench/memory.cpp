@@ -1,9 +1,10 @@
 // The memory of every process that a signed-in client starts, the agent included, after the sign-in and again after
 // ten minutes signed in, at the large account's full size and at a tenth; the floor is a bare browser view showing the
 // same chat rows and a bare Node.js process, running beside the client and sampled in turn with it. Each figure is the
-// median of five samples. Over those
-// minutes it also takes the CPU time of the same processes ("idle"), which has no floor. MEMORY_MINUTES shortens the
-// wait for a trial run, BENCH_SMALL_ONLY leaves out the large account. On standard error it lists each process's share.
+// median of five samples. Over those minutes it also takes the CPU time of the same processes ("idle"), with no text
+// box focused, and then over as many minutes more with the open chat's text box focused and the window in front
+// ("idle-focused"); neither has a floor. MEMORY_MINUTES shortens the waits for a trial run, BENCH_SMALL_ONLY leaves
+// out the large account. On standard error it lists each process's share.
 
 #include "base/processes.h"
 #include "bench/bare_view.h"
@@ -18,6 +19,7 @@
 #include "tests/support/isolation.h"
 #include "tests/support/wait.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 
 #include <fmt/format.h>
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -41,16 +44,30 @@ QByteArray procFile(qint64 process, const char* name) {
     return test::readFile(QString("/proc/%1/%2").arg(process).arg(name));
 }
 
-double processorSeconds(const std::set<qint64>& processes) {
+/// What a process has used of the processor, in seconds: its own time and that of the children that it has waited
+/// for, which holds theirs up to their very end.
+struct ProcessorTime {
+    /// With the process's id, tells it from a later process that has the same id.
+    QByteArray startedAt;
+    qint64 parent = 0;
+    double seconds = 0;
+};
+
+std::optional<ProcessorTime> processorTime(qint64 process) {
     // Counted from the field after the program's name.
+    constexpr int kParent = 1;
     constexpr int kUserTime = 11;
-    constexpr int kSystemTime = 12;
+    constexpr int kChildrenSystemTime = 14;
+    constexpr int kStartTime = 19;
+    const QByteArrayList fields = procFile(process, "stat").split(')').last().simplified().split(' ');
+    if (fields.size() <= kStartTime)
+        return std::nullopt;
     double ticks = 0;
-    for (const qint64 process : processes) {
-        const QByteArrayList fields = procFile(process, "stat").split(')').last().simplified().split(' ');
-        ticks += fields.value(kUserTime).toDouble() + fields.value(kSystemTime).toDouble();
-    }
-    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    for (int field = kUserTime; field <= kChildrenSystemTime; ++field)
+        ticks += fields[field].toDouble();
+    return ProcessorTime{.startedAt = fields[kStartTime],
+                         .parent = fields[kParent].toLongLong(),
+                         .seconds = ticks / static_cast<double>(::sysconf(_SC_CLK_TCK))};
 }
 
 /// The program, and for the browser's helpers the kind of process, as in "QtWebEngineProcess renderer".
@@ -76,6 +93,93 @@ void describePage(const char* what, test::Client& client) {
 }
 
 using Processes = std::function<std::set<qint64>()>;
+
+/// The processor time that the client's processes use over a stretch, in percent of a core. They are listed again at
+/// each sample, since the client starts and ends some meanwhile, and one that ends still counts what it used: in full
+/// where a process that is watched too has waited for it, which then holds its time, or else up to the last sample.
+class ProcessorWatch {
+public:
+    /// Begins the stretch.
+    explicit ProcessorWatch(Processes processes) : processes_(std::move(processes)) { sample(true); }
+
+    /// Samples until the stretch has lasted so long, and gives the time used in all; lists each process's on
+    /// standard error as `what`.
+    double runFor(int milliseconds, std::string_view what) {
+        const QDeadlineTimer deadline(milliseconds);
+        while (!deadline.hasExpired()) {
+            QTest::qWait(static_cast<int>(std::min<qint64>(kSampleIntervalMs, deadline.remainingTime())));
+            sample(false);
+        }
+        double percent = 0;
+        for (const auto& [key, process] : watched_) {
+            if (process.waitedFor) {
+                fmt::print(stderr, "{}: {} ended, counted in its parent's time\n", what, process.kind.toStdString());
+                continue;
+            }
+            const double share = (process.last - process.before - process.absorbed) * 100 / (milliseconds / 1000.0);
+            percent += share;
+            fmt::print(stderr, "{}: {} {:.2f}% of a core{}\n", what, process.kind.toStdString(), share,
+                       process.ended ? ", ended" : "");
+        }
+        return percent;
+    }
+
+private:
+    /// A process by its id and when it started, since an id may be given again.
+    using Key = std::pair<qint64, QByteArray>;
+
+    struct Watched {
+        QString kind;
+        qint64 parent = 0;
+        /// Its time at the start of the stretch; none for one that has started since.
+        double before = 0;
+        double last = 0;
+        /// What its waited-for children, watched too, had used before the stretch, which its own time now holds.
+        double absorbed = 0;
+        bool ended = false;
+        bool waitedFor = false;
+    };
+
+    void sample(bool first) {
+        std::map<qint64, Key> alive;
+        for (const qint64 id : processes_()) {
+            const std::optional<ProcessorTime> time = processorTime(id);
+            if (!time)
+                continue;
+            const Key key{id, time->startedAt};
+            alive.emplace(id, key);
+            const auto [entry, added] = watched_.try_emplace(key);
+            Watched& process = entry->second;
+            if (added) {
+                process.kind = kindOf(id);
+                process.before = first ? time->seconds : 0;
+            }
+            process.parent = time->parent;
+            process.last = time->seconds;
+        }
+        for (auto& [key, process] : watched_) {
+            if (const auto now = alive.find(key.first); process.ended || (now != alive.end() && now->second == key))
+                continue;
+            // One that has ended but has not been waited for yet may be listed no more, as its environment can no
+            // longer be read, but it still holds its time.
+            if (const std::optional<ProcessorTime> time = processorTime(key.first);
+                time && time->startedAt == key.second) {
+                process.last = time->seconds;
+                continue;
+            }
+            // Gone once its parent has waited for it.
+            process.ended = true;
+            const auto parent = alive.find(process.parent);
+            if (parent != alive.end()) {
+                process.waitedFor = true;
+                watched_[parent->second].absorbed += process.before + process.absorbed;
+            }
+        }
+    }
+
+    const Processes processes_;
+    std::map<Key, Watched> watched_;
+};
 
 struct Samples {
     std::vector<double> ours;
@@ -107,7 +211,25 @@ struct Figures {
     Samples afterSignIn;
     Samples later;
     double idlePercent = 0;
+    double idleFocusedPercent = 0;
 };
+
+/// Whether the page has the open chat's text box focused and its window is in front.
+bool textBoxFocused(test::Client& client) {
+    return bench::tryEvaluate(client, "document.hasFocus() && document.activeElement?.id === 'composer'") ==
+               nlohmann::json(true) &&
+           client.xdotool({"getactivewindow"}).trimmed() == client.windows(test::Client::kMainTitle).value(0);
+}
+
+/// As a user who has just written leaves the client: a chat open, its text box focused, and the window in front. The
+/// pointer clicks in the box, as the user's did.
+void focusTextBox(test::Client& client) {
+    bench::require(bench::tryEvaluate(client, "!document.getElementById('conversation').hidden") ==
+                       nlohmann::json(true),
+                   "a chat is open");
+    client.click("document.getElementById('composer')");
+    bench::require(test::waitFor([&] { return textBoxFocused(client); }), "the chat's text box has the focus");
+}
 
 Figures signedInClient(sandbox::Sandbox& platform, const Processes& floor) {
     test::Client client(platform);
@@ -140,20 +262,16 @@ Figures signedInClient(sandbox::Sandbox& platform, const Processes& floor) {
     // the caret does not blink; and with software rendering here each blink repaints the view, which a user's GPU
     // composites for next to nothing. So the idle client has no text box focused.
     bench::tryEvaluate(client, "document.activeElement.blur()");
-    const std::set<qint64> watched = processes();
-    std::map<qint64, double> before;
-    for (const qint64 process : watched)
-        before[process] = processorSeconds({process});
     const int waitMs = waitMinutes() * 60'000;
-    QTest::qWait(waitMs);
-    for (const auto& [process, seconds] : before) {
-        // A process that has ended meanwhile can no longer be read, and counts nothing.
-        const double percent = std::max(0.0, processorSeconds({process}) - seconds) * 100 / (waitMs / 1000.0);
-        figures.idlePercent += percent;
-        fmt::print(stderr, "idle: {} {:.2f}% of a core\n", kindOf(process).toStdString(), percent);
-    }
+    figures.idlePercent = ProcessorWatch(processes).runFor(waitMs, "idle");
     figures.later = samples("later", processes, floor);
     describePage("later", client);
+
+    // Then as the user leaves it who has just written: the caret blinks.
+    focusTextBox(client);
+    QTest::qWait(kSettleMs);
+    figures.idleFocusedPercent = ProcessorWatch(processes).runFor(waitMs, "idle-focused");
+    bench::require(textBoxFocused(client), "the chat's text box kept the focus");
     platform.rpc().intercept(nullptr);
     client.process().terminate();
     return figures;
@@ -200,7 +318,12 @@ void measure(const char* suffix, const sandbox::AccountSize& size) {
     const Figures figures = signedInClient(platform, [&] { return floor.processes(); });
     bench::report(fmt::format("memory{}", suffix), figures.afterSignIn.ours, figures.afterSignIn.floor, "MiB");
     bench::report(fmt::format("memory-later{}", suffix), figures.later.ours, figures.later.floor, "MiB");
-    bench::report(fmt::format("idle{}", suffix), {figures.idlePercent}, {}, "% of a core");
+    const int minutes = waitMinutes();
+    bench::report(fmt::format("idle{}", suffix), {figures.idlePercent}, {}, "% of a core",
+                  fmt::format("(over {} min once caught up, with no text box focused)", minutes));
+    bench::report(
+        fmt::format("idle-focused{}", suffix), {figures.idleFocusedPercent}, {}, "% of a core",
+        fmt::format("(over {} min more, with a chat open, its text box focused and the window in front)", minutes));
 }
 
 } // namespace

@@ -1,22 +1,27 @@
 // A first sign-in on a busy user's account over a link of 30 ms, at its full size and at a tenth. "sign-in" runs from
 // Return in the login window to the first chat rows in the page; "synced" on to every chat shown with its unread count,
 // and the last department listed from what the client has stored. The floor of the first: the same login round trips
-// and one chat-list call from a bare client, and a bare view drawing the same rows. The floor of the second: the
-// remote calls that the client made until then, made again by a bare client with up to eight in flight, plus the rows
-// that the client stored, inserted with bare SQL in a transaction per table. "next-day" starts the client again on what
-// it stored, so its floor starts its bare view from scratch beside a login with the kept cookies. Our page and the bare
-// view stamp the frame that first draws the rows themselves, in the same way (bench/drawn.h says why there), and each
-// figure ends at that stamp rather than at the benchmark's next look at the page. Until the main window's splash screen
-// closes, a moment after the page has loaded, it covers the page: rows drawn before that are not yet seen, so the first
-// rows count from the later of the two.
+// and one chat-list call from a bare client, and a bare view drawing the same rows. The floor of the second: the remote
+// calls that the client made until then, made again by a bare client with as many in flight as ours keeps at most, each
+// that asks with what an earlier answer tells once that answer is in, which stores the rows that the client stored with
+// bare SQL as the answers come, then lists the last department from what it stored and has the bare view draw every
+// chat with its unread count. "next-day" starts the client again on what it stored, so its floor starts its bare view
+// from scratch beside a login with the kept cookies. Our page and the bare view stamp the frame that first draws the
+// rows themselves, in the same way (bench/drawn.h says why there), and each figure ends at that stamp rather than at
+// the benchmark's next look at the page. Until the main window's splash screen closes, a moment after the page has
+// loaded, it covers the page: rows drawn before that are not yet seen, so the first rows count from the later of the
+// two.
 
 #include "sandbox/server/api/sign_in.h"
+#include "base/in_flight.h"
 #include "bench/bare_view.h"
 #include "bench/client_page.h"
 #include "bench/stored_tables.h"
 #include "bench/support/comparison.h"
 #include "net/http/http_request.h"
 #include "net/lorq/core_services.h"
+#include "net/services/directory.h"
+#include "net/services/group_chat.h"
 #include "net/services/login.h"
 #include "net/services/single_chat.h"
 #include "tests/net/services/token_session.h"
@@ -32,6 +37,9 @@
 #include <fmt/format.h>
 
 #include <condition_variable>
+#include <map>
+#include <string_view>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -40,7 +48,10 @@ namespace {
 constexpr auto kLatency = 30ms;
 constexpr int kRounds = 5;
 constexpr auto kLongestSync = 20min;
-constexpr int kBareInFlight = 8;
+/// As many remote calls as ours keeps waiting at most: one on each worker of the call pool, which the fetches of the
+/// chats' new messages, of the departments' members and of the messaging queue's lists share, and one on each of the
+/// two queues that take from them, which makes the call itself where no worker is free.
+constexpr size_t kBareInFlight = static_cast<size_t>(CallPool::kMaxWorkers) + 2;
 constexpr int kBareTimeoutMs = 60000;
 /// How long a client goes without a remote call before it counts as done with a sign-in. While it works, its calls
 /// follow one another within a fraction of a second; once done it makes none, as the connection's heartbeats are
@@ -70,9 +81,10 @@ Goal goalOf(sandbox::Sandbox& platform) {
     return goal;
 }
 
-/// When the page first showed all that the client has to catch up with, as it stamped it, or none after the
-/// patience. The directory counts as shown once the client's store lists the last department's members.
-std::optional<double> syncedAt(sandbox::Sandbox& platform, test::Client& client, const Goal& goal, int patienceMs) {
+/// The page's stamp of when it first showed all that the client has to catch up with, or none after the patience.
+/// The directory counts as shown once the client's store lists the last department's members.
+std::optional<nlohmann::json> shownAll(sandbox::Sandbox& platform, test::Client& client, const Goal& goal,
+                                       int patienceMs) {
     const int unread = bench::unreadOnServer(platform);
     const QString expression =
         QString("shownLog.watchListing(%1, %2, %3).then(() => shownLog.first((shown) => shown.rows >= %4 && "
@@ -89,6 +101,14 @@ std::optional<double> syncedAt(sandbox::Sandbox& platform, test::Client& client,
     // The page opens the first chat, which reads it, and the server then counts it read too: the page must show the
     // count that the server has at the end.
     if (!at || !at->is_object() || bench::unreadOnServer(platform) != unread)
+        return std::nullopt;
+    return at;
+}
+
+/// When the page first showed all that the client has to catch up with, as it stamped it, or none after the patience.
+std::optional<double> syncedAt(sandbox::Sandbox& platform, test::Client& client, const Goal& goal, int patienceMs) {
+    const auto at = shownAll(platform, client, goal, patienceMs);
+    if (!at)
         return std::nullopt;
     bench::require(!at->value("late", false) && at->at("at").is_number(), "the page stamped when it showed all");
     return at->at("at").get<double>();
@@ -220,8 +240,17 @@ const QString kTypedLog = QString(R"((() => {
 })())")
                               .arg(bench::kDrawnScript);
 
-/// From a key pressed in the search box, as soon as the user can reach it, to the frame that draws the letter. The
-/// keys go through one xdotool that is started beforehand, and the page stamps the frame.
+/// Whether the client is still catching up: the page does not yet show all that the synced figure waits for. A page
+/// that cannot be read would say nothing either way.
+bool stillSyncing(sandbox::Sandbox& platform, test::Client& client, const Goal& goal) {
+    bench::require(bench::tryEvaluate(client, "true") == nlohmann::json(true), "the page can be read");
+    // Asked without patience, a page that is just showing all may stamp it late; either way the client has caught up.
+    return !shownAll(platform, client, goal, 0);
+}
+
+/// From a key pressed in the search box, as soon as the user can reach it, to the frame that draws the letter, for
+/// each of a few keys of one first sign-in, as long as the client still catches up. The keys go through one xdotool
+/// that is started beforehand, and the page stamps the frame.
 std::vector<double> typeWhileSyncing(sandbox::Sandbox& platform) {
     constexpr int kKeys = 5;
     const Goal goal = goalOf(platform);
@@ -234,10 +263,10 @@ std::vector<double> typeWhileSyncing(sandbox::Sandbox& platform) {
     // Until the splash screen has gone, it covers the box and takes the pointer.
     client.waitForPage();
     client.click("document.getElementById('search')");
-    // Otherwise the keys would measure a client at rest. Once they are typed, the list shows what they find.
-    bench::require(!syncedAt(platform, client, goal, 0), "the client is still catching up when the keys are typed");
     std::vector<double> times;
-    for (int key = 1; key <= kKeys; ++key) {
+    // A key typed once the client has caught up would measure a client at rest. Once the keys are typed, the list
+    // shows what they find.
+    for (int key = 1; key <= kKeys && stillSyncing(platform, client, goal); ++key) {
         const double pressed = bench::epochMilliseconds();
         keyboard->write("key a\n");
         bench::require(keyboard->waitForBytesWritten(), "xdotool takes the key");
@@ -250,6 +279,28 @@ std::vector<double> typeWhileSyncing(sandbox::Sandbox& platform) {
     client.process().terminate();
     bench::require(test::waitFor([&] { return client.home().processes().empty(); }), "the client does not end");
     return times;
+}
+
+/// The keys of a few first sign-ins, each on a client of its own: the median, with the slowest key beside it.
+void reportKeysWhileSyncing(const std::string& name, sandbox::Sandbox& platform) {
+    constexpr int kSignIns = 3;
+    std::vector<double> times;
+    for (int signIn = 0; signIn < kSignIns; ++signIn) {
+        const std::vector<double> keys = typeWhileSyncing(platform);
+        times.insert(times.end(), keys.begin(), keys.end());
+    }
+    // A synchronisation that ends before the user can reach the box leaves no key to time, which is no failure.
+    if (times.empty()) {
+        fmt::print("{} ours=none floor=none (no key could be typed while the client still caught up, in any of {} "
+                   "sign-ins)\n",
+                   name, kSignIns);
+        std::fflush(stdout);
+        return;
+    }
+    bench::report(name, times, {}, "ms",
+                  fmt::format("highest={:.3f}ms (of {} keys over {} sign-ins, each while the client still catches "
+                              "up)",
+                              std::ranges::max(times), times.size(), kSignIns));
 }
 
 /// An answer of the platform's HTTP interface, which must succeed.
@@ -316,30 +367,112 @@ double signInBarely(sandbox::Sandbox& platform, test::ChildProcess* loaded, bool
     return *drawn - start;
 }
 
-/// Answers counted down, so that no more than a few calls wait at a time.
-class InFlight : public Lorq::LorqCallback {
+/// Stores the rows that ours stored, on a thread of its own, as the answers come: once free, it inserts the share of
+/// every answer that has come meanwhile, in one transaction on each file. The bare client does not read its answers,
+/// so each one's share is an equal part of the rows, taken through the files and their tables in order.
+class StoreAsAnswered {
 public:
-    void onResponse(int code, const std::string&) override {
+    StoreAsAnswered(bench::BareCopy& copy, size_t answers)
+        : copy_(copy), answers_(answers), writer_([this] { storeUntilAllHaveCome(); }) {}
+    StoreAsAnswered(const StoreAsAnswered&) = delete;
+    ~StoreAsAnswered() { waitUntilStored(); }
+
+    /// Safe from the connection's threads.
+    void answered() {
+        const std::lock_guard lock(mutex_);
+        ++arrived_;
+        came_.notify_one();
+    }
+    void waitUntilStored() {
+        if (writer_.joinable())
+            writer_.join();
+    }
+
+private:
+    void storeUntilAllHaveCome() {
+        if (answers_ == 0)
+            return copy_.insertRange(0, copy_.rows());
+        for (size_t stored = 0; stored < answers_;) {
+            size_t arrived = 0;
+            {
+                std::unique_lock lock(mutex_);
+                came_.wait(lock, [&] { return arrived_ > stored; });
+                arrived = arrived_;
+            }
+            copy_.insertRange(shareOf(stored), shareOf(arrived));
+            stored = arrived;
+        }
+    }
+    /// The rows of the first `answers`.
+    size_t shareOf(size_t answers) const { return copy_.rows() * answers / answers_; }
+
+    bench::BareCopy& copy_;
+    const size_t answers_;
+    std::mutex mutex_;
+    std::condition_variable came_;
+    size_t arrived_ = 0;
+    // Last, so that it starts once the rest is made.
+    std::thread writer_;
+};
+
+/// Calls that ask with what only an earlier answer tells, by method, and the method whose answers they wait for:
+/// whether the directory changed, what it holds and its departments, which groups were joined, and which chats
+/// have news. The bare client replays what ours asked, so it knows it beforehand; a client doing the work does not.
+const std::map<std::string_view, std::string_view> kAskedFromAnswers{
+    {ContactsClient::getOrgInfo.name, ContactsClient::checkVer.name},
+    {ContactsClient::getDepts.name, ContactsClient::getOrgInfo.name},
+    {ContactsClient::getUsersSegment.name, ContactsClient::getDepts.name},
+    {GroupChatClient::getGroupInfo.name, GroupChatClient::getJoinedGroups.name},
+    {OfflineMsgClient::getSingleMsg.name, OfflineMsgClient::getChatList.name},
+    {IosTokenClient::isUserMuteByMe.name, OfflineMsgClient::getChatList.name},
+};
+
+/// Answers counted down, so that no more calls wait at a time than ours keeps waiting, each handed on as it comes,
+/// and counted by method for the calls that wait for them.
+class InFlight {
+public:
+    explicit InFlight(StoreAsAnswered& store) : store_(store) {}
+    void answered(std::string_view method, int code) {
+        store_.answered();
         const std::lock_guard lock(mutex_);
         --waiting_;
+        ++answered_[method];
         failed_ = failed_ || code != Lorq::kOk;
-        freed_.notify_one();
+        freed_.notify_all();
     }
-    void add() {
-        const std::lock_guard lock(mutex_);
-        ++waiting_;
-    }
-    void waitUntilFewer(int than) {
+    /// Once fewer than `than` wait, and every call of `after` made so far is answered.
+    void add(std::string_view method, size_t than, std::string_view after = {}) {
         std::unique_lock lock(mutex_);
-        freed_.wait(lock, [&] { return waiting_ < than; });
+        freed_.wait(lock, [&] { return waiting_ < than && (after.empty() || answered_[after] == made_[after]); });
+        ++waiting_;
+        ++made_[method];
+    }
+    void waitUntilAllAnswered() {
+        std::unique_lock lock(mutex_);
+        freed_.wait(lock, [&] { return waiting_ == 0; });
     }
     bool failed() const { return failed_; }
 
 private:
+    StoreAsAnswered& store_;
     std::mutex mutex_;
     std::condition_variable freed_;
-    int waiting_ = 0;
+    size_t waiting_ = 0;
+    std::map<std::string_view, size_t> made_;
+    std::map<std::string_view, size_t> answered_;
     bool failed_ = false;
+};
+
+/// Hands one call's answer on, with the call's method.
+class Answer : public Lorq::LorqCallback {
+public:
+    Answer(std::shared_ptr<InFlight> inFlight, std::string_view method)
+        : inFlight_(std::move(inFlight)), method_(method) {}
+    void onResponse(int code, const std::string&) override { inFlight_->answered(method_, code); }
+
+private:
+    const std::shared_ptr<InFlight> inFlight_;
+    const std::string_view method_;
 };
 
 /// The key exchange, the login and the logout, which the bare client makes on a connection of its own.
@@ -348,30 +481,67 @@ bool belongsToSession(const sandbox::RpcCall& call) {
            call.method == IMLoginClient::uidTokenLoginAi.name || call.method == BAASLoginClient::logout.name;
 }
 
-/// The client's calls again, in its order, but up to eight waiting at a time.
-void callAgain(const std::vector<sandbox::RpcCall>& calls) {
-    const auto inFlight = std::make_shared<InFlight>();
+/// The client's calls again, in its order, with as many waiting at a time as ours keeps waiting, each that asks
+/// with what an earlier answer tells only once that answer is in, and the rows that it stored, stored as the
+/// answers come.
+void callAgain(const std::vector<sandbox::RpcCall>& calls, bench::BareCopy& copy) {
+    std::vector<const sandbox::RpcCall*> due;
     for (const sandbox::RpcCall& call : calls) {
-        if (belongsToSession(call))
-            continue;
-        inFlight->waitUntilFewer(kBareInFlight);
-        inFlight->add();
-        const Lorq::Request request{call.service, call.method, call.payload, kBareTimeoutMs};
-        bench::require(Lorq::LorqClient::asyncCall(request, inFlight) == Lorq::kOk, "the bare call is queued");
+        if (!belongsToSession(call))
+            due.push_back(&call);
     }
-    inFlight->waitUntilFewer(1);
+    StoreAsAnswered store(copy, due.size());
+    const auto inFlight = std::make_shared<InFlight>(store);
+    for (const sandbox::RpcCall* call : due) {
+        const auto after = kAskedFromAnswers.find(call->method);
+        inFlight->add(call->method, kBareInFlight, after != kAskedFromAnswers.end() ? after->second : "");
+        const Lorq::Request request{call->service, call->method, call->payload, kBareTimeoutMs};
+        bench::require(Lorq::LorqClient::asyncCall(request, std::make_shared<Answer>(inFlight, call->method)) ==
+                           Lorq::kOk,
+                       "the bare call is queued");
+    }
+    inFlight->waitUntilAllAnswered();
+    store.waitUntilStored();
     bench::require(!inFlight->failed(), "every bare call is answered");
 }
 
-double syncBarely(sandbox::Sandbox& platform, const Times& ours, bool withPassword) {
+/// Each chat that the page lists once the client has caught up, with its unread count, as the bare view draws them.
+QByteArray rowsWhenCaughtUp(sandbox::Sandbox& platform) {
+    const auto world = platform.world();
+    nlohmann::json rows = nlohmann::json::array();
+    for (const sandbox::Chat* chat : bench::employeeChats(*world)) {
+        rows.push_back({chat->groupId != 0 ? std::to_string(chat->groupId)
+                                           : world->account(chat->peerOf(sandbox::kEmployee))->name,
+                        chat->unreadCount(sandbox::kEmployee)});
+    }
+    return QByteArray::fromStdString(rows.dump() + '\n');
+}
+
+/// Ends, as ours does, once every chat is drawn with its unread count and the last department is listed from what
+/// was stored.
+double syncBarely(sandbox::Sandbox& platform, test::ChildProcess& view, const Times& ours, bool withPassword) {
     LorqMgr::instance()->shutdown(false);
     const QTemporaryDir folder;
     bench::BareCopy copy(folder.path(), ours.stored);
-    return bench::milliseconds([&] {
-        logInBarely(platform, withPassword);
-        callAgain(ours.calls);
-        copy.insertAll();
-    });
+    const QByteArray rows = rowsWhenCaughtUp(platform);
+    const int64_t lastDepartment = goalOf(platform).lastDepartment;
+    // A next day whose changes touched no colleague has no such file to list from.
+    std::optional<bench::Prepared> listing;
+    if (sqlite3* contacts = copy.connectionTo(KVNDB::kContactsFile))
+        listing = bench::prepare(contacts, "SELECT * FROM tq_org_user WHERE orgId=? AND deptId=?");
+    const double start = bench::epochMilliseconds();
+    logInBarely(platform, withPassword);
+    callAgain(ours.calls, copy);
+    if (listing) {
+        sqlite3_bind_int64(listing->get(), 1, sandbox::kOrganisation);
+        sqlite3_bind_int64(listing->get(), 2, lastDepartment);
+        while (sqlite3_step(listing->get()) == SQLITE_ROW) {
+        }
+    }
+    view.write(rows);
+    const std::optional<double> drawn = bench::drawnAt(view.nextLine());
+    bench::require(drawn && *drawn > start, "the bare view draws every chat");
+    return *drawn - start;
 }
 
 /// Rounds of ours and of the floors in turn, reported as "<name>" for the first rows and "<syncedName>" for the rest.
@@ -382,15 +552,13 @@ void compareSignIns(const std::string& name, const std::string& syncedName, sand
     std::vector<double> synced;
     std::vector<double> floor;
     std::vector<double> syncedFloor;
-    // BENCH_ROUNDS takes fewer for a trial run.
-    const int rounds =
-        qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : kRounds;
+    const int rounds = bench::roundsOr(kRounds);
     for (int round = 0; round < rounds; ++round) {
         const Times ours = signIn();
         firstRows.push_back(ours.firstRows);
         synced.push_back(ours.synced);
         floor.push_back(signInBarely(platform, again ? nullptr : &view, !again));
-        syncedFloor.push_back(syncBarely(platform, ours, !again));
+        syncedFloor.push_back(syncBarely(platform, view, ours, !again));
     }
     bench::report(name, firstRows, floor);
     bench::report(syncedName, synced, syncedFloor);
@@ -435,7 +603,7 @@ void measure(const char* suffix, const sandbox::AccountSize& size, bool whileSyn
     });
     compareNextDays(suffix, platform, view);
     if (whileSyncing)
-        bench::report(fmt::format("key-while-syncing{}", suffix), typeWhileSyncing(platform), {});
+        reportKeysWhileSyncing(fmt::format("key-while-syncing{}", suffix), platform);
 }
 
 } // namespace

@@ -1,13 +1,18 @@
 // Two real clients, on the sandbox's page, write to each other for a long while over a connection that breaks, lags and
 // garbles, and now and then goes silent; one of them is killed or stopped for a while now and then, the renderers of
 // the pages die now and then, and now and then a user's disk is full for a while. Both users have a large account.
-// Afterwards every message that the platform accepted has to be stored exactly once on both sides, and every other one
-// has to be shown as failed by its sender. SOAK_MINUTES sets the length of the load after warm-up (10), and shortens
-// the warm-up's load when it is shorter. SOAK_SEED repeats the choices of the run that printed it.
+// Afterwards every message that the platform accepted, the thousands that waited for the first login among them, has
+// to be stored exactly once on both sides and not be shown failed or still on its way by its sender, neither once the
+// faults have ended nor after a login that follows, and every other one has to be shown as failed by its sender; the
+// soak fails otherwise. SOAK_MINUTES sets the length of the load after
+// warm-up (10), and shortens the warm-up's load when it is shorter. SOAK_SEED repeats the choices of the run that
+// printed it. SOAK_EARLY_HOLD=1 brings the first silence to the start of the load, on the measured client, for as long
+// as any and holding what is sent meanwhile, so that a short run meets one for sure.
 
 #include "bench/last_call.h"
 #include "bench/support/comparison.h"
 #include "bench/support/process_figures.h"
+#include "net/services/chat_records.h"
 #include "os/processes.h"
 #include "sandbox/server/api/caller.h"
 #include "sandbox/server/world/generator.h"
@@ -50,6 +55,11 @@ constexpr int kEarlierMessages = 20000;
 // The browser's script engine keeps growing its pools for the first few tens of thousands of calls, with or without
 // any code of ours: the page reads a page of its chat that many times before the figures are first taken.
 constexpr int kWarmUpCalls = 30000;
+/// How many of the earlier messages that a side lacks, or shows wrongly, are named.
+constexpr int kEarlierWrongShown = 20;
+constexpr int kWholeHistory = 1'000'000;
+/// Read beyond the soak's own sends when noting how the senders show them.
+constexpr int kShownBeyondSends = 100;
 constexpr auto kSettling = 180s;
 // On the large account the first login's catch-up takes minutes.
 constexpr auto kFirstCatchUp = 15min;
@@ -70,7 +80,10 @@ constexpr char kTransferFinished[] = "file.transfer.taskfinished";
 constexpr int kTextType = 1;
 constexpr int kFileType = 43;
 constexpr int kTransferDone = 1;
+// A message's state as the client shows it: failed, as the client marks it or as a page does, or still on its way.
 constexpr int kSendFailed = 2;
+constexpr int kSendAborted = -1;
+constexpr int kSending = 4;
 
 // How often things happen, in milliseconds between them, drawn evenly from the range.
 constexpr std::pair kTextPause{200, 900};
@@ -80,6 +93,8 @@ constexpr std::pair kKillPause{40000, 110000};
 constexpr std::pair kDowntime{500, 5000};
 // Often enough for a long run, and far less often than a client gives up loading a page again.
 constexpr std::pair kRendererCrashPause{60000, 180000};
+/// Ample time for a call that a page has made to reach the client, which runs the page's browser.
+constexpr auto kHandOver = 500ms;
 // The share of the second client's turns to go away in which it is stopped, as in a sleep, rather than killed.
 constexpr double kSleepShare = 0.3;
 constexpr std::pair kSleepLength{5000, 90000};
@@ -94,6 +109,9 @@ constexpr double kRefusedUpload = 0.05;
 // A link that stays open but carries nothing, as behind a dead router, for longer than a send waits for its answer.
 constexpr std::pair kSilencePause{40000, 120000};
 constexpr std::pair kSilenceLength{5000, 60000};
+// The share of silences that, as a stalled network, keep what was sent meanwhile and pass it on when they end, whatever
+// the client did meanwhile: the server then gets a request that the client gave up on and sent no more.
+constexpr double kHeldShare = 0.5;
 // Each user's files live on a disk of their own, which is full now and then for a while: the disk shrinks to what
 // its files take, so that no filler has to take up the machine's memory.
 constexpr auto kDiskSize = "4g";
@@ -126,8 +144,12 @@ for (const eventId of ['chat.message.syncfinish', 'file.transfer.taskfinished'])
 async function carryOut({ id, module, method, parameters, times = 1 }) {
   try {
     let result;
-    for (let time = 0; time < times; ++time)
-      result = await call(module, method, parameters);
+    for (let time = 0; time < times; ++time) {
+      const answer = call(module, method, parameters);
+      // The call has left for the client: whatever becomes of this page now, the client has it.
+      if (time === 0) post({ id, taken: true });
+      result = await answer;
+    }
     post({ id, result });
   } catch (error) {
     post({ id, error: error.message });
@@ -181,11 +203,26 @@ public:
         json order{{"id", id}, {"module", module}, {"method", method}, {"parameters", std::move(parameters)}};
         if (times > 1)
             order["times"] = times;
-        if (const auto found = state_->sockets.find(uid); found != state_->sockets.end())
-            found->second->send(order.dump());
-        else
-            state_->queues[uid].push_back(std::move(order));
+        state_->hand(uid, std::move(order));
         return id;
+    }
+
+    /// Whether the page has passed the call on to the client.
+    bool taken(int64_t id) const {
+        const std::lock_guard lock(state_->mutex);
+        return state_->taken.contains(id);
+    }
+
+    /// Keeps the user's calls from the page that shows now: they wait for the next page to connect.
+    void holdOrders(const std::string& uid) {
+        const std::lock_guard lock(state_->mutex);
+        state_->sockets.erase(uid);
+    }
+
+    /// The calls handed to the user's pages that none has taken yet.
+    std::set<int64_t> untaken(const std::string& uid) const {
+        const std::lock_guard lock(state_->mutex);
+        return state_->untaken[uid];
     }
 
     /// When the answer came; empty while none has.
@@ -218,6 +255,7 @@ public:
         const std::lock_guard lock(state_->mutex);
         state_->queues[uid].clear();
         state_->sockets.erase(uid);
+        state_->untaken[uid].clear();
     }
 
 private:
@@ -228,9 +266,17 @@ private:
             const std::lock_guard lock(mutex);
             sockets[uid] = socket;
             connectedAt[uid] = Clock::now();
-            for (const json& order : queues[uid])
-                socket->send(order.dump());
-            queues[uid].clear();
+            for (json& order : std::exchange(queues[uid], {}))
+                hand(uid, std::move(order));
+        }
+
+        void hand(const std::string& uid, json order) {
+            if (const auto found = sockets.find(uid); found != sockets.end()) {
+                untaken[uid].insert(order.at("id").get<int64_t>());
+                found->second->send(order.dump());
+            } else {
+                queues[uid].push_back(std::move(order));
+            }
         }
 
         void receive(const std::string& uid, json message) {
@@ -240,6 +286,11 @@ private:
                 return;
             }
             const int64_t id = message.at("id").get<int64_t>();
+            untaken[uid].erase(id);
+            if (message.contains("taken")) {
+                taken.insert(id);
+                return;
+            }
             answers[id] = message;
             answeredAt[id] = Clock::now();
         }
@@ -254,6 +305,8 @@ private:
         int64_t lastId = 0;
         std::map<std::string, Socket> sockets;
         std::map<std::string, std::vector<json>> queues;
+        std::set<int64_t> taken;
+        mutable std::map<std::string, std::set<int64_t>> untaken;
         std::map<int64_t, json> answers;
         std::map<int64_t, Clock::time_point> answeredAt;
         mutable std::map<std::string, std::vector<json>> events;
@@ -292,6 +345,8 @@ struct Send {
     Clock::time_point orderedAt;
     /// Orders to a page that was killed later may never have reached the client.
     bool mayBeCutOff = false;
+    /// The page that passed it on to the client died before the client answered, so no answer comes.
+    bool answerLost = false;
 };
 
 /// A fault that a side has to get over: how long it took to sign in again on another connection, where it had to.
@@ -304,6 +359,13 @@ struct Recovery {
     std::optional<Clock::duration> reconnected;
     /// The side was killed or put to sleep before it got over the fault, which then says nothing.
     bool interrupted = false;
+};
+
+/// One of the messages that were on the platform before the clients first signed in.
+struct EarlierMessage {
+    int64_t msgId = 0;
+    std::string from;
+    std::string seqId;
 };
 
 /// A login as the server carried it out.
@@ -341,11 +403,11 @@ struct Side {
 
 class Soak {
 public:
-    Soak(sandbox::Sandbox& platform, std::chrono::seconds length, uint64_t seed)
+    Soak(sandbox::Sandbox& platform, std::chrono::seconds length, uint64_t seed, bool earlyHold)
         : platform_(platform), length_(length), pages_(platform),
           sides_{{{.uid = sandbox::kEmployee, .peer = sandbox::kColleague, .client = test::Client(platform)},
                   {.uid = sandbox::kColleague, .peer = sandbox::kEmployee, .client = test::Client(platform)}}},
-          chance_(seed) {}
+          chance_(seed), earlyHold_(earlyHold) {}
 
     ~Soak();
 
@@ -355,7 +417,7 @@ private:
     void warmUp();
     /// Sends, drops connections and kills the second client for that long, over a connection with faults.
     void load(Clock::duration length);
-    /// Stops the faults, lets both clients finish what they were told, and has them sign in again.
+    /// Stops the faults and lets both clients finish what they were told.
     void quieten();
     void start(Side& side);
     void kill(Side& side);
@@ -364,6 +426,8 @@ private:
     /// Kills the renderer of the second client's page or of the measured client's agent page: the measured client's
     /// own page keeps its renderer, whose figures would otherwise start afresh.
     void crashRenderer();
+    /// Marks what the side's page has passed on to the client and what it has not, just before the page dies.
+    void handOverBeforeCrash(Side& side);
     /// The orders to the side's page that have no answer may never have reached the client.
     void mayBeCutOff(const Side& side);
     void sendText(Side& side);
@@ -380,8 +444,9 @@ private:
     void noteReconnections();
     void interruptRecoveries(const Side& side);
     void printRecoveries();
-    /// Has the connections that the side has now carry nothing until `speak`.
-    void silence(const Side& side);
+    /// Has the connections that the side has now carry nothing until `speak`. A silence that holds keeps what the
+    /// client sends meanwhile and hands it on at its end, as a stalled network does.
+    void silence(const Side& side, bool holds);
     void speak();
     /// Gives each user's files a disk of their own; false where none can be mounted.
     bool mountDisks();
@@ -391,8 +456,12 @@ private:
     bool settled() const;
     size_t synchronisations(const Side& side) const;
     void signInUndisturbed();
-    json history(Side& side);
-    void judge();
+    /// Notes how each sender shows its sends now, the faults over and every send answered, where none is noted yet.
+    void noteWhatSendersShow();
+    /// The side's newest messages of its chat, as many as that, as the client holds them.
+    json history(Side& side, int count);
+    /// Prints what became of every message; false when one is lost or doubled.
+    [[nodiscard]] bool judge();
     /// Prints what the side's log says between the two moments.
     void printLogBetween(const std::string& uid, Clock::time_point from, Clock::time_point to) const;
     /// Prints what the clients' logs say of it.
@@ -410,6 +479,10 @@ private:
     std::array<Side, 2> sides_;
     Chance chance_;
     std::vector<Send> sends_;
+    std::vector<EarlierMessage> earlier_;
+    /// How the sender showed each message once the faults had ended, by sender and sequence number: the soak's own
+    /// login afterwards may mend that, and a user does not sign in again to see it.
+    std::map<std::pair<std::string, std::string>, int> shownOnceFaultsEnded_;
     std::vector<Recovery> recoveries_;
     std::mutex loginsMutex_;
     std::vector<Login> logins_;
@@ -423,9 +496,15 @@ private:
     int rendererCrashes_ = 0;
     int drops_ = 0;
     int silences_ = 0;
+    /// Silences that held what was sent meanwhile and passed it on at their end.
+    int heldSilences_ = 0;
     int fullDisks_ = 0;
     bool ownDisks_ = false;
     std::vector<int> silent_;
+    /// Whether the silence holds what is sent meanwhile.
+    bool holding_ = false;
+    /// The first silence is to come as the load begins, and hold.
+    bool earlyHold_;
     /// The side whose disk is full.
     Side* full_ = nullptr;
     std::atomic<int> faults_ = 0;
@@ -507,6 +586,8 @@ void Soak::crashRenderer() {
         return;
     const std::unique_ptr<test::PageReader> reader = agentPage ? side.client.readPage(kAgentPage) : nullptr;
     const qint64 renderer = side.client.rendererOf(agentPage ? *reader : side.client.page());
+    if (!agentPage)
+        handOverBeforeCrash(side);
     const Clock::time_point before = Clock::now();
     ::kill(static_cast<pid_t>(renderer), SIGKILL);
     bench::require(test::waitFor([&] { return !test::isAlive(renderer); }), "the page's renderer lingers");
@@ -515,9 +596,26 @@ void Soak::crashRenderer() {
         return;
     bench::require(test::waitFor([&] { return pages_.lastConnected(side.uid) > before; }, test::kPatience * 2),
                    "the page does not come back after its renderer died");
-    // What the dead page had on its way is gone with it, and the uploads' ends may have come while it was away.
-    mayBeCutOff(side);
+    // The uploads' ends may have come while the page was away.
     side.uploads.clear();
+}
+
+void Soak::handOverBeforeCrash(Side& side) {
+    // The client lives on, so what the page passed on to it is the client's to finish, and only a call that never left
+    // the page is cut off. So that the two can be told apart, the page is given nothing new for a moment first, and
+    // what it was given has time to reach the client.
+    pages_.holdOrders(side.uid);
+    static_cast<void>(test::waitFor([&] { return pages_.untaken(side.uid).empty(); }, kHandOver * 4));
+    QTest::qWait(std::chrono::milliseconds(kHandOver).count());
+    const std::set<int64_t> untaken = pages_.untaken(side.uid);
+    for (Send& send : sends_) {
+        if (send.from != side.uid || pages_.answer(send.orderId))
+            continue;
+        if (untaken.contains(send.orderId))
+            send.mayBeCutOff = true;
+        else if (pages_.taken(send.orderId))
+            send.answerLost = true;
+    }
 }
 
 int64_t Soak::orderSend(Side& side, int64_t seqId, int type, const std::string& text, const std::string& extdata) {
@@ -701,19 +799,22 @@ void Soak::stopFaults() {
     makeRoom();
 }
 
-void Soak::silence(const Side& side) {
+void Soak::silence(const Side& side, bool holds) {
     for (const int peer : platform_.switchboard()->peersOf(side.uid)) {
-        platform_.rpc().setSilent(peer, true);
+        holds ? platform_.rpc().setHeld(peer, true) : platform_.rpc().setSilent(peer, true);
         silent_.push_back(peer);
     }
-    silences_ += !silent_.empty();
-    if (!silent_.empty())
-        expectRecovery("silence", side, silent_);
+    holding_ = holds;
+    if (silent_.empty())
+        return;
+    ++silences_;
+    heldSilences_ += holds;
+    expectRecovery(holds ? "held silence" : "silence", side, silent_);
 }
 
 void Soak::speak() {
     for (const int peer : std::exchange(silent_, {}))
-        platform_.rpc().setSilent(peer, false);
+        holding_ ? platform_.rpc().setHeld(peer, false) : platform_.rpc().setSilent(peer, false);
 }
 
 bool Soak::mountDisks() {
@@ -760,8 +861,8 @@ bool Soak::settled() const {
         if (!side.uploads.empty())
             return false;
     }
-    return std::ranges::all_of(sends_,
-                               [&](const Send& send) { return send.mayBeCutOff || pages_.answer(send.orderId); });
+    return std::ranges::all_of(
+        sends_, [&](const Send& send) { return send.mayBeCutOff || send.answerLost || pages_.answer(send.orderId); });
 }
 
 size_t Soak::synchronisations(const Side& side) const {
@@ -788,9 +889,20 @@ void Soak::signInUndisturbed() {
     }
 }
 
-json Soak::history(Side& side) {
+void Soak::noteWhatSendersShow() {
+    for (Side& side : sides_) {
+        // Every send of the soak is among the newest that many of the chat.
+        for (const json& message : history(side, static_cast<int>(sends_.size()) + kShownBeyondSends)) {
+            if (message.value("fromUserId", "") == side.uid)
+                shownOnceFaultsEnded_.emplace(std::pair(side.uid, message.at("message").value("seqId", "")),
+                                              message.value("msgState", 0));
+        }
+    }
+}
+
+json Soak::history(Side& side, int count) {
     const int64_t id = pages_.order(side.uid, "chat", "getMessageListByChatId",
-                                    {{"chatId", side.chatId()}, {"count", 1'000'000}, {"onlyLocalMsg", true}});
+                                    {{"chatId", side.chatId()}, {"count", count}, {"onlyLocalMsg", true}});
     // With the earlier messages, the whole history takes the client and the page many seconds to load and pass on.
     bench::require(test::waitFor([&] { return pages_.answer(id).has_value(); }, kSettling), "no history");
     return pages_.answer(id)->at("result").at("data").value("msgList", json::array());
@@ -833,73 +945,157 @@ private:
 };
 
 /// What became of one send, as both clients show it after the last login.
-enum class Verdict { Delivered, DeliveredShownFailed, ShownFailed, Refused, CutOff, Lost, Doubled };
+enum class Verdict { Delivered, DeliveredShownFailed, StillSending, ShownFailed, Refused, CutOff, Lost, Doubled };
 constexpr std::array kVerdictNames{
-    "delivered", "delivered-but-shown-failed", "shown-failed", "refused", "cut-off", "lost", "doubled"};
+    "delivered", "delivered-but-shown-failed", "still-sending", "shown-failed", "refused", "cut-off", "lost",
+    "doubled"};
 
+/// What the headline counts as lost: a message that the user does not get, and one that the user is shown wrongly,
+/// since a user who believes a message failed, or waits for it, writes it again.
+bool countsAsLost(Verdict verdict) {
+    return verdict == Verdict::Lost || verdict == Verdict::DeliveredShownFailed || verdict == Verdict::StillSending;
+}
+
+bool isFailedState(int state) {
+    return state == kSendFailed || state == kSendAborted;
+}
+
+bool shownFailed(const json& message) {
+    return isFailedState(message.value("msgState", 0));
+}
+
+/// `shownEarlier` is how the sender showed it once the faults had ended and every send was answered, if it did then.
 Verdict verdictOf(bool accepted, const std::vector<json>& own, const std::vector<json>& peers,
-                  const std::optional<json>& answer, bool mayBeCutOff) {
+                  const std::optional<json>& answer, bool mayBeCutOff, std::optional<int> shownEarlier) {
     if (own.size() > 1 || peers.size() > 1)
         return Verdict::Doubled;
     if (accepted && (own.empty() || peers.empty()))
         return Verdict::Lost;
+    // Every send has had its answer, so nothing is on its way any more, then or after the last login.
+    const auto shows = [&](auto&& is) {
+        return (!own.empty() && is(own.front().value("msgState", 0))) || (shownEarlier && is(*shownEarlier));
+    };
+    if (shows([](int state) { return state == kSending; }))
+        return Verdict::StillSending;
     if (accepted)
-        return own.front().value("msgState", 0) == kSendFailed ? Verdict::DeliveredShownFailed : Verdict::Delivered;
+        return shows(isFailedState) ? Verdict::DeliveredShownFailed : Verdict::Delivered;
     if (!peers.empty())
         return Verdict::Lost;
     if (!own.empty())
-        return own.front().value("msgState", 0) == kSendFailed ? Verdict::ShownFailed : Verdict::Lost;
+        return shownFailed(own.front()) ? Verdict::ShownFailed : Verdict::Lost;
     // Not stored at all: the client said no at once, or died before it had the call.
     if (answer && (answer->contains("error") || answer->at("result").value("retcode", 0) != 0))
         return Verdict::Refused;
     return mayBeCutOff && !answer ? Verdict::CutOff : Verdict::Lost;
 }
 
-void Soak::judge() {
+/// How many verdicts of each kind, in all and by sender.
+struct Tally {
+    void add(const std::string& from, Verdict verdict) {
+        ++counts[verdict];
+        ++bySender[from][verdict];
+    }
+
+    int lost() const {
+        int lost = 0;
+        for (const auto& [verdict, count] : counts)
+            lost += countsAsLost(verdict) ? count : 0;
+        return lost;
+    }
+
+    int count(Verdict verdict) const {
+        const auto found = counts.find(verdict);
+        return found == counts.end() ? 0 : found->second;
+    }
+
+    void print(const std::string& prefix) const {
+        for (const auto& [uid, verdicts] : bySender) {
+            std::string figures;
+            for (const auto& [verdict, count] : verdicts)
+                figures += fmt::format(" {}={}", kVerdictNames[static_cast<size_t>(verdict)], count);
+            fmt::print("{} from {}:{}\n", prefix, uid, figures);
+        }
+    }
+
+    std::map<Verdict, int> counts;
+    std::map<std::string, std::map<Verdict, int>> bySender;
+};
+
+std::string receiverOf(const std::string& from) {
+    return from == sandbox::kEmployee ? sandbox::kColleague : sandbox::kEmployee;
+}
+
+bool isWrong(Verdict verdict) {
+    return countsAsLost(verdict) || verdict == Verdict::Doubled;
+}
+
+bool Soak::judge() {
     std::map<std::string, History> histories;
     for (Side& side : sides_)
-        histories.emplace(side.uid, history(side));
+        histories.emplace(side.uid, history(side, kWholeHistory));
     std::map<std::pair<std::string, int64_t>, int64_t> accepted;
     {
         const auto world = platform_.world();
         accepted = world->singleChat(sandbox::kEmployee, sandbox::kColleague).sequences;
     }
+    const auto copiesOf = [&](const std::string& msgId, const std::string& from, const std::string& seqId) {
+        std::map<std::string, std::vector<json>> copies;
+        for (const auto& [uid, shown] : histories)
+            copies[uid] = shown.copiesOf(msgId, from, seqId);
+        return copies;
+    };
+    const auto shownEarlier = [&](const std::string& from, const std::string& seqId) -> std::optional<int> {
+        const auto found = shownOnceFaultsEnded_.find({from, seqId});
+        return found == shownOnceFaultsEnded_.end() ? std::nullopt : std::optional(found->second);
+    };
 
-    std::map<Verdict, int> counts;
-    std::map<std::string, std::map<Verdict, int>> bySender;
+    Tally sent;
     for (const Send& send : sends_) {
         const auto found = accepted.find({send.from, send.seqId});
         const std::string msgId = found == accepted.end() ? std::string() : std::to_string(found->second);
-        std::map<std::string, std::vector<json>> copies;
-        for (const auto& [uid, shown] : histories)
-            copies[uid] = shown.copiesOf(msgId, send.from, std::to_string(send.seqId));
-        const std::string receiver = send.from == sandbox::kEmployee ? sandbox::kColleague : sandbox::kEmployee;
+        auto copies = copiesOf(msgId, send.from, std::to_string(send.seqId));
+        const std::string receiver = receiverOf(send.from);
         const std::optional<json> answer = pages_.answer(send.orderId);
+        const std::optional<int> earlierState = shownEarlier(send.from, std::to_string(send.seqId));
         const Verdict verdict =
-            verdictOf(!msgId.empty(), copies[send.from], copies[receiver], answer, send.mayBeCutOff);
-        ++counts[verdict];
-        ++bySender[send.from][verdict];
-        if (verdict == Verdict::Lost || verdict == Verdict::Doubled || verdict == Verdict::DeliveredShownFailed) {
-            fmt::print(stderr, "{} {}: server id {}, copies {} and {}, answer {}\n",
-                       kVerdictNames[static_cast<size_t>(verdict)], send.seqId, msgId, json(copies[send.from]).dump(),
+            verdictOf(!msgId.empty(), copies[send.from], copies[receiver], answer, send.mayBeCutOff, earlierState);
+        sent.add(send.from, verdict);
+        if (isWrong(verdict)) {
+            fmt::print(stderr,
+                       "{} {}: server id {}, shown once the faults had ended as {}, copies {} and {}, answer {}\n",
+                       kVerdictNames[static_cast<size_t>(verdict)], send.seqId, msgId,
+                       earlierState ? std::to_string(*earlierState) : "nothing", json(copies[send.from]).dump(),
                        json(copies[receiver]).dump(), answer.value_or(json()).dump());
             traceInLogs(std::to_string(send.seqId));
         }
     }
-    // Those cut off were never in the client's hands.
-    fmt::print("soak sent={} lost={} doubled={}\n", sends_.size() - counts[Verdict::CutOff], counts[Verdict::Lost],
-               counts[Verdict::Doubled]);
-    for (const auto& [uid, verdicts] : bySender) {
-        std::string figures;
-        for (const auto& [verdict, count] : verdicts)
-            figures += fmt::format(" {}={}", kVerdictNames[static_cast<size_t>(verdict)], count);
-        fmt::print("soak from {}:{}\n", uid, figures);
+    // The earlier messages were on the platform before either client signed in, and have to be on both sides once,
+    // shown as their sender sent them, like any other.
+    Tally earlier;
+    int earlierShown = 0;
+    for (const EarlierMessage& message : earlier_) {
+        auto copies = copiesOf(std::to_string(message.msgId), message.from, message.seqId);
+        const std::string receiver = receiverOf(message.from);
+        const Verdict verdict = verdictOf(true, copies[message.from], copies[receiver], std::nullopt, false,
+                                          shownEarlier(message.from, message.seqId));
+        earlier.add(message.from, verdict);
+        if (isWrong(verdict) && earlierShown++ < kEarlierWrongShown)
+            fmt::print(stderr, "{} earlier message {}: copies {} and {}\n", kVerdictNames[static_cast<size_t>(verdict)],
+                       message.msgId, json(copies[message.from]).dump(), json(copies[receiver]).dump());
     }
+
+    // Those cut off were never in the client's hands.
+    const int lost = sent.lost() + earlier.lost();
+    const int doubled = sent.count(Verdict::Doubled) + earlier.count(Verdict::Doubled);
+    fmt::print("soak sent={} lost={} doubled={}\n", sends_.size() - sent.count(Verdict::CutOff), lost, doubled);
+    sent.print("soak");
+    earlier.print(fmt::format("soak earlier {}", earlier_.size()));
     printRecoveries();
     fmt::print("soak files={} refused-files={} kills={} lingered={} sleeps={} renderer-crashes={} drops={} silences={} "
-               "full-disks={} faults={}\n",
+               "held-silences={} full-disks={} faults={}\n",
                filesStarted_, uploadsRefused_, kills_, lingered_, sleeps_, rendererCrashes_, drops_, silences_,
-               fullDisks_, faults_.load());
+               heldSilences_, fullDisks_, faults_.load());
+    return lost == 0 && doubled == 0;
 }
 
 void Soak::printLogBetween(const std::string& uid, Clock::time_point from, Clock::time_point to) const {
@@ -977,10 +1173,11 @@ void Soak::printFigures(const char* when) {
     const auto [lowest, highest] = std::ranges::minmax_element(samples, {}, &Sample::own);
     fmt::print("soak {}: memory={:.1f}MiB own={:.1f}MiB descriptors={} processes={}, in MiB, all/own:{}\n", when,
                lowest->memory, lowest->own, lowest->descriptors, lowest->each.size(), eachOf(*lowest));
-    fmt::print("soak {}: the sample of least own memory of {} over {} s; the highest own={:.1f}MiB descriptors={}\n",
+    fmt::print("soak {}: the sample of least own memory of {} over {} s; the highest: memory={:.1f}MiB own={:.1f}MiB "
+               "descriptors={} processes={}, in MiB, all/own:{}\n",
                when, samples.size(),
-               std::chrono::round<std::chrono::seconds>(samples.back().at - samples.front().at).count(), highest->own,
-               std::ranges::max(samples, {}, &Sample::descriptors).descriptors);
+               std::chrono::round<std::chrono::seconds>(samples.back().at - samples.front().at).count(),
+               highest->memory, highest->own, highest->descriptors, highest->each.size(), eachOf(*highest));
     // What the page itself holds, to tell its growth from the program's.
     test::PageReader& page = sides_[0].client.page();
     const json heap = page.command("Runtime.getHeapUsage");
@@ -999,7 +1196,17 @@ void Soak::warmUp() {
     {
         const auto world = platform_.world();
         sandbox::generateAccount(*world, sandbox::kLargeAccount);
-        sandbox::generateHistory(*world, world->singleChat(sandbox::kEmployee, sandbox::kColleague), kEarlierMessages);
+        sandbox::Chat& chat = world->singleChat(sandbox::kEmployee, sandbox::kColleague);
+        // The account's own history of the chat has been read already, and a client fetches that only when asked.
+        const int64_t read = world->lastTick();
+        sandbox::generateHistory(*world, chat, kEarlierMessages);
+        for (const auto& [msgId, message] : chat.messages) {
+            if (msgId <= read)
+                continue;
+            const auto body = Lorq::unpack<KVNS::ChatMsgBody>(message.content);
+            bench::require(body.has_value(), "an earlier message cannot be read");
+            earlier_.push_back({.msgId = msgId, .from = message.fromId, .seqId = std::to_string(body->seqId)});
+        }
     }
     test::installAgent(sides_[0].client.home().path("bin"));
     for (Side& side : sides_) {
@@ -1034,7 +1241,8 @@ void Soak::load(Clock::duration length) {
     Clock::time_point nextDrop = Clock::now() + std::chrono::milliseconds(chance_.between(kDropPause));
     Clock::time_point nextKill = Clock::now() + std::chrono::milliseconds(chance_.between(kKillPause));
     Clock::time_point nextCrash = Clock::now() + std::chrono::milliseconds(chance_.between(kRendererCrashPause));
-    Clock::time_point nextSilence = Clock::now() + std::chrono::milliseconds(chance_.between(kSilencePause));
+    Clock::time_point nextSilence =
+        Clock::now() + (earlyHold_ ? 0ms : std::chrono::milliseconds(chance_.between(kSilencePause)));
     Clock::time_point nextFullDisk = Clock::now() + std::chrono::milliseconds(chance_.between(kDiskFullPause));
     Clock::time_point restart, spoken, roomMade;
     for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
@@ -1064,8 +1272,10 @@ void Soak::load(Clock::duration length) {
             nextDrop = now + std::chrono::milliseconds(chance_.between(kDropPause));
         }
         if (silent_.empty() && now >= nextSilence) {
-            silence(sides_[chance_.between({0, 1})]);
-            spoken = now + std::chrono::milliseconds(chance_.between(kSilenceLength));
+            // The early one falls on the client that is never killed, for as long as any, so that its sends meet it.
+            const bool early = std::exchange(earlyHold_, false);
+            silence(sides_[early ? 0 : chance_.between({0, 1})], early || chance_.happens(kHeldShare));
+            spoken = now + std::chrono::milliseconds(early ? kSilenceLength.second : chance_.between(kSilenceLength));
             nextSilence = spoken + std::chrono::milliseconds(chance_.between(kSilencePause));
         } else if (!silent_.empty() && now >= spoken) {
             speak();
@@ -1119,7 +1329,7 @@ void Soak::quieten() {
         kSettling);
     if (!quiet) {
         for (const Send& send : sends_) {
-            if (!send.mayBeCutOff && !pages_.answer(send.orderId))
+            if (!send.mayBeCutOff && !send.answerLost && !pages_.answer(send.orderId))
                 fmt::print(stderr, "no answer to the send of {} from {}\n", send.seqId, send.from);
         }
         for (const Side& side : sides_) {
@@ -1128,7 +1338,6 @@ void Soak::quieten() {
                            pages_.answer(orderId).value_or(json()).dump());
         }
     }
-    signInUndisturbed();
 }
 
 Soak::~Soak() {
@@ -1151,15 +1360,19 @@ int Soak::run() {
     // After warm-up the figures are taken as at the end, with the load stopped and settled, once the clients are
     // quiet. Taken under load, they would also hold what is on its way (sends, uploads, pages touched since the last
     // return of free pages), and the quiet end would look smaller by that much, which would hide as much growth.
+    // The figures come before the senders' messages are read, which takes memory of its own, and before the login
+    // that follows, at both points alike.
     load(std::min<Clock::duration>(kLoadBeforeFigures, length_));
     quieten();
     printFigures("after warm-up");
+    noteWhatSendersShow();
+    signInUndisturbed();
     load(length_);
     quieten();
-    // Before the histories are read, which takes memory of its own.
     printFigures("at the end");
-    judge();
-    return EXIT_SUCCESS;
+    noteWhatSendersShow();
+    signInUndisturbed();
+    return judge() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 uint64_t soakSeed() {
@@ -1182,7 +1395,9 @@ int main(int argc, char** argv) {
         sandbox::Sandbox platform;
         const uint64_t seed = soakSeed();
         fmt::print("soak seed={}\n", seed);
-        Soak soak(platform, soakLength(), seed);
+        // For a short run that is to meet a held silence for sure.
+        const bool earlyHold = qEnvironmentVariableIntValue("SOAK_EARLY_HOLD") != 0;
+        Soak soak(platform, soakLength(), seed, earlyHold);
         return soak.run();
     });
 }

@@ -8,10 +8,12 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <variant>
 
 namespace bench {
@@ -155,39 +157,62 @@ public:
         for (const StoredFile& file : files) {
             const std::string path = (folder + '/' + QString::fromStdString(file.name)).toStdString();
             sqlite3* connection = connections_.emplace_back(openBare(path, file.userKey), sqlite3_close).get();
+            std::vector<Prepared>& inserts = inserts_.emplace_back();
             for (const StoredTable& table : file.tables) {
                 for (const std::string& statement : table.schema)
                     require(sqlite3_exec(connection, statement.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK,
                             statement);
+                std::string marks = "?";
+                for (int column = 1; column < table.columns; ++column)
+                    marks += ",?";
+                inserts.push_back(prepare(connection, "INSERT INTO \"" + table.name + "\" VALUES (" + marks + ')'));
             }
         }
     }
 
-    /// Inserts every row again, a transaction per table.
-    void insertAll() {
+    /// The connection to the copy of the file of that name, or none.
+    [[nodiscard]] sqlite3* connectionTo(const std::string& name) const {
+        for (size_t number = 0; number < files_.size(); ++number) {
+            if (files_[number].name == name)
+                return connections_[number].get();
+        }
+        return nullptr;
+    }
+
+    /// Of every file and table.
+    [[nodiscard]] size_t rows() const { return rowCount(files_); }
+
+    /// Inserts again the rows from `first` up to `end`, counted through the files and their tables in order, in one
+    /// transaction on each file that holds any of them.
+    void insertRange(size_t first, size_t end) {
+        size_t tableStart = 0;
         for (size_t number = 0; number < files_.size(); ++number) {
             sqlite3* connection = connections_[number].get();
-            for (const StoredTable& table : files_[number].tables) {
-                std::string marks = "?";
-                for (int column = 1; column < table.columns; ++column)
-                    marks += ",?";
-                const Prepared insert =
-                    prepare(connection, "INSERT INTO \"" + table.name + "\" VALUES (" + marks + ')');
-                require(sqlite3_exec(connection, "begin", nullptr, nullptr, nullptr) == SQLITE_OK, "begin");
-                for (const std::vector<Value>& row : table.rows) {
+            bool begun = false;
+            for (size_t index = 0; index < files_[number].tables.size(); ++index) {
+                const StoredTable& table = files_[number].tables[index];
+                sqlite3_stmt* insert = inserts_[number][index].get();
+                for (size_t row = std::max(first, tableStart); row < std::min(end, tableStart + table.rows.size());
+                     ++row) {
+                    if (!std::exchange(begun, true))
+                        require(sqlite3_exec(connection, "begin", nullptr, nullptr, nullptr) == SQLITE_OK, "begin");
                     for (int column = 0; column < table.columns; ++column)
-                        bindValue(insert.get(), column + 1, row[column]);
-                    require(sqlite3_step(insert.get()) == SQLITE_DONE, "a bare insert into " + table.name);
-                    sqlite3_reset(insert.get());
+                        bindValue(insert, column + 1, table.rows[row - tableStart][column]);
+                    require(sqlite3_step(insert) == SQLITE_DONE, "a bare insert into " + table.name);
+                    sqlite3_reset(insert);
                 }
-                require(sqlite3_exec(connection, "commit", nullptr, nullptr, nullptr) == SQLITE_OK, "commit");
+                tableStart += table.rows.size();
             }
+            if (begun)
+                require(sqlite3_exec(connection, "commit", nullptr, nullptr, nullptr) == SQLITE_OK, "commit");
         }
     }
 
 private:
     const std::vector<StoredFile>& files_;
     std::vector<Connection> connections_;
+    /// By file, then by table; finalised before the connections close.
+    std::vector<std::vector<Prepared>> inserts_;
 };
 
 } // namespace bench

@@ -1,9 +1,12 @@
-// 1 GiB up to the cloud disk and down again, and a tenth of that, against the same digest and a bare libcurl upload
-// and download with the same buffers as ours: the file read in the same pieces for its digest, and libcurl's buffers
-// of the same size each way. The sandbox forgets the file each round.
+// 1 GiB up to the cloud disk and down again, and a tenth of that, over a link of 30 ms, against the same digest, the
+// same three remote calls (the upload's address, its end and the download's address) and a bare libcurl upload and
+// download with the same buffers as ours: the file read in the same pieces for its digest, and libcurl's buffers of
+// the same size each way. Ours sends the file in blocks, each answered before the next goes; the floor sends it in
+// one request. The sandbox forgets the file each round.
 
 #include "bench/support/comparison.h"
 #include "business/filetransfer/file_transfer_biz.h"
+#include "net/services/file_services.h"
 #include "tests/support/files.h"
 #include "tests/support/isolation.h"
 #include "tests/support/platform/platform.h"
@@ -26,9 +29,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+constexpr auto kLatency = 30ms;
 constexpr int kMiB = 1024 * 1024;
 constexpr int64_t kLargeFile = 1024 * kMiB;
 constexpr int kPersonalSpace = 1;
+constexpr int64_t kRootFolder = 0;
 constexpr int kRounds = 5;
 // Those of the file digest and of our HTTP exchanges.
 constexpr size_t kDigestPiece = 64 * 1024;
@@ -119,17 +124,25 @@ public:
         return measure([this] { transfer(copy_, false, transfer(source_, true, 0)); });
     }
 
-    /// The addresses are taken straight from the sandbox, without a remote call.
+    /// The addresses come from the same remote calls as ours, made straight through their service client.
     double floor() {
         const std::string cookie = LoginContext::current().cookieText();
+        const CloudDiskClient& disk = *CloudDiskClient::get();
         return measure([&] {
-            bench::require(md5Of(source_).size() == 2 * CryptoPP::Weak::MD5::DIGESTSIZE, "the digest is taken");
-            auto& file = platform_.files()->announce({.owner = sandbox::kEmployee, .size = size_});
-            // Taken apart from the exchanges, which the sandbox's lock would otherwise hold up.
-            const std::string to = platform_.files()->uploadUrl(file);
-            exchangeBarely(to, cookie, source_, true);
-            bench::require(platform_.files()->endUpload(file, true), "the whole file has arrived");
-            const std::string from = platform_.files()->downloadUrl(file, sandbox::kEmployee);
+            const std::string md5 = md5Of(source_);
+            bench::require(md5.size() == 2 * CryptoPP::Weak::MD5::DIGESTSIZE, "the digest is taken");
+            KVNS::UploadTickets tickets;
+            bench::require(disk.readyUploadUser(kRootFolder, {{"source.bin", "application/octet-stream", md5, size_}},
+                                                tickets) == 0 &&
+                               !tickets.empty() && !tickets.front().uploadUrl.empty(),
+                           "the bare upload is given an address");
+            const int64_t fileId = tickets.front().fileId;
+            exchangeBarely(tickets.front().uploadUrl, cookie, source_, true);
+            std::string spare1, spare2;
+            bench::require(disk.uploadUserEnd(fileId, true, spare1, spare2) == 0, "the whole file has arrived");
+            std::string from;
+            bench::require(disk.getSelfDownUrl(fileId, {}, from) == 0 && !from.empty(),
+                           "the bare download is given an address");
             exchangeBarely(from, cookie, copy_, false);
         });
     }
@@ -168,9 +181,10 @@ int run(int argc, char** argv) {
     const QCoreApplication application(argc, argv);
     test::Platform platform({.recording = false});
     platform.signIn();
+    // Both sides cross it: each of our blocks and remote calls, and each of the floor's requests and calls.
+    platform.setLatency(kLatency);
     RoundTrip trip(platform);
-    const int rounds =
-        qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : kRounds;
+    const int rounds = bench::roundsOr(kRounds);
     std::vector<std::pair<const char*, int64_t>> sizes{{"/tenth", kLargeFile / 10}};
     if (qEnvironmentVariableIsEmpty("BENCH_SMALL_ONLY"))
         sizes.emplace_back("", kLargeFile);
