@@ -3,9 +3,39 @@
 #include "base/global_config.h"
 #include "widgets/builders.h"
 
+#include <QEvent>
+
 namespace {
 
 constexpr int kCloseIconSide = 16;
+
+/// A style sheet's text colour becomes the placeholder's too, each time the sheet is applied again; this gives the
+/// placeholder back its own colour after every change of the field's palette.
+class PlaceholderColor : public QObject {
+public:
+    PlaceholderColor(QLineEdit* field, const QColor& color) : QObject(field), color_(color) {
+        field->installEventFilter(this);
+        apply(field);
+    }
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange)
+            apply(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+    void apply(QWidget* field) const {
+        // Setting it changes the palette again, and then finds it as it should be.
+        QPalette palette = field->palette();
+        if (palette.color(QPalette::PlaceholderText) == color_)
+            return;
+        palette.setColor(QPalette::PlaceholderText, color_);
+        field->setPalette(palette);
+    }
+
+    const QColor color_;
+};
 
 } // namespace
 
@@ -22,12 +52,12 @@ QString loginPrimaryButtonStyle(int height) {
 }
 
 void styleLoginField(QLineEdit* field, const ui::TextStyle& text, int radius, const QString& outline) {
-    // A text colour in the style sheet would be the placeholder's too.
+    // The text colour is in the palette, where a caller's sheet with a colour of its own overrides it.
     QPalette palette = field->palette();
     palette.setColor(QPalette::Text, text.color);
     palette.setColor(QPalette::Disabled, QPalette::Text, ui::color::kDisabledText);
-    palette.setColor(QPalette::PlaceholderText, ui::color::kDisabledText);
     field->setPalette(palette);
+    new PlaceholderColor(field, ui::color::kDisabledText);
     field->setStyleSheet(QString("QLineEdit { background: #FFFFFF; border: 1px solid %1; border-radius: %2px;"
                                  " font-size: %3px; font-weight: %4; }"
                                  "QLineEdit:focus { border-color: %5; }")

@@ -34,7 +34,7 @@ const PasswordDialog::Look& changeLook() {
         .topSpace = 30,
         .titleHeight = 20,
         .fieldStyle = "QLineEdit{background: #FFFFFF;border: 1px solid #EBEBEB;border-radius: 24px;padding-left: 20px;"
-                      "font-weight:400;font-size:16px;}QLineEdit:focus{border: 1px solid %1;}",
+                      "font-weight:400;font-size:16px;color:#262A30;}QLineEdit:focus{border: 1px solid %1;}",
         .buttonStyle = "QPushButton { background: %1;border-radius: 24px;font-weight: 500;font-size: 16px;"
                        "color: #FFFFFF;}QPushButton:disabled {background: #802277FF;}",
         .hint = "修改成功后如退到登录页,请使用新密码重新登录",
@@ -51,7 +51,7 @@ const PasswordDialog::Look& forgetLook() {
         .titleHeight = 40,
         .fieldStyle =
             "QLineEdit{background: #FFFFFF;border: 1px solid #CBCFD6;border-radius: 24px;font-weight:400;"
-            "font-size:16px;letter-spacing:0;}QLineEdit:focus{border-style:solid;border-width:1px;"
+            "font-size:16px;color:#262A30;letter-spacing:0;}QLineEdit:focus{border-style:solid;border-width:1px;"
             "border-radius: 24px;border:1px solid %1;}QLineEdit:disabled{background: #FFFFFF;border: 1px solid "
             "#CBCFD6;border-radius: 24px;font-weight:400;font-size:16px;color:#959BA3;letter-spacing:0;}",
         .buttonStyle = "QPushButton { background: %1;border-radius: 24px;font-weight: 400;font-size: 16px;"

@@ -24,8 +24,7 @@ public:
         /// Room above the title, if any.
         int topSpace = 0;
         int titleHeight = 0;
-        /// Of the fields and the button, with the brand colour for %1. The fields' text colour is in their palette,
-        /// since in a sheet it would be their placeholders' too.
+        /// Of the fields and the button, with the brand colour for %1.
         QString fieldStyle;
         QString buttonStyle;
         /// Under the button; none when empty.

@@ -303,6 +303,15 @@ TEST_F(Pages, ThePasswordDialogsHaveTheirOwnCardsAndABackRowThatCloses) {
         EXPECT_NE(cardAt(outsideCorner), 0xFFFFFFFF);
         EXPECT_EQ(cardAt(insideCorner), 0xFFFFFFFF);
 
+        // The sheet's text colour would also be the placeholder's, which stays grey.
+        auto* const field = dialog->findChild<QLineEdit*>("lineEdit_new_pwd_");
+        const auto drawn = [&](QRgb color) { return test::countNear(field->grab().toImage(), color); };
+        EXPECT_GT(drawn(0xFF959BA3), 0);
+        EXPECT_EQ(drawn(0xFF262A30), 0);
+        test::saveSnapshot(*dialog, QString("login-%1-empty").arg(objectName));
+        field->setText(kNewPassword);
+        EXPECT_GT(drawn(0xFF262A30), 0);
+
         QTest::mouseClick(child("label_back_text_"), Qt::LeftButton);
         EXPECT_EVENTUALLY(!dialog);
     }
