@@ -49,20 +49,23 @@ QMessageBox* showNotice(QWidget* parent, QMessageBox::Icon icon, const QString& 
 
 } // namespace
 
-void openChatPictureViewer(const std::string& chatId, int64_t msgId, const QString& /*watermark*/) {
+void openChatPictureViewer(const std::string& chatId, int64_t msgId, const QString& watermark) {
     PictureView& view = viewer();
+    view.lastOpening = {watermark};
     view.loadChatPictures(chatId, msgId);
     view.showAndRaise();
 }
 
-void openPictureListViewer(int currentIndex, const QString& urls, const QString& /*watermark*/) {
+void openPictureListViewer(int currentIndex, const QString& urls, const QString& watermark) {
     PictureView& view = viewer();
+    view.lastOpening = {watermark};
     view.loadPictureList(currentIndex, urls.split(',', Qt::SkipEmptyParts));
     view.showAndRaise();
 }
 
-void openSinglePictureViewer(const QString& url, const QString& /*fileName*/, const QString& /*watermark*/) {
+void openSinglePictureViewer(const QString& url, const QString& fileName, const QString& watermark) {
     PictureView& view = viewer();
+    view.lastOpening = {watermark, fileName};
     view.loadPictureList(0, {url});
     view.showAndRaise();
 }

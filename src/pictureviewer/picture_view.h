@@ -32,6 +32,14 @@ public:
     /// The window's size for a picture of that size.
     static QSize frameSizeFor(QSize picture, const QSize& screen);
 
+    /// What the last opening was given besides its pictures. Nothing shows it, but it tells a caller what came.
+    struct Opening {
+        QString watermark;
+        /// Only a single picture has one.
+        QString fileName;
+    };
+    Opening lastOpening;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

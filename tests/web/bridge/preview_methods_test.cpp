@@ -3,6 +3,7 @@
 #include "business/message/message_biz.h"
 #include "business/records/message.h"
 #include "pictureviewer/picture_area.h"
+#include "pictureviewer/picture_view.h"
 #include "tests/support/bridge/test_page.h"
 #include "tests/support/platform/platform.h"
 #include "tests/support/test.h"
@@ -77,6 +78,38 @@ TEST(PreviewChatFile, GivesTheViewerThePagesWatermarkAsJson) {
         if (given)
             params["watermark"] = *given;
         EXPECT_EQ(previewWatermark(bridge::Params(params)), expected);
+    }
+}
+
+// Each of the three openings, through the page's call, with the watermarks a page sends.
+TEST(PreviewChatFile, HandsEachViewerTheWatermarkAndOnlyTheSinglePictureItsFileName) {
+    test::Platform platform;
+    CIMMessageBiz::instance();
+    platform.signIn();
+    test::TestPage page;
+    const std::string url = platform.http().url("/pictures/none");
+    const struct {
+        json click;
+        std::optional<json> watermark;
+        PictureView::Opening expected;
+    } cases[] = {
+        {{{"isMixedImg", true}, {"currentImgIndex", 0}, {"mixedImgList", url}},
+         json::object({{"text", "李娜 0002"}, {"alpha", 0.5}}),
+         {R"({"alpha":0.5,"text":"李娜 0002"})"}},
+        {{{"fileType", 0}, {"msgId", 5}, {"chatId", kChatId}, {"fileName", "a.png"}}, json("李娜"), {R"("李娜")"}},
+        {{{"fileType", 0}, {"msgId", 0}, {"fileUrl", url}, {"fileName", "a.png"}}, std::nullopt, {"", "a.png"}},
+    };
+    const auto opened = [] {
+        const auto* viewer = dynamic_cast<PictureView*>(KVNQWidgetAssistant::findByKey("KVNShowChatChatPictureView"));
+        return viewer ? viewer->lastOpening : PictureView::Opening{"no viewer"};
+    };
+    for (auto [click, watermark, expected] : cases) {
+        SCOPED_TRACE(click.dump());
+        if (watermark)
+            click["watermark"] = *watermark;
+        EXPECT_EQ(page.call("chat", "previewChatFile", click).json(), json({{"result", true}}));
+        EXPECT_EVENTUALLY(opened().watermark == expected.watermark && opened().fileName == expected.fileName)
+            << opened().watermark.toStdString() << " / " << opened().fileName.toStdString();
     }
 }
 
