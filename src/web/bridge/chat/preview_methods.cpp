@@ -22,6 +22,11 @@ json linkRecognition(const Params& params) {
     return answer;
 }
 
+void showFilePreview(const KVNWebPreviewView::File& file) {
+    LOG_DEBUG("[chatMethod:previewChatFile] file name:{},size:{},sender:{}", file.name, file.size, file.senderName);
+    KVNWebPreviewView::instance()->showPreview(file);
+}
+
 void openViewer(const Params& params) {
     const auto text = [&](const char* key) { return toQString(params.text(key)); };
     const QString watermark = toQString(previewWatermark(params));
@@ -29,8 +34,8 @@ void openViewer(const Params& params) {
     if (params.flag("isMixedImg"))
         openPictureListViewer(params.int32("currentImgIndex", -1), text("mixedImgList"), watermark);
     else if (params.int64("fileType") != kPicture)
-        KVNWebPreviewView::instance()->showPreview(
-            {text("previewUrl"), text("fileName"), text("senderName"), params.int64("sendTime"), text("fileUrl")});
+        showFilePreview({text("previewUrl"), text("fileName"), text("senderName"), params.int64("sendTime"),
+                         params.int64("fileSize"), text("fileUrl")});
     else if (msgId > 0)
         openChatPictureViewer(params.text("chatId"), msgId, watermark);
     else

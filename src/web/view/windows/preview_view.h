@@ -21,6 +21,8 @@ public:
         QString senderName;
         /// In milliseconds since the epoch.
         qint64 sendTime = 0;
+        /// In bytes. The page sends it, and the window has no use for it.
+        qint64 size = 0;
         /// Without one, the download button does nothing.
         QString url;
     };
