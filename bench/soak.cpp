@@ -1,6 +1,10 @@
 // Two real clients, on the sandbox's page, write to each other for a long while over a connection that breaks, lags and
 // garbles, and now and then goes silent; one of them is killed or stopped for a while now and then, the renderers of
 // the pages die now and then, and now and then a user's disk is full for a while. Both users have a large account.
+// Each user also writes a few times a minute, and twice as each of its silences begins, to a third user who has no
+// client and never writes back: there nothing that the other side writes brings the server's copy of a send that the
+// client gave up on, so only the client's own look can show it sent. There the server's copies stand in for the
+// receiver's.
 // Afterwards every message that the platform accepted, the thousands that waited for the first login among them, has
 // to be stored exactly once on both sides and not be shown failed or still on its way by its sender, neither once the
 // faults have ended nor after a login that follows, and every other one has to be shown as failed by its sender; the
@@ -87,6 +91,11 @@ constexpr int kSending = 4;
 
 // How often things happen, in milliseconds between them, drawn evenly from the range.
 constexpr std::pair kTextPause{200, 900};
+// A few a minute, so that the quiet chat adds little to the load that the figures measure.
+constexpr std::pair kQuietPause{10000, 30000};
+/// After the send to the quiet chat that a silence begins with, a second one that still meets it: well within the
+/// 10 s that a send waits for its answer.
+constexpr auto kQuietAgainInSilence = 2s;
 constexpr std::pair kFilePause{4000, 12000};
 constexpr std::pair kDropPause{8000, 30000};
 constexpr std::pair kKillPause{40000, 110000};
@@ -120,6 +129,8 @@ constexpr std::pair kDiskFullLength{5000, 40000};
 constexpr uint64_t kDiskFullMargin = 64 * 1024;
 constexpr int kShrinkAttempts = 20;
 constexpr char kNoticeTitle[] = "提示";
+/// The third user, outside the two users' organisation, with whom each has the quiet chat.
+constexpr const char* kQuietPeer = sandbox::kLoner;
 /// How long after a fault a new connection still counts as getting over it.
 constexpr auto kRecoveryWindow = 120s;
 /// A recovery slower than this is named, so that its moment can be found in the logs.
@@ -340,6 +351,8 @@ private:
 /// One message that a page was told to send.
 struct Send {
     std::string from;
+    /// The other user of the chat: the other side, or the quiet peer.
+    std::string to;
     int64_t seqId = 0;
     int64_t orderId = 0;
     Clock::time_point orderedAt;
@@ -385,6 +398,10 @@ struct Sample {
     std::vector<std::tuple<std::string, double, double>> each;
 };
 
+std::string chatWith(const std::string& peer) {
+    return "u" + peer;
+}
+
 /// One user's side: the real client and what it was told to send.
 struct Side {
     std::string uid;
@@ -396,7 +413,7 @@ struct Side {
     /// Uploads on their way: the order that started each, by its message's sequence number.
     std::map<int64_t, int64_t> uploads;
 
-    std::string chatId() const { return "u" + peer; }
+    std::string chatId() const { return chatWith(peer); }
     /// Where the client keeps the user's files, on a disk of their own when one could be mounted.
     QString dataFolder() const { return client.home().path("home/.local/share"); }
 };
@@ -430,10 +447,11 @@ private:
     void handOverBeforeCrash(Side& side);
     /// The orders to the side's page that have no answer may never have reached the client.
     void mayBeCutOff(const Side& side);
-    void sendText(Side& side);
+    void sendText(Side& side, const std::string& to);
     void sendFile(Side& side);
     void sendFileMessages(Side& side);
-    int64_t orderSend(Side& side, int64_t seqId, int type, const std::string& text, const std::string& extdata);
+    int64_t orderSend(Side& side, const std::string& to, int64_t seqId, int type, const std::string& text,
+                      const std::string& extdata);
     void injectFaults();
     void stopFaults();
     /// Times how the side gets over a fault that begins now, which has left it those connections.
@@ -446,7 +464,7 @@ private:
     void printRecoveries();
     /// Has the connections that the side has now carry nothing until `speak`. A silence that holds keeps what the
     /// client sends meanwhile and hands it on at its end, as a stalled network does.
-    void silence(const Side& side, bool holds);
+    void silence(Side& side, bool holds);
     void speak();
     /// Gives each user's files a disk of their own; false where none can be mounted.
     bool mountDisks();
@@ -458,8 +476,8 @@ private:
     void signInUndisturbed();
     /// Notes how each sender shows its sends now, the faults over and every send answered, where none is noted yet.
     void noteWhatSendersShow();
-    /// The side's newest messages of its chat, as many as that, as the client holds them.
-    json history(Side& side, int count);
+    /// The side's newest messages of its chat with that user, as many as that, as the client holds them.
+    json history(Side& side, const std::string& peer, int count);
     /// Prints what became of every message; false when one is lost or doubled.
     [[nodiscard]] bool judge();
     /// Prints what the side's log says between the two moments.
@@ -503,6 +521,8 @@ private:
     std::vector<int> silent_;
     /// Whether the silence holds what is sent meanwhile.
     bool holding_ = false;
+    /// When each user next writes to the quiet chat.
+    std::map<std::string, Clock::time_point> nextQuiet_;
     /// The first silence is to come as the load begins, and hold.
     bool earlyHold_;
     /// The side whose disk is full.
@@ -618,17 +638,18 @@ void Soak::handOverBeforeCrash(Side& side) {
     }
 }
 
-int64_t Soak::orderSend(Side& side, int64_t seqId, int type, const std::string& text, const std::string& extdata) {
+int64_t Soak::orderSend(Side& side, const std::string& to, int64_t seqId, int type, const std::string& text,
+                        const std::string& extdata) {
     const json message{{"seqId", std::to_string(seqId)}, {"type", type}, {"message", text}, {"extdata", extdata}};
     const int64_t orderId = pages_.order(side.uid, "chat", "sendMessage",
-                                         {{"chatId", side.chatId()}, {"needFeedBack", true}, {"message", message}});
-    sends_.push_back({.from = side.uid, .seqId = seqId, .orderId = orderId, .orderedAt = Clock::now()});
+                                         {{"chatId", chatWith(to)}, {"needFeedBack", true}, {"message", message}});
+    sends_.push_back({.from = side.uid, .to = to, .seqId = seqId, .orderId = orderId, .orderedAt = Clock::now()});
     return orderId;
 }
 
-void Soak::sendText(Side& side) {
+void Soak::sendText(Side& side, const std::string& to) {
     const int64_t seqId = ++nextSeqId_;
-    orderSend(side, seqId, kTextType, fmt::format("{} says {}", side.uid, seqId), "");
+    orderSend(side, to, seqId, kTextType, fmt::format("{} says {}", side.uid, seqId), "");
 }
 
 void Soak::sendFile(Side& side) {
@@ -670,7 +691,7 @@ void Soak::sendFileMessages(Side& side) {
                            {"fileId", task.at("fileId")},
                            {"fileMD5", task.at("fileMD5")},
                            {"fileSize", task.at("totalBytes")}};
-        orderSend(side, seqId, kFileType, task.at("fileName").get<std::string>(), extdata.dump());
+        orderSend(side, side.peer, seqId, kFileType, task.at("fileName").get<std::string>(), extdata.dump());
     }
 }
 
@@ -799,7 +820,7 @@ void Soak::stopFaults() {
     makeRoom();
 }
 
-void Soak::silence(const Side& side, bool holds) {
+void Soak::silence(Side& side, bool holds) {
     for (const int peer : platform_.switchboard()->peersOf(side.uid)) {
         holds ? platform_.rpc().setHeld(peer, true) : platform_.rpc().setSilent(peer, true);
         silent_.push_back(peer);
@@ -810,6 +831,12 @@ void Soak::silence(const Side& side, bool holds) {
     ++silences_;
     heldSilences_ += holds;
     expectRecovery(holds ? "held silence" : "silence", side, silent_);
+    // Two sends to the quiet chat meet the silence: the first at once, the second well before the client gives up on
+    // the connection.
+    if (side.running && side.asleep.empty()) {
+        sendText(side, kQuietPeer);
+        nextQuiet_[side.uid] = Clock::now() + kQuietAgainInSilence;
+    }
 }
 
 void Soak::speak() {
@@ -891,18 +918,20 @@ void Soak::signInUndisturbed() {
 
 void Soak::noteWhatSendersShow() {
     for (Side& side : sides_) {
-        // Every send of the soak is among the newest that many of the chat.
-        for (const json& message : history(side, static_cast<int>(sends_.size()) + kShownBeyondSends)) {
-            if (message.value("fromUserId", "") == side.uid)
-                shownOnceFaultsEnded_.emplace(std::pair(side.uid, message.at("message").value("seqId", "")),
-                                              message.value("msgState", 0));
+        for (const std::string& peer : {side.peer, std::string(kQuietPeer)}) {
+            // Every send of the soak is among the newest that many of the chat.
+            for (const json& message : history(side, peer, static_cast<int>(sends_.size()) + kShownBeyondSends)) {
+                if (message.value("fromUserId", "") == side.uid)
+                    shownOnceFaultsEnded_.emplace(std::pair(side.uid, message.at("message").value("seqId", "")),
+                                                  message.value("msgState", 0));
+            }
         }
     }
 }
 
-json Soak::history(Side& side, int count) {
+json Soak::history(Side& side, const std::string& peer, int count) {
     const int64_t id = pages_.order(side.uid, "chat", "getMessageListByChatId",
-                                    {{"chatId", side.chatId()}, {"count", count}, {"onlyLocalMsg", true}});
+                                    {{"chatId", chatWith(peer)}, {"count", count}, {"onlyLocalMsg", true}});
     // With the earlier messages, the whole history takes the client and the page many seconds to load and pass on.
     bench::require(test::waitFor([&] { return pages_.answer(id).has_value(); }, kSettling), "no history");
     return pages_.answer(id)->at("result").at("data").value("msgList", json::array());
@@ -1003,6 +1032,14 @@ struct Tally {
         return lost;
     }
 
+    /// Those cut off were never in the client's hands.
+    int sent() const {
+        int sent = 0;
+        for (const auto& [verdict, count] : counts)
+            sent += verdict == Verdict::CutOff ? 0 : count;
+        return sent;
+    }
+
     int count(Verdict verdict) const {
         const auto found = counts.find(verdict);
         return found == counts.end() ? 0 : found->second;
@@ -1031,12 +1068,27 @@ bool isWrong(Verdict verdict) {
 
 bool Soak::judge() {
     std::map<std::string, History> histories;
-    for (Side& side : sides_)
-        histories.emplace(side.uid, history(side, kWholeHistory));
+    std::map<std::string, History> quietHistories;
+    for (Side& side : sides_) {
+        histories.emplace(side.uid, history(side, side.peer, kWholeHistory));
+        quietHistories.emplace(side.uid, history(side, kQuietPeer, kWholeHistory));
+    }
     std::map<std::pair<std::string, int64_t>, int64_t> accepted;
+    // The quiet peer has no client, so the server's copies stand in for the receiver's: by sender and sequence
+    // number, since the server keeps one message for each of those and a second would be a double.
+    std::map<std::pair<std::string, std::string>, std::vector<json>> onServer;
     {
         const auto world = platform_.world();
         accepted = world->singleChat(sandbox::kEmployee, sandbox::kColleague).sequences;
+        for (const Side& side : sides_) {
+            const sandbox::Chat& quiet = world->singleChat(side.uid, kQuietPeer);
+            accepted.insert(quiet.sequences.begin(), quiet.sequences.end());
+            for (const auto& [msgId, message] : quiet.messages) {
+                const auto body = Lorq::unpack<KVNS::ChatMsgBody>(message.content);
+                if (message.kind == KVNS::MsgKind::kChat && body)
+                    onServer[{message.fromId, std::to_string(body->seqId)}].push_back(json{{"msgId", msgId}});
+            }
+        }
     }
     const auto copiesOf = [&](const std::string& msgId, const std::string& from, const std::string& seqId) {
         std::map<std::string, std::vector<json>> copies;
@@ -1049,24 +1101,35 @@ bool Soak::judge() {
         return found == shownOnceFaultsEnded_.end() ? std::nullopt : std::optional(found->second);
     };
 
-    Tally sent;
+    Tally busy;
+    Tally quiet;
     for (const Send& send : sends_) {
+        const std::string seqId = std::to_string(send.seqId);
         const auto found = accepted.find({send.from, send.seqId});
         const std::string msgId = found == accepted.end() ? std::string() : std::to_string(found->second);
-        auto copies = copiesOf(msgId, send.from, std::to_string(send.seqId));
-        const std::string receiver = receiverOf(send.from);
+        const bool isQuiet = send.to == kQuietPeer;
+        std::vector<json> own;
+        std::vector<json> received;
+        if (isQuiet) {
+            own = quietHistories.at(send.from).copiesOf(msgId, send.from, seqId);
+            received = onServer[{send.from, seqId}];
+        } else {
+            auto copies = copiesOf(msgId, send.from, seqId);
+            own = copies[send.from];
+            received = copies[send.to];
+        }
         const std::optional<json> answer = pages_.answer(send.orderId);
-        const std::optional<int> earlierState = shownEarlier(send.from, std::to_string(send.seqId));
-        const Verdict verdict =
-            verdictOf(!msgId.empty(), copies[send.from], copies[receiver], answer, send.mayBeCutOff, earlierState);
-        sent.add(send.from, verdict);
+        const std::optional<int> earlierState = shownEarlier(send.from, seqId);
+        const Verdict verdict = verdictOf(!msgId.empty(), own, received, answer, send.mayBeCutOff, earlierState);
+        (isQuiet ? quiet : busy).add(send.from, verdict);
         if (isWrong(verdict)) {
-            fmt::print(stderr,
-                       "{} {}: server id {}, shown once the faults had ended as {}, copies {} and {}, answer {}\n",
-                       kVerdictNames[static_cast<size_t>(verdict)], send.seqId, msgId,
-                       earlierState ? std::to_string(*earlierState) : "nothing", json(copies[send.from]).dump(),
-                       json(copies[receiver]).dump(), answer.value_or(json()).dump());
-            traceInLogs(std::to_string(send.seqId));
+            fmt::print(
+                stderr,
+                "{} {} to {}: server id {}, shown once the faults had ended as {}, copies {} and {}, answer {}\n",
+                kVerdictNames[static_cast<size_t>(verdict)], send.seqId, send.to, msgId,
+                earlierState ? std::to_string(*earlierState) : "nothing", json(own).dump(), json(received).dump(),
+                answer.value_or(json()).dump());
+            traceInLogs(seqId);
         }
     }
     // The earlier messages were on the platform before either client signed in, and have to be on both sides once,
@@ -1084,11 +1147,13 @@ bool Soak::judge() {
                        message.msgId, json(copies[message.from]).dump(), json(copies[receiver]).dump());
     }
 
-    // Those cut off were never in the client's hands.
-    const int lost = sent.lost() + earlier.lost();
-    const int doubled = sent.count(Verdict::Doubled) + earlier.count(Verdict::Doubled);
-    fmt::print("soak sent={} lost={} doubled={}\n", sends_.size() - sent.count(Verdict::CutOff), lost, doubled);
-    sent.print("soak");
+    const int lost = busy.lost() + quiet.lost() + earlier.lost();
+    const int doubled = busy.count(Verdict::Doubled) + quiet.count(Verdict::Doubled) + earlier.count(Verdict::Doubled);
+    fmt::print("soak sent={} lost={} doubled={}\n", busy.sent() + quiet.sent(), lost, doubled);
+    busy.print("soak");
+    fmt::print("soak quiet chat with {}: sent={} lost={} doubled={}\n", kQuietPeer, quiet.sent(), quiet.lost(),
+               quiet.count(Verdict::Doubled));
+    quiet.print(fmt::format("soak quiet chat with {}", kQuietPeer));
     earlier.print(fmt::format("soak earlier {}", earlier_.size()));
     printRecoveries();
     fmt::print("soak files={} refused-files={} kills={} lingered={} sleeps={} renderer-crashes={} drops={} silences={} "
@@ -1252,8 +1317,12 @@ void Soak::load(Clock::duration length) {
                 continue;
             sendFileMessages(side);
             if (now >= nextText[side.uid]) {
-                sendText(side);
+                sendText(side, side.peer);
                 nextText[side.uid] = now + std::chrono::milliseconds(chance_.between(kTextPause));
+            }
+            if (now >= nextQuiet_[side.uid]) {
+                sendText(side, kQuietPeer);
+                nextQuiet_[side.uid] = now + std::chrono::milliseconds(chance_.between(kQuietPause));
             }
             if (now >= nextFile[side.uid]) {
                 sendFile(side);
