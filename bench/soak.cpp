@@ -4,7 +4,8 @@
 // Each user also writes a few times a minute, and twice as each of its silences begins, to a third user who has no
 // client and never writes back: there nothing that the other side writes brings the server's copy of a send that the
 // client gave up on, so only the client's own look can show it sent. There the server's copies stand in for the
-// receiver's.
+// receiver's. Each load ends in such a silence on the measured client, with no other fault, that holds what the
+// client sends and passes it on once the client has given up on it.
 // Afterwards every message that the platform accepted, the thousands that waited for the first login among them, has
 // to be stored exactly once on both sides and not be shown failed or still on its way by its sender, neither once the
 // faults have ended nor after a login that follows, and every other one has to be shown as failed by its sender; the
@@ -96,6 +97,13 @@ constexpr std::pair kQuietPause{10000, 30000};
 /// After the send to the quiet chat that a silence begins with, a second one that still meets it: well within the
 /// 10 s that a send waits for its answer.
 constexpr auto kQuietAgainInSilence = 2s;
+// Each load ends in a held silence of the measured client with nothing else going on: a few texts go to the quiet
+// chat, the client gives up on them and replaces its connection, and only then does the old one pass them on. No
+// later fault's login and no text of the other side brings the server's copies to the sender, as for a user whose
+// link stalled once at the end of the day: only the client's own look can show them sent.
+constexpr int kStalledSends = 3;
+constexpr auto kStalledSendPause = 1s;
+constexpr auto kStallLength = 30s;
 constexpr std::pair kFilePause{4000, 12000};
 constexpr std::pair kDropPause{8000, 30000};
 constexpr std::pair kKillPause{40000, 110000};
@@ -436,6 +444,9 @@ private:
     void load(Clock::duration length);
     /// Stops the faults and lets both clients finish what they were told.
     void quieten();
+    /// Ends a load with a held silence of the measured client, and no other fault, during which it writes to the
+    /// quiet chat.
+    void stall();
     void start(Side& side);
     void kill(Side& side);
     void sleep(Side& side);
@@ -516,6 +527,8 @@ private:
     int silences_ = 0;
     /// Silences that held what was sent meanwhile and passed it on at their end.
     int heldSilences_ = 0;
+    /// Stalls of the whole link that ended a load.
+    int stalls_ = 0;
     int fullDisks_ = 0;
     bool ownDisks_ = false;
     std::vector<int> silent_;
@@ -1157,9 +1170,9 @@ bool Soak::judge() {
     earlier.print(fmt::format("soak earlier {}", earlier_.size()));
     printRecoveries();
     fmt::print("soak files={} refused-files={} kills={} lingered={} sleeps={} renderer-crashes={} drops={} silences={} "
-               "held-silences={} full-disks={} faults={}\n",
+               "held-silences={} stalls={} full-disks={} faults={}\n",
                filesStarted_, uploadsRefused_, kills_, lingered_, sleeps_, rendererCrashes_, drops_, silences_,
-               heldSilences_, fullDisks_, faults_.load());
+               heldSilences_, stalls_, fullDisks_, faults_.load());
     return lost == 0 && doubled == 0;
 }
 
@@ -1384,6 +1397,18 @@ void Soak::load(Clock::duration length) {
     }
 }
 
+void Soak::stall() {
+    stopFaults();
+    Side& side = sides_[0];
+    silence(side, true);
+    for (int sent = 1; sent < kStalledSends; ++sent) {
+        QTest::qWait(std::chrono::milliseconds(kStalledSendPause).count());
+        sendText(side, kQuietPeer);
+    }
+    QTest::qWait(std::chrono::milliseconds(kStallLength).count());
+    ++stalls_;
+}
+
 void Soak::quieten() {
     stopFaults();
     wake(sides_[1]);
@@ -1432,11 +1457,13 @@ int Soak::run() {
     // The figures come before the senders' messages are read, which takes memory of its own, and before the login
     // that follows, at both points alike.
     load(std::min<Clock::duration>(kLoadBeforeFigures, length_));
+    stall();
     quieten();
     printFigures("after warm-up");
     noteWhatSendersShow();
     signInUndisturbed();
     load(length_);
+    stall();
     quieten();
     printFigures("at the end");
     noteWhatSendersShow();
