@@ -8,6 +8,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <pthread.h>
 #include <thread>
 #include <vector>
@@ -108,27 +109,31 @@ TEST(DetachedStart, StartsWhileOtherThreadsAllocate) {
             }
         });
     }
-    std::atomic<int> returned = 0;
-    std::atomic<int> started = 0;
-    const QString program = test::builtPath("report_start");
-    std::thread starting([&] {
+    // Shared with the starting thread, which a start that hangs keeps for good.
+    struct Starts {
+        const QString program = test::builtPath("report_start");
+        std::atomic<int> returned = 0;
+        std::atomic<int> started = 0;
+    };
+    const auto starts = std::make_shared<Starts>();
+    std::thread starting([starts] {
         // Each from a new thread, whose allocator caches are empty, so that its first allocations take the
         // allocator's shared locks. With no file to write, the program ends at once.
-        for (int start = 0; start < kStarts; ++start, ++returned) {
-            std::thread([&] { started += os::startDetached(program, {}).has_value() ? 1 : 0; }).join();
+        for (int start = 0; start < kStarts; ++start, ++starts->returned) {
+            std::thread([&] { starts->started += os::startDetached(starts->program, {}).has_value() ? 1 : 0; }).join();
         }
     });
-    const bool ended = test::waitFor([&] { return returned == kStarts; });
+    const bool ended = test::waitFor([&] { return starts->returned == kStarts; });
     stop = true;
     for (std::thread& thread : allocating)
         thread.join();
     if (!ended) {
         // It waits for a process that never runs the program; there is nothing that could end it.
         starting.detach();
-        FAIL() << returned << " of " << kStarts << " starts returned";
+        FAIL() << starts->returned << " of " << kStarts << " starts returned";
     }
     starting.join();
-    EXPECT_EQ(started, kStarts);
+    EXPECT_EQ(starts->started, kStarts);
 }
 
 } // namespace
