@@ -7,6 +7,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <ranges>
@@ -19,9 +20,11 @@ namespace {
 /// at its time-out. Counted from the send, a message is looked for this long; it is given up only by a look that
 /// could read its chat's history, so that a link down for longer still has it looked for once the session is back.
 constexpr std::chrono::milliseconds kMayStillArrive = 5min;
-/// The first look after a failure. Each look that leaves one open waits twice as long for the next: five in all,
-/// beside one each time the session is back.
+/// The first look after a failure. Each look that leaves one open waits twice as long for the next, up to the time
+/// that a late delivery may take: where every look can read the history, that makes five in all, beside one each
+/// time the session is back. While the reads fail, the looks go on at the longest wait.
 constexpr std::chrono::milliseconds kFirstWait = 10s;
+constexpr std::chrono::milliseconds kLongestWait = kMayStillArrive;
 /// The newest history is read back to the oldest of the messages looked for, in this many pages at most.
 constexpr int kPageSize = 20;
 constexpr int kMostPages = 5;
@@ -148,7 +151,7 @@ void planLook(std::chrono::milliseconds wait) {
             bool isLatest = false;
             user->whileSignedIn([&] { isLatest = user == owner.lock() && user->lastLookPlanned == plan; });
             if (isLatest)
-                look(2 * wait);
+                look(std::min(2 * wait, kLongestWait));
         });
     };
     QMetaObject::invokeMethod(
