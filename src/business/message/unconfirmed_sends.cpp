@@ -1,9 +1,11 @@
 #include "business/message/unconfirmed_sends.h"
 
+#include "base/in_flight.h"
 #include "base/log.h"
 #include "business/message/inbox.h"
 #include "business/message/message_biz.h"
 #include "business/message/message_store.h"
+#include "business/session/login_biz.h"
 
 #include <QTimer>
 
@@ -60,27 +62,33 @@ std::optional<int64_t> ownSequenceOf(const ChatAddress& chat, const Envelope& re
     return message ? std::optional(message->sequence) : std::nullopt;
 }
 
-/// Reads the chat's newest history, and takes each of the messages that it holds as their late copies by push would
-/// be taken: stored as sent, with their ids and times, and the pages told. Gives what is still open, or nothing when
-/// not even the first page could be read.
-std::optional<std::map<int64_t, int64_t>> lookIn(const std::string& chatId, std::map<int64_t, int64_t> wanted) {
+/// What a look found in one chat's history.
+struct Reading {
+    /// All that was noted for the chat.
+    std::set<int64_t> sequences;
+    /// Of those, the ones still unconfirmed when the look began, with the times of their echoes.
+    std::map<int64_t, int64_t> open;
+    /// Whether the history could be read at all.
+    bool isRead = false;
+    /// The server's records of the open ones, by sequence number.
+    std::map<int64_t, Envelope> found;
+};
+
+/// Reads the chat's newest history back to the oldest of the open messages, and keeps the records of those it holds.
+void readHistory(const std::string& chatId, Reading& reading) {
     const ChatAddress chat(chatId);
-    const int64_t oldest = std::ranges::min(wanted | std::views::values) - kClockSlackMs;
+    const int64_t oldest = std::ranges::min(reading.open | std::views::values) - kClockSlackMs;
     int64_t before = 0;
-    for (int page = 0; page < kMostPages && !wanted.empty(); ++page) {
+    for (int page = 0; page < kMostPages && reading.found.size() < reading.open.size(); ++page) {
         const std::optional<ServerPage> fetched = fetchPage(chat, before, kPageSize);
-        if (!fetched && page == 0)
-            return std::nullopt;
         if (!fetched)
             break;
+        reading.isRead = true;
         const Envelopes& records = fetched->records;
         for (const auto& [id, record] : records) {
-            const std::optional<int64_t> sequence = ownSequenceOf(chat, record);
-            // A resend of the user's may have been answered while the pages were read.
-            if (sequence && wanted.erase(*sequence) > 0 && !stillUnconfirmed(chatId, {*sequence}).empty()) {
-                LOG_INFO("the server has the message {} of chat {}, whose send lost its answer", *sequence, chatId);
-                receiveMessage(chat, record);
-            }
+            if (const std::optional<int64_t> sequence = ownSequenceOf(chat, record);
+                sequence && reading.open.contains(*sequence))
+                reading.found.emplace(*sequence, record);
         }
         // A server that gives the same page again ends it too.
         if (fetched->end || records.empty() || records.begin()->second.sendTime < oldest ||
@@ -88,28 +96,38 @@ std::optional<std::map<int64_t, int64_t>> lookIn(const std::string& chatId, std:
             break;
         before = records.begin()->first;
     }
-    return wanted;
 }
 
-/// Looks at every chat that holds one, and gives what it found or gave up.
-Settled lookOnce() {
-    const auto user = MessageUser::current();
-    UnconfirmedSends noted;
-    user->whileSignedIn([&] { noted = user->unconfirmedSends; });
-    Settled settled;
+/// Reads the history of every chat that holds an open one. Remote calls, for a worker of the call pool.
+std::map<std::string, Reading> readHistories(const UnconfirmedSends& noted) {
+    std::map<std::string, Reading> readings;
     for (const auto& [chatId, sequences] : noted) {
-        std::map<int64_t, int64_t> open = stillUnconfirmed(chatId, sequences);
-        bool isRead = false;
-        if (!open.empty() && user->isSignedIn()) {
-            if (std::optional<std::map<int64_t, int64_t>> left = lookIn(chatId, open)) {
-                open = std::move(*left);
-                isRead = true;
+        Reading& reading = readings[chatId];
+        reading.sequences = sequences;
+        reading.open = stillUnconfirmed(chatId, sequences);
+        if (!reading.open.empty() && MessageUser::current()->isSignedIn())
+            readHistory(chatId, reading);
+    }
+    return readings;
+}
+
+/// Takes each message that the server has as its late copy by push would be taken: stored as sent, with its id and
+/// time, and the pages told. Gives what is settled: found, no longer open, or given up by a look that could read.
+Settled merge(const std::map<std::string, Reading>& readings) {
+    Settled settled;
+    const int64_t lastChance = serverTimeMs() - kMayStillArrive.count();
+    for (const auto& [chatId, reading] : readings) {
+        for (const auto& [sequence, record] : reading.found) {
+            // A resend of the user's may have been answered while the history was read.
+            if (!stillUnconfirmed(chatId, {sequence}).empty()) {
+                LOG_INFO("the server has the message {} of chat {}, whose send lost its answer", sequence, chatId);
+                receiveMessage(ChatAddress(chatId), record);
             }
         }
-        const int64_t lastChance = serverTimeMs() - kMayStillArrive.count();
-        for (const int64_t sequence : sequences) {
-            const auto found = open.find(sequence);
-            if (found == open.end() || (isRead && found->second < lastChance))
+        for (const int64_t sequence : reading.sequences) {
+            const auto open = reading.open.find(sequence);
+            if (open == reading.open.end() || reading.found.contains(sequence) ||
+                (reading.isRead && open->second < lastChance))
                 settled[chatId].insert(sequence);
         }
     }
@@ -118,11 +136,13 @@ Settled lookOnce() {
 
 void planLook(std::chrono::milliseconds wait);
 
-/// With what is still open afterwards looked for again later.
-void look(std::chrono::milliseconds nextWait) {
-    const Settled settled = lookOnce();
+/// On the messaging queue, with what is settled taken off and the rest looked for again after `nextWait`, unless a
+/// look was planned since `plan`: that one stands.
+void settle(const std::map<std::string, Reading>& readings, int plan, std::chrono::milliseconds nextWait) {
+    const Settled settled = merge(readings);
     const auto user = MessageUser::current();
     bool isOpen = false;
+    bool isPlanned = false;
     user->whileSignedIn([&] {
         for (const auto& [chatId, sequences] : settled) {
             std::set<int64_t>& noted = user->unconfirmedSends[chatId];
@@ -132,9 +152,34 @@ void look(std::chrono::milliseconds nextWait) {
                 user->unconfirmedSends.erase(chatId);
         }
         isOpen = !user->unconfirmedSends.empty();
+        isPlanned = user->lastLookPlanned != plan;
     });
-    if (isOpen)
+    if (isOpen && !isPlanned)
         planLook(nextWait);
+}
+
+/// On the messaging queue. The history is read on the call pool and only what it found is written here, so that a
+/// read that waits for a bad link holds up no push. Without a live session the look waits for the login that
+/// brings it back, which looks again.
+void look(std::chrono::milliseconds nextWait) {
+    const auto user = MessageUser::current();
+    UnconfirmedSends noted;
+    int plan = 0;
+    user->whileSignedIn([&] {
+        noted = user->unconfirmedSends;
+        plan = user->lastLookPlanned;
+    });
+    if (noted.empty())
+        return;
+    if (!CLoginBiz::instance()->hasLiveSession()) {
+        LOG_INFO("the look for the sends that lost their answer waits for the session");
+        return;
+    }
+    CallPool::instance()->runInThreadPool([user, noted = std::move(noted), plan, nextWait] {
+        const MessageUser::Pin pin(user);
+        CIMMessageBiz::instance()->post(
+            [readings = readHistories(noted), plan, nextWait] { settle(readings, plan, nextWait); });
+    });
 }
 
 /// On the messaging queue; the timer lives on the GUI thread, where the messaging object does. A plan stands in for
@@ -171,9 +216,5 @@ void noteUnconfirmedSends(const UnconfirmedSends& sends) {
 }
 
 void confirmUnconfirmedSends() {
-    const auto user = MessageUser::current();
-    bool isOpen = false;
-    user->whileSignedIn([&] { isOpen = !user->unconfirmedSends.empty(); });
-    if (isOpen)
-        look(kFirstWait);
+    look(kFirstWait);
 }

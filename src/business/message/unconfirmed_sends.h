@@ -13,9 +13,10 @@
 using UnconfirmedSends = std::map<std::string, std::set<int64_t>>;
 
 /// Remembers them for the user's stay and looks for them a little later, then again at longer waits, for as long as
-/// what was written may still arrive and until one look has read their chat's history after that. Inside withRows()
-/// or outside.
+/// what was written may still arrive and until one look has read their chat's history after that. A look comes only
+/// while the session is live; one that finds it down leaves the rest to the next login. Inside withRows() or outside.
 void noteUnconfirmedSends(const UnconfirmedSends& sends);
 
-/// Looks for them at once: for when the session is back. On the messaging queue.
+/// Starts a look for them at once: for when the session is back. On the messaging queue, which it leaves while the
+/// history is read.
 void confirmUnconfirmedSends();

@@ -89,6 +89,13 @@ bool CLoginBiz::onCheck(bool reconnect, bool needLogin) {
     return logIn(beginAttempt(connection));
 }
 
+bool CLoginBiz::hasLiveSession() const {
+    using Health = Lorq::ConnectHolder::Health;
+    const std::optional<int> connection = read(loggedInOn_);
+    const Health health = holder().checkState();
+    return connection && *connection == holder().getFd() && (health == Health::Alive || health == Health::Quiet);
+}
+
 CLoginBiz::Attempt CLoginBiz::beginAttempt(int connection) {
     const std::lock_guard lock(mutex_);
     loggedInOn_.reset();

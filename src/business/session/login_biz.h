@@ -77,6 +77,9 @@ public:
     void OnLogout();
     /// A Lorq::ProxyKind.
     int GetProxyKind() const;
+    /// Whether the token login holds on the current connection, and that link has not been found dead. Where it does
+    /// not, a login follows once there is a link again, and tells the observers.
+    bool hasLiveSession() const;
 
     // From the connection's threads, through TQ::LoginSvc.
     [[nodiscard]] bool onCheck(bool reconnect, bool needLogin);

@@ -1,6 +1,7 @@
 // No message is lost or doubled, whichever way it comes.
 
 #include "business/message/message_tables.h"
+#include "business/message/unconfirmed_sends.h"
 #include "net/services/single_chat.h"
 #include "store/settings/config_biz.h"
 #include "tests/business/message/messaging_fixture.h"
@@ -146,7 +147,11 @@ TEST_F(Messaging, OnlyASendThatLostItsLinkIsLookedForOnceTheSessionIsBack) {
         const size_t looks = platform.rpc().calls("getSingleMsg").size();
 
         signInAgain();
-        EXPECT_EQ(platform.rpc().calls("getSingleMsg").size() > looks, test.isLookedFor);
+        // The look reads away from the messaging queue, so it may come after the catch-up has ended.
+        if (test.isLookedFor)
+            EXPECT_EVENTUALLY(platform.rpc().calls("getSingleMsg").size() > looks);
+        else
+            EXPECT_EQ(platform.rpc().calls("getSingleMsg").size(), looks);
         EXPECT_EQ(platform.rpc().calls("sendMsg").size(), sends);
         EXPECT_EQ(messageTable().SelectByFromUidAndSequence(kEmployee, message.sequence)->msgState, MsgState::kFailed);
     }
@@ -186,6 +191,23 @@ TEST_F(Messaging, ASendThatLostItsLinkIsStillLookedForAfterReadsOfTheHistoryFail
     EXPECT_THAT(history(single), ElementsAre(message.content));
     EXPECT_EQ(platform.rpc().calls("sendMsg").size(), sends);
     platform.rpc().intercept(nullptr);
+}
+
+// A look for such a send waits on the network away from the messaging queue: what is pushed meanwhile is shown at
+// once, however long the chat's history takes to come.
+TEST_F(Messaging, ALookForASendThatLostItsLinkHoldsUpNoPush) {
+    signIn();
+    platform.rpc().failNext("sendMsg", {.kind = RpcFault::DropBefore});
+    TQMessage message = outgoing(single, "lost with the link");
+    ASSERT_NE(biz.SendMessage(message), 0);
+    signInAgain();
+    const size_t looks = platform.rpc().calls("getSingleMsg").size();
+
+    platform.rpc().failNext("getSingleMsg", {.delay = 20s});
+    biz.post(confirmUnconfirmedSends);
+    ASSERT_EVENTUALLY(platform.rpc().calls("getSingleMsg").size() > looks);
+    platform.switchboard()->push(kEmployee, 0, arriveUnseen(single, "pushed meanwhile"));
+    EXPECT_TRUE(test::waitFor([&] { return std::ranges::count(history(single), "pushed meanwhile") == 1; }, 5s));
 }
 
 TEST_F(Messaging, ASynchronisationLooksPastWhatIsStoredOrRead) {
