@@ -12,8 +12,8 @@ constexpr size_t kMaxExpiredPerScan = 100;
 
 int64_t RequestMgr::add(const std::string& service, const std::string& method, std::chrono::milliseconds timeout,
                         Completion completion) {
-    const Clock::time_point deadline = Clock::now() + timeout;
     const std::lock_guard lock(mutex_);
+    const Clock::time_point deadline = Clock::now() - extended_ + timeout;
     int64_t seqId = 0;
     do {
         seqId = static_cast<int64_t>(static_cast<uint64_t>(std::time(nullptr)) << 32 | ++counter_);
@@ -59,6 +59,7 @@ bool RequestMgr::awaitsAnswerOn(int connection) {
 
 void RequestMgr::expire(Clock::time_point now) {
     std::unique_lock lock(mutex_);
+    now -= extended_;
     std::vector<int64_t> expired;
     for (const auto& [deadline, seqId] : deadlines_) {
         if (deadline >= now || expired.size() == kMaxExpiredPerScan)
@@ -66,6 +67,11 @@ void RequestMgr::expire(Clock::time_point now) {
         expired.push_back(seqId);
     }
     fail(expired, kTimedOut, std::move(lock));
+}
+
+void RequestMgr::extendAll(Clock::duration spent) {
+    const std::lock_guard lock(mutex_);
+    extended_ += spent;
 }
 
 RequestMgr::Completion RequestMgr::remove(int64_t seqId) {

@@ -36,6 +36,9 @@ public:
     bool awaitsAnswerOn(int connection);
     /// Fails the oldest requests whose deadline has passed, a hundred at most.
     void expire(Clock::time_point now);
+    /// Moves every waiting request's deadline this much later: the time that bytes of an answer kept arriving, which
+    /// over a slow link can be longer than a time-out.
+    void extendAll(Clock::duration spent);
 
 private:
     struct RequestNode {
@@ -52,7 +55,10 @@ private:
 
     std::mutex mutex_;
     std::map<int64_t, RequestNode> pending_;
+    /// On a clock that stood still for what extendAll was given, so that moving them all keeps their order and costs
+    /// nothing.
     std::set<std::pair<Clock::time_point, int64_t>> deadlines_;
+    Clock::duration extended_{};
     uint32_t counter_ = 0;
     /// Connections follow one another, so all up to this one are closed.
     int lastClosedConnection_ = kNoConnection;

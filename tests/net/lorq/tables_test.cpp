@@ -45,6 +45,17 @@ TEST_F(PendingRequests, AScanFailsTheHundredEarliest) {
     EXPECT_EQ(codes.size(), 150u);
 }
 
+TEST_F(PendingRequests, AnExtensionMovesTheDeadlinesOfThoseWaitingAndNotOfLaterOnes) {
+    const auto start = RequestMgr::Clock::now();
+    add(1, 1min);
+    requests.extendAll(10min);
+    add(2, 1min);
+    requests.expire(start + 5min);
+    EXPECT_THAT(codes, ElementsAre(Pair(2, kTimedOut)));
+    requests.expire(start + 12min);
+    EXPECT_THAT(codes, ElementsAre(Pair(1, kTimedOut), Pair(2, kTimedOut)));
+}
+
 TEST_F(PendingRequests, ACloseFailsWhatItCarriedEvenWhenThatIsNotedLate) {
     requests.setFd(add(1), 7);
     requests.setFd(add(2), 8);
