@@ -10,15 +10,15 @@ using sandbox::kEmployee;
 
 namespace {
 
-// After a long absence the unread messages come as one large answer, which a slow link brings in over most of a
-// request's time-out. Every byte of it shows the link alive: the answer is read on the connection that asked for it,
-// with no new connection and no second login.
-TEST(SlowLink, AnAnswerThatTricklesInForHalfAMinuteArrivesOnItsOwnConnection) {
-    // About a megabyte on the wire, compressed: over these 24 s, a link of a third of a megabit a second.
+// After a long absence the unread messages come as one large answer, which a slow link brings in over longer than a
+// request's time-out. Every byte of it shows the link alive and holds the time-out back: the answer is read on the
+// connection that asked for it, with no new connection, no second login and no second request.
+TEST(SlowLink, AnAnswerThatTricklesInForLongerThanItsTimeOutArrivesOnItsOwnConnection) {
+    // About a megabyte on the wire, compressed: over these 40 s, a link of a fifth of a megabit a second.
     constexpr int kUnread = 3000;
     // Well past the quarter of a minute in which a link that shows no sign of life while a request waits is
-    // replaced, and inside the request's own time-out of 30 s.
-    constexpr auto kTrickle = 24s;
+    // replaced, and past the request's own time-out of 30 s.
+    constexpr auto kTrickle = 40s;
     sandbox::Sandbox platform;
     {
         const auto world = platform.world();
@@ -47,6 +47,7 @@ TEST(SlowLink, AnAnswerThatTricklesInForHalfAMinuteArrivesOnItsOwnConnection) {
     EXPECT_GT(std::chrono::steady_clock::now() - asked, kTrickle - 2s);
     EXPECT_EQ(rpc.connectionCount(), connections);
     EXPECT_EQ(calls("uidTokenLoginAi"), logins);
+    EXPECT_EQ(calls("getSingleUnreadMsg"), 1u);
     EXPECT_FALSE(client.log().contains("getSingleUnreadMsg error"));
 }
 

@@ -15,6 +15,8 @@ public:
     [[nodiscard]] Piece extract(std::string_view& chunk);
     /// After Piece::Frame: the frame without its length field.
     std::string takeFrame();
+    /// Some of a frame is in, its length field at least begun, and the rest is awaited.
+    bool midFrame() const { return groupWeight_ != 1; }
 
 private:
     bool readLength(std::string_view& chunk);

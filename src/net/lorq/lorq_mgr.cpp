@@ -29,7 +29,9 @@ int LorqMgr::syncCall(const Request& request, std::string& response, LorqResult&
     if (const int code = sendRequest(request, [answered](ResponseInfo info) { answered->signal(std::move(info)); }))
         return code;
 
-    ResponseInfo info = answered->wait(std::chrono::milliseconds(request.timeoutMs)).value_or(ResponseInfo());
+    // No limit of the caller's own: the table ends every request, by its answer, its connection or its time-out,
+    // which it holds back while an answer is arriving, and a limit here would cut that answer off.
+    ResponseInfo info = answered->wait(std::chrono::milliseconds::zero()).value_or(ResponseInfo());
     response = std::move(info.payload);
     result.errCode = std::move(info.errCode);
     result.errMsg = std::move(info.errMsg);

@@ -39,6 +39,8 @@ public:
     [[nodiscard]] bool onPackage(std::string frame);
     void onHealthCheck();
     void onDisconnect(int connection);
+    /// The bytes of a frame kept arriving for this long.
+    void onFrameArriving(std::chrono::steady_clock::duration spent) { requests_.extendAll(spent); }
 
 private:
     int sendRequest(const Lorq::Request& request, Lorq::RequestMgr::Completion completion);

@@ -10,6 +10,8 @@ namespace {
 
 constexpr size_t kBufferSize = 65536;
 constexpr int kAttachWaitMs = 500;
+// Between two chunks of one frame, a longer wait is silence, and counts against the waiting requests' time-outs.
+constexpr std::chrono::seconds kMaxPauseInFrame{1};
 
 } // namespace
 
@@ -29,7 +31,15 @@ void MsgReader::run() {
 void MsgReader::readToEnd(int connection, Socket& socket) {
     std::vector<char> buffer(kBufferSize);
     PkgHandler splitter;
+    std::chrono::steady_clock::time_point lastChunk;
     for (std::string_view chunk; !(chunk = socket.receive(buffer)).empty();) {
+        // The time a frame takes to arrive counts for no request's time-out: over a slow link one answer can take
+        // longer than that. Which request it answers is known only once it is whole, decrypted and inflated, so all
+        // that wait are held back alike; one that is never answered ends its time-out after the link falls silent.
+        const auto now = std::chrono::steady_clock::now();
+        if (splitter.midFrame())
+            manager_.onFrameArriving(std::min<std::chrono::steady_clock::duration>(now - lastChunk, kMaxPauseInFrame));
+        lastChunk = now;
         // Left to the manager, which ends it as it ends a cut one: a connection retired here would look ended by
         // ourselves, and no reconnect would be asked for.
         if (!onData(splitter, chunk))

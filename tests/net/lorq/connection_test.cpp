@@ -657,6 +657,29 @@ TEST(Connection, AnAnswerThatTricklesInForLongerThanASilenceIsAllowedKeepsItsCon
     EXPECT_EQ(session.server.calls("login").size(), 1u);
 }
 
+// A time-out counts the time in which nothing arrives. Which request a frame answers is only known once it is whole,
+// so one that is never answered waits out the other's answer too, and then ends.
+TEST(Connection, AnAnswerThatTricklesInForLongerThanItsTimeOutArrivesAndOneNeverAnsweredStillEnds) {
+    constexpr auto kTrickle = 5s;
+    constexpr int kTimeoutMs = 2000;
+    auto& session = *new RpcSession;
+    ASSERT_EQ(echo(), 0);
+    const int connections = session.server.connectionCount();
+    session.server.failNext("echo", {.trickle = kTrickle});
+    session.server.failNext("echo", {RpcFault::Ignore});
+    const auto asked = std::chrono::steady_clock::now();
+    std::future<int> slow = std::async(
+        std::launch::async, [] { return echo(test::randomBytes(256 * 1024).toHex().toStdString(), kTimeoutMs); });
+    ASSERT_EVENTUALLY(session.server.calls("echo").size() == 2);
+    EXPECT_EQ(echo("never answered", kTimeoutMs), kTimedOut);
+    const auto ended = std::chrono::steady_clock::now() - asked;
+    EXPECT_EQ(slow.get(), 0);
+    EXPECT_GT(std::chrono::steady_clock::now() - asked, kTrickle - 1s);
+    // Its own time-out after the last byte, and a scan of the table.
+    EXPECT_LT(ended, kTrickle + std::chrono::milliseconds(kTimeoutMs) + 2s);
+    EXPECT_EQ(session.server.connectionCount(), connections);
+}
+
 // As on a stalled network, the server gets what was written after the client has given up on it and replaced the
 // connection, and after the server has cut it too.
 TEST(Connection, ACallOnAHeldLinkIsCarriedOutWhenTheLinkMovesAgainWhateverHappenedMeanwhile) {
