@@ -23,8 +23,10 @@ inline constexpr size_t kCallsInFlight = 64;
 /// Workers for fetches that mostly wait on the network, so that many calls in flight take none from the shared pool,
 /// which the serial queues need. The fetches that run at once share them (a sign-in's new messages, its directory and
 /// the messaging queue's own, and those of a sign-in that overlaps it): a fetch that finds none free makes the call on
-/// its own thread. So the calls in flight stay under the 100 that the connection library holds unsent before it
-/// refuses one.
+/// its own thread. So the fetches wait on at most one call for each worker and one for each thread that starts or
+/// takes fetches, and a reconnect can hold them all unsent: that keeps them under the 100 that the connection library
+/// holds unsent before it refuses one, but only them, since the other pools' workers and asynchronous calls come on
+/// top.
 class CallPool : public TaskPool, public KVNS::Singleton<CallPool> {
 public:
     static constexpr int kMaxWorkers = 80;
