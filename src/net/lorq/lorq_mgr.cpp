@@ -4,6 +4,13 @@
 
 using namespace Lorq;
 
+namespace {
+
+// The table's scan for ended requests comes once a second; a caller gives it that and more to end a request first.
+constexpr std::chrono::seconds kTableEndsFirst{2};
+
+} // namespace
+
 void LorqMgr::start() {
     std::call_once(started_, [this] {
         sender_.start("MsgSender");
@@ -29,9 +36,22 @@ int LorqMgr::syncCall(const Request& request, std::string& response, LorqResult&
     if (const int code = sendRequest(request, [answered](ResponseInfo info) { answered->signal(std::move(info)); }))
         return code;
 
-    // No limit of the caller's own: the table ends every request, by its answer, its connection or its time-out,
-    // which it holds back while an answer is arriving, and a limit here would cut that answer off.
-    ResponseInfo info = answered->wait(std::chrono::milliseconds::zero()).value_or(ResponseInfo());
+    // The table ends every request, by its answer, its connection or its time-out, which it holds back while an
+    // answer is arriving. The caller waits as long as the table may keep it, so as not to cut such an answer off,
+    // and no longer, so that a request the table lost cannot hold it for good.
+    using std::chrono::steady_clock;
+    const std::chrono::milliseconds timeout(request.timeoutMs);
+    const steady_clock::duration extendedBefore = requests_.extension();
+    steady_clock::duration waited{};
+    // The table ends a request with a time-out of 0 at once, and the wait reads 0 as no limit.
+    std::optional<ResponseInfo> answer = timeout.count() == 0 ? answered->wait(timeout) : std::nullopt;
+    for (steady_clock::duration allowed = timeout + kTableEndsFirst; allowed > steady_clock::duration::zero();
+         allowed = timeout + kTableEndsFirst + (requests_.extension() - extendedBefore) - waited) {
+        if ((answer = answered->wait(std::chrono::ceil<std::chrono::milliseconds>(allowed))))
+            break;
+        waited += allowed;
+    }
+    ResponseInfo info = std::move(answer).value_or(ResponseInfo());
     response = std::move(info.payload);
     result.errCode = std::move(info.errCode);
     result.errMsg = std::move(info.errMsg);

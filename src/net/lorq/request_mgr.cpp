@@ -74,6 +74,11 @@ void RequestMgr::extendAll(Clock::duration spent) {
     extended_ += spent;
 }
 
+RequestMgr::Clock::duration RequestMgr::extension() {
+    const std::lock_guard lock(mutex_);
+    return extended_;
+}
+
 RequestMgr::Completion RequestMgr::remove(int64_t seqId) {
     RequestNode request = std::move(pending_.extract(seqId).mapped());
     deadlines_.erase({request.deadline, seqId});

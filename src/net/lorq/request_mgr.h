@@ -39,6 +39,8 @@ public:
     /// Moves every waiting request's deadline this much later: the time that bytes of an answer kept arriving, which
     /// over a slow link can be longer than a time-out.
     void extendAll(Clock::duration spent);
+    /// All that extendAll has been given so far.
+    Clock::duration extension();
 
 private:
     struct RequestNode {
