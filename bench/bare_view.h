@@ -12,6 +12,8 @@
 #include <QSocketNotifier>
 #include <QWebEngineView>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,11 @@ inline constexpr char kPageStyle[] = "sandbox/web/ai-agent-new/style.css";
 inline void say(const char* line) {
     std::puts(line);
     std::fflush(stdout);
+}
+
+/// The text as a string literal of a script: a JSON string is one.
+inline QString jsString(const std::string& text) {
+    return QString::fromStdString(nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 /// Shows in the view a page of `body` in standards mode with our page's own style, as large as our client's main

@@ -3,10 +3,10 @@
 // over 10 MB, as a top department holds a good part of the organisation. Ours: the client's own page asks the contact
 // module through the bridge and draws the members into its directory list. The floor, in one process: one recursive
 // query on a connection of its own to the client's contacts file, the same records written as the same JSON, and that
-// JSON drawn in the same way into a bare view with the page's style. Both read from a warm cache: each side has a
-// round before the timed ones, and the floor keeps its connection across rounds as the client keeps its own. Both
-// pages stamp the frame that draws the rows (bench/drawn.h says why there). The listing crosses no link, so the
-// sandbox holds nothing back.
+// JSON handed as a string to a bare view with the page's style, which parses it as our page parses the bridge's
+// answers and draws it in the same way. Both read from a warm cache: each side has a round before the timed ones, and
+// the floor keeps its connection across rounds as the client keeps its own. Both pages stamp the frame that draws the
+// rows (bench/drawn.h says why there). The listing crosses no link, so the sandbox holds nothing back.
 
 #include "bench/bare_view.h"
 #include "bench/last_call.h"
@@ -142,7 +142,9 @@ int showBareMembers(int argc, char** argv) {
         while (sqlite3_step(below.get()) == SQLITE_ROW)
             members.emplace_back(bench::rowAt<TqOrgUser>(below.get()));
         sqlite3_reset(below.get());
-        view.page()->runJavaScript(QString::fromStdString("show(" + JSONHelper::toJsonArrayText(members) + ')'));
+        // As a string, parsed in the page, as our page takes the bridge's answers.
+        view.page()->runJavaScript(
+            QString("show(JSON.parse(%1))").arg(bench::jsString(JSONHelper::toJsonArrayText(members))));
     });
     return QApplication::exec();
 }
