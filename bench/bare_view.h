@@ -70,38 +70,44 @@ private:
     QSocketNotifier input_{fileno(stdin), QSocketNotifier::Read};
 };
 
-/// The floor's process for a list: each line on its standard input is a JSON array of rows, each a title and an
-/// unread count, which replace the list; once they are drawn, it says "drawn" and the time, stamped as our client's
-/// page stamps its rows. The list has the page's own style and place, in a column as wide as the page's below a search
-/// box as high as the page's, so that as many rows show, and like the page it neither lays out nor paints the rows out
-/// of view.
+/// The page's own builders of a row, which the bare view draws its rows with.
+inline constexpr char kPageRowBuilders[] = "sandbox/web/ai-agent-new/js/dom.js";
+
+/// The floor's process for a list: each line on its standard input is a JSON array of rows, each a title, the
+/// summary and the time of the newest message, and an unread count, which replace the list; once they are drawn, it
+/// says "drawn" and the time, stamped as our client's page stamps its rows. It takes the line as a string and parses
+/// it in the page, as our page takes the bridge's answers, and builds each row with the page's own builder, as the
+/// page's chat list does. The list has the page's own style and place, in a column as wide as the page's below a
+/// search box as high as the page's, so that as many rows show, and like the page it neither lays out nor paints the
+/// rows out of view.
 inline int showBareRows(int argc, char** argv) {
     const QApplication application(argc, argv);
+    QFile builders(test::builtPath(kPageRowBuilders));
+    if (!builders.open(QIODevice::ReadOnly)) {
+        say("failed");
+        return EXIT_FAILURE;
+    }
     QWebEngineView view;
     // The title carries the stamp out of the page: the time that it takes to come is not measured.
     QObject::connect(&view, &QWebEngineView::titleChanged, [](const QString& title) {
         if (title.startsWith("drawn "))
             say(title.toUtf8().constData());
     });
+    // The builders are a module, so the page is one too, and hands `draw` to the scripts that are run in it.
     if (!showWithPageStyle(
             view, QString("<aside><input id='search' type='search'><ul id='chat-list' class='rows'></ul></aside>"
-                          "<script>%1\n"
-                          "function draw(rows) {"
-                          "  const list = document.getElementById('chat-list');"
-                          "  list.replaceChildren(...rows.map(([title, unread]) => {"
-                          "    const row = document.createElement('li');"
-                          "    row.append(Object.assign(document.createElement('span'), { textContent: title }));"
-                          "    if (unread > 0) row.append(Object.assign(document.createElement('span'),"
-                          "                                             { className: 'badge', textContent: unread }));"
-                          "    return row;"
-                          "  }));"
+                          "<script type='module'>%1\n%2\n"
+                          "window.draw = (text) => {"
+                          "  const list = byId('chat-list');"
+                          "  list.replaceChildren(...JSON.parse(text).map(([title, summary, time, unread]) =>"
+                          "    row(title, summary, { className: '' }, element('small', {}, clock(time)),"
+                          "        unread > 0 && element('span', { className: 'badge' }, String(unread)))));"
                           "  drawn(() => list.children.length, (rows, at) => (document.title = `drawn ${at}`));"
-                          "}</script>")
-                      .arg(kDrawnScript)))
+                          "};</script>")
+                      .arg(QString::fromUtf8(builders.readAll()), kDrawnScript)))
         return EXIT_FAILURE;
-    const InputLines input([&](const std::string& rows) {
-        view.page()->runJavaScript(QString("draw(%1)").arg(QString::fromStdString(rows)));
-    });
+    const InputLines input(
+        [&](const std::string& rows) { view.page()->runJavaScript(QString("draw(%1)").arg(jsString(rows))); });
     return QApplication::exec();
 }
 

@@ -168,6 +168,23 @@ inline std::vector<const sandbox::Chat*> employeeChats(const sandbox::World& wor
     return chats;
 }
 
+/// Each chat that the page lists once the client has caught up, as the floor's bare view draws it: the group's id or
+/// the peer's name, the text and time of the newest message, and the unread count.
+inline QByteArray caughtUpRows(sandbox::World& world) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (const sandbox::Chat* chat : employeeChats(world)) {
+        const sandbox::Message* newest = nullptr;
+        chat->visitVisible(sandbox::kEmployee, 0, [&](const sandbox::Message& message) {
+            newest = &message;
+            return false;
+        });
+        rows.push_back(
+            {chat->groupId != 0 ? std::to_string(chat->groupId) : world.account(chat->peerOf(sandbox::kEmployee))->name,
+             newest ? newest->content : "", newest ? newest->sendTime : 0, chat->unreadCount(sandbox::kEmployee)});
+    }
+    return QByteArray::fromStdString(rows.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
+}
+
 /// The employee's unread messages as the server counts them.
 inline int unreadOnServer(sandbox::Sandbox& platform) {
     const auto world = platform.world();

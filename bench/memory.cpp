@@ -277,15 +277,6 @@ Figures signedInClient(sandbox::Sandbox& platform, const Processes& floor) {
     return figures;
 }
 
-/// The rows that the client's chat list shows at the end: a title and an unread count each.
-QByteArray chatRows(const sandbox::World& world) {
-    nlohmann::json rows = nlohmann::json::array();
-    for (const sandbox::Chat* chat : bench::employeeChats(world))
-        rows.push_back({chat->groupId != 0 ? std::to_string(chat->groupId) : chat->peerOf(sandbox::kEmployee),
-                        chat->unreadCount(sandbox::kEmployee)});
-    return QByteArray::fromStdString(rows.dump() + '\n');
-}
-
 /// A bare view showing the same rows, and a bare Node.js process.
 class Floor {
 public:
@@ -314,7 +305,9 @@ private:
 void measure(const char* suffix, const sandbox::AccountSize& size) {
     sandbox::Sandbox platform({.recording = false});
     sandbox::generateAccount(*platform.world(), size);
-    const Floor floor(chatRows(*platform.world()));
+    // In a statement of its own, as it holds the world's lock.
+    const QByteArray rows = bench::caughtUpRows(*platform.world());
+    const Floor floor(rows);
     const Figures figures = signedInClient(platform, [&] { return floor.processes(); });
     bench::report(fmt::format("memory{}", suffix), figures.afterSignIn.ours, figures.afterSignIn.floor, "MiB");
     bench::report(fmt::format("memory-later{}", suffix), figures.later.ours, figures.later.floor, "MiB");

@@ -357,11 +357,14 @@ double signInBarely(sandbox::Sandbox& platform, test::ChildProcess* loaded, bool
     int64_t version = 0;
     bench::require(OfflineMsgClient::getChatList(0, 100'000, chats, version) == 0, "the chat list is answered");
     nlohmann::json rows = nlohmann::json::array();
-    for (const KVNS::ChatRecord& chat : chats)
-        rows.push_back({chat.groupId != 0 ? std::to_string(chat.groupId) : chat.peerName, chat.unreadCount});
+    for (const KVNS::ChatRecord& chat : chats) {
+        const auto last = Lorq::unpack<KVNS::SingleMsgRecord>(chat.lastMsg).value_or(KVNS::SingleMsgRecord());
+        rows.push_back({chat.groupId != 0 ? std::to_string(chat.groupId) : chat.peerName, std::string(last.content),
+                        last.sendTime, chat.unreadCount});
+    }
     test::ChildProcess& view = loaded ? *loaded : *started;
     bench::require(loaded || view.nextLine() == "loaded", "the bare view has a page");
-    view.write(QByteArray::fromStdString(rows.dump() + '\n'));
+    view.write(QByteArray::fromStdString(rows.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n'));
     const std::optional<double> drawn = bench::drawnAt(view.nextLine());
     bench::require(drawn && *drawn > start, "the bare view draws the rows");
     return *drawn - start;
