@@ -81,11 +81,10 @@ Goal goalOf(sandbox::Sandbox& platform) {
     return goal;
 }
 
-/// The page's stamp of when it first showed all that the client has to catch up with, or none after the patience.
-/// The directory counts as shown once the client's store lists the last department's members.
-std::optional<nlohmann::json> shownAll(sandbox::Sandbox& platform, test::Client& client, const Goal& goal,
-                                       int patienceMs) {
-    const int unread = bench::unreadOnServer(platform);
+/// The page's stamp of when it first showed all that the client has to catch up with, with `unread` as the server's
+/// count, or none after the patience. The directory counts as shown once the client's store lists the last
+/// department's members.
+std::optional<nlohmann::json> shownWith(test::Client& client, const Goal& goal, int unread, int patienceMs) {
     const QString expression =
         QString("shownLog.watchListing(%1, %2, %3).then(() => shownLog.first((shown) => shown.rows >= %4 && "
                 "shown.badges >= %5 && shown.unread === %6 && shownLog.listedAt !== null, %7))"
@@ -98,11 +97,17 @@ std::optional<nlohmann::json> shownAll(sandbox::Sandbox& platform, test::Client&
             .arg(unread)
             .arg(patienceMs);
     const auto at = bench::evaluateWaiting(client, bench::withShownLog(expression));
+    return at && at->is_object() ? at : std::nullopt;
+}
+
+/// As shownWith, with the count that the server has before and after.
+std::optional<nlohmann::json> shownAll(sandbox::Sandbox& platform, test::Client& client, const Goal& goal,
+                                       int patienceMs) {
+    const int unread = bench::unreadOnServer(platform);
+    const auto at = shownWith(client, goal, unread, patienceMs);
     // The page opens the first chat, which reads it, and the server then counts it read too: the page must show the
     // count that the server has at the end.
-    if (!at || !at->is_object() || bench::unreadOnServer(platform) != unread)
-        return std::nullopt;
-    return at;
+    return at && bench::unreadOnServer(platform) == unread ? at : std::nullopt;
 }
 
 /// When the page first showed all that the client has to catch up with, as it stamped it, or none after the patience.
@@ -244,8 +249,12 @@ const QString kTypedLog = QString(R"((() => {
 /// that cannot be read would say nothing either way.
 bool stillSyncing(sandbox::Sandbox& platform, test::Client& client, const Goal& goal) {
     bench::require(bench::tryEvaluate(client, "true") == nlohmann::json(true), "the page can be read");
-    // Asked without patience, a page that is just showing all may stamp it late; either way the client has caught up.
-    return !shownAll(platform, client, goal, 0);
+    // The server's count is taken once, in a statement of its own: it holds the world's lock, and the sandbox answers
+    // nothing meanwhile, which would quieten the client just before the key. Should the count move during the look,
+    // as it does once the first chat is read early in the sign-in, the client counts as still catching up. Asked
+    // without patience, a page that is just showing all may stamp it late; either way the client has caught up.
+    const int unread = bench::unreadOnServer(platform);
+    return !shownWith(client, goal, unread, 0);
 }
 
 /// From a key pressed in the search box, as soon as the user can reach it, to the frame that draws the letter, for
