@@ -1,16 +1,17 @@
 // A first sign-in on a busy user's account over a link of 30 ms, at its full size and at a tenth. "sign-in" runs from
 // Return in the login window to the first chat rows in the page; "synced" on to every chat shown with its unread count,
 // and the last department listed from what the client has stored. The floor of the first: the same login round trips
-// and one chat-list call from a bare client, and a bare view drawing the same rows. The floor of the second: the remote
-// calls that the client made until then, made again by a bare client with as many in flight as ours keeps at most, each
-// that asks with what an earlier answer tells once that answer is in, which stores the rows that the client stored with
-// bare SQL as the answers come, then lists the last department from what it stored and has the bare view draw every
-// chat with its unread count. "next-day" starts the client again on what it stored, so its floor starts its bare view
-// from scratch beside a login with the kept cookies. Our page and the bare view stamp the frame that first draws the
-// rows themselves, in the same way (bench/drawn.h says why there), and each figure ends at that stamp rather than at
-// the benchmark's next look at the page. Until the main window's splash screen closes, a moment after the page has
-// loaded, it covers the page: rows drawn before that are not yet seen, so the first rows count from the later of the
-// two.
+// and one chat-list call from a bare client, and a bare view drawing the same rows with the page's own builder. The
+// floor of the second: the remote calls that the client made until then, made again by a bare client with at least as
+// many in flight as ours keeps at most, each that asks with what an earlier answer tells once that answer is in (a
+// list's next page once the page before is in), which opens its files once the clock runs and stores the rows that
+// the client stored with bare SQL as the answers come, then lists the last department from what it stored and has the
+// bare view draw every chat with its unread count. "next-day" starts the client again on what it stored, so its floor
+// starts its bare view from scratch beside a login with the kept cookies. Our page and the bare view stamp the frame
+// that first draws the rows themselves, in the same way (bench/drawn.h says why there), and each figure ends at that
+// stamp rather than at the benchmark's next look at the page. Until the main window's splash screen closes, a moment
+// after the page has loaded, it covers the page: rows drawn before that are not yet seen, so the first rows count from
+// the later of the two.
 
 #include "sandbox/server/api/sign_in.h"
 #include "base/in_flight.h"
@@ -20,6 +21,8 @@
 #include "bench/support/comparison.h"
 #include "net/http/http_request.h"
 #include "net/lorq/core_services.h"
+#include "net/lorq/msg_sender.h"
+#include "net/lorq/runtime.h"
 #include "net/services/directory.h"
 #include "net/services/group_chat.h"
 #include "net/services/login.h"
@@ -38,6 +41,7 @@
 
 #include <condition_variable>
 #include <map>
+#include <queue>
 #include <string_view>
 #include <thread>
 
@@ -48,10 +52,10 @@ namespace {
 constexpr auto kLatency = 30ms;
 constexpr int kRounds = 5;
 constexpr auto kLongestSync = 20min;
-/// As many remote calls as ours keeps waiting at most: one on each worker of the call pool, which the fetches of the
-/// chats' new messages, of the departments' members and of the messaging queue's lists share, and one on each of the
-/// two queues that take from them, which makes the call itself where no worker is free.
-constexpr size_t kBareInFlight = static_cast<size_t>(CallPool::kMaxWorkers) + 2;
+/// At least as many remote calls as ours keeps waiting at most: ours waits on each worker of the call pool and on the
+/// thread of each fetch that finds no worker free, which stay under the hundred that the connection library holds
+/// unsent before it refuses one (base/in_flight.h); the bare client keeps that many.
+constexpr size_t kBareInFlight = KVNS::BlockQueue<Lorq::SndPkgNode>::kLimit;
 constexpr int kBareTimeoutMs = 60000;
 /// How long a client goes without a remote call before it counts as done with a sign-in. While it works, its calls
 /// follow one another within a fraction of a second; once done it makes none, as the connection's heartbeats are
@@ -379,13 +383,18 @@ double signInBarely(sandbox::Sandbox& platform, test::ChildProcess* loaded, bool
     return *drawn - start;
 }
 
-/// Stores the rows that ours stored, on a thread of its own, as the answers come: once free, it inserts the share of
-/// every answer that has come meanwhile, in one transaction on each file. The bare client does not read its answers,
-/// so each one's share is an equal part of the rows, taken through the files and their tables in order.
+/// Stores the rows that ours stored, on a thread of its own, as the answers come: it opens and keys the files, makes
+/// their tables and prepares its statements while the first calls wait, as ours does during its sign-in; then, once
+/// free, it inserts the share of every answer that has come meanwhile, in one transaction on each file. The bare
+/// client does not read its answers, so each one's share is an equal part of the rows, taken through the files and
+/// their tables in order.
 class StoreAsAnswered {
 public:
-    StoreAsAnswered(bench::BareCopy& copy, size_t answers)
-        : copy_(copy), answers_(answers), writer_([this] { storeUntilAllHaveCome(); }) {}
+    StoreAsAnswered(const QString& folder, const std::vector<bench::StoredFile>& stored, size_t answers)
+        : answers_(answers), writer_([this, folder, files = &stored] {
+              copy_.emplace(folder, *files);
+              storeUntilAllHaveCome();
+          }) {}
     StoreAsAnswered(const StoreAsAnswered&) = delete;
     ~StoreAsAnswered() { waitUntilStored(); }
 
@@ -395,15 +404,17 @@ public:
         ++arrived_;
         came_.notify_one();
     }
-    void waitUntilStored() {
+    /// The copy, once every row is stored.
+    bench::BareCopy& waitUntilStored() {
         if (writer_.joinable())
             writer_.join();
+        return *copy_;
     }
 
 private:
     void storeUntilAllHaveCome() {
         if (answers_ == 0)
-            return copy_.insertRange(0, copy_.rows());
+            return copy_->insertRange(0, copy_->rows());
         for (size_t stored = 0; stored < answers_;) {
             size_t arrived = 0;
             {
@@ -411,14 +422,14 @@ private:
                 came_.wait(lock, [&] { return arrived_ > stored; });
                 arrived = arrived_;
             }
-            copy_.insertRange(shareOf(stored), shareOf(arrived));
+            copy_->insertRange(shareOf(stored), shareOf(arrived));
             stored = arrived;
         }
     }
     /// The rows of the first `answers`.
-    size_t shareOf(size_t answers) const { return copy_.rows() * answers / answers_; }
+    size_t shareOf(size_t answers) const { return copy_->rows() * answers / answers_; }
 
-    bench::BareCopy& copy_;
+    std::optional<bench::BareCopy> copy_;
     const size_t answers_;
     std::mutex mutex_;
     std::condition_variable came_;
@@ -427,64 +438,152 @@ private:
     std::thread writer_;
 };
 
-/// Calls that ask with what only an earlier answer tells, by method, and the method whose answers they wait for:
-/// whether the directory changed, what it holds and its departments, which groups were joined, and which chats
-/// have news. The bare client replays what ours asked, so it knows it beforehand; a client doing the work does not.
-const std::map<std::string_view, std::string_view> kAskedFromAnswers{
-    {ContactsClient::getOrgInfo.name, ContactsClient::checkVer.name},
-    {ContactsClient::getDepts.name, ContactsClient::getOrgInfo.name},
-    {ContactsClient::getUsersSegment.name, ContactsClient::getDepts.name},
-    {GroupChatClient::getGroupInfo.name, GroupChatClient::getJoinedGroups.name},
-    {OfflineMsgClient::getSingleMsg.name, OfflineMsgClient::getChatList.name},
-    {IosTokenClient::isUserMuteByMe.name, OfflineMsgClient::getChatList.name},
+/// A remote method as a recorded call names it.
+using MethodName = std::pair<std::string_view, std::string_view>;
+
+template <class Method>
+constexpr MethodName nameOf(const Method& method) {
+    return {Method::kService, method.name};
+}
+
+/// Calls that ask with what only an earlier answer tells, and the method whose answers they wait for: whether the
+/// directory changed, what it holds and its departments, which groups were joined, and which chats have news and
+/// which of them are muted. The bare client replays what ours asked, so it knows it beforehand; a client doing the
+/// work does not.
+const std::map<MethodName, MethodName> kAskedFromAnswers{
+    {nameOf(ContactsClient::getOrgInfo), nameOf(ContactsClient::checkVer)},
+    {nameOf(ContactsClient::getDepts), nameOf(ContactsClient::getOrgInfo)},
+    {nameOf(ContactsClient::getUsersSegment), nameOf(ContactsClient::getDepts)},
+    {nameOf(GroupChatClient::getGroupInfo), nameOf(GroupChatClient::getJoinedGroups)},
+    {nameOf(OfflineMsgClient::getSingleMsg), nameOf(OfflineMsgClient::getChatList)},
+    {nameOf(OfflineMsgClient::getSingleUnreadMsg), nameOf(OfflineMsgClient::getChatList)},
+    {nameOf(GroupChatClient::getGroupMsg), nameOf(OfflineMsgClient::getChatList)},
+    {nameOf(GroupChatClient::getUserGroupMutes), nameOf(OfflineMsgClient::getChatList)},
+    {nameOf(IosTokenClient::getMuteUsersByMe), nameOf(OfflineMsgClient::getChatList)},
+    {nameOf(IosTokenClient::isUserMuteByMe), nameOf(OfflineMsgClient::getChatList)},
 };
 
-/// Answers counted down, so that no more calls wait at a time than ours keeps waiting, each handed on as it comes,
-/// and counted by method for the calls that wait for them.
+/// A call's arguments, read as the server reads them.
+template <Lorq::ServiceName kService, class... Parameters>
+auto argumentsOf(const Lorq::RemoteMethod<kService, int(Parameters...)>& method, const std::string& payload) {
+    std::tuple<std::remove_cvref_t<Parameters>...> values;
+    std::apply(
+        [&](auto&... all) {
+            Lorq::Unpacker in(payload);
+            std::apply(
+                [&](auto&... fields) { static_cast<void>(Lorq::readFields(in, method.rules.always, fields...)); },
+                Lorq::select<false, Parameters...>(all...));
+        },
+        values);
+    return values;
+}
+
+/// Paged calls, and which list each pages through: a chat's messages or a department's members. A list's next page
+/// asks from where the page before ended, so it waits for that page's answer.
+const std::map<MethodName, std::function<std::string(const std::string& payload)>> kPaged{
+    {nameOf(OfflineMsgClient::getSingleMsg),
+     [](const std::string& payload) { return std::get<0>(argumentsOf(OfflineMsgClient::getSingleMsg, payload)); }},
+    {nameOf(GroupChatClient::getGroupMsg),
+     [](const std::string& payload) {
+         return std::to_string(std::get<0>(argumentsOf(GroupChatClient::getGroupMsg, payload)));
+     }},
+    {nameOf(ContactsClient::getUsersSegment),
+     [](const std::string& payload) {
+         const auto arguments = argumentsOf(ContactsClient::getUsersSegment, payload);
+         return fmt::format("{}/{}", std::get<1>(arguments), std::get<4>(arguments).value);
+     }},
+};
+
+/// For each call, the earlier calls whose answers tell what it asks with.
+std::vector<std::vector<size_t>> answersAwaited(const std::vector<const sandbox::RpcCall*>& calls) {
+    std::vector<std::vector<size_t>> awaited(calls.size());
+    std::map<MethodName, std::vector<size_t>> made;
+    std::map<std::pair<MethodName, std::string>, size_t> lastPage;
+    for (size_t index = 0; index < calls.size(); ++index) {
+        const MethodName name{calls[index]->service, calls[index]->method};
+        if (const auto after = kAskedFromAnswers.find(name); after != kAskedFromAnswers.end())
+            awaited[index] = made[after->second];
+        if (const auto paged = kPaged.find(name); paged != kPaged.end()) {
+            const auto [page, first] = lastPage.try_emplace({name, paged->second(calls[index]->payload)}, index);
+            if (!first)
+                awaited[index].push_back(std::exchange(page->second, index));
+        }
+        made[name].push_back(index);
+    }
+    return awaited;
+}
+
+/// The bare client's calls, each sent once fewer than the limit wait and the answers that tell what it asks with are
+/// in: in ours' order, but a call that may go overtakes those that still wait for an answer, as ours runs its
+/// directory, its messaging and each chat's pages side by side. Each answer is handed to the store as it comes.
 class InFlight {
 public:
-    explicit InFlight(StoreAsAnswered& store) : store_(store) {}
-    void answered(std::string_view method, int code) {
+    InFlight(const std::vector<const sandbox::RpcCall*>& calls, StoreAsAnswered& store)
+        : calls_(calls), store_(store), unmet_(calls.size()), freeing_(calls.size()) {
+        const std::vector<std::vector<size_t>> awaited = answersAwaited(calls);
+        for (size_t index = 0; index < calls.size(); ++index) {
+            unmet_[index] = awaited[index].size();
+            for (const size_t earlier : awaited[index])
+                freeing_[earlier].push_back(index);
+            if (unmet_[index] == 0)
+                ready_.push(index);
+        }
+    }
+
+    /// Sends every call, and returns once all are answered; false if any failed.
+    [[nodiscard]] bool callAll(const std::shared_ptr<InFlight>& self) {
+        std::unique_lock lock(mutex_);
+        for (size_t sent = 0; sent < calls_.size(); ++sent) {
+            freed_.wait(lock, [&] { return waiting_ < kBareInFlight && !ready_.empty(); });
+            const size_t index = ready_.top();
+            ready_.pop();
+            ++waiting_;
+            lock.unlock();
+            const sandbox::RpcCall& call = *calls_[index];
+            const Lorq::Request request{call.service, call.method, call.payload, kBareTimeoutMs};
+            bench::require(Lorq::LorqClient::asyncCall(request, std::make_shared<Answer>(self, index)) == Lorq::kOk,
+                           "the bare call is queued");
+            lock.lock();
+        }
+        freed_.wait(lock, [&] { return waiting_ == 0; });
+        return !failed_;
+    }
+
+private:
+    /// Hands one call's answer on.
+    class Answer : public Lorq::LorqCallback {
+    public:
+        Answer(std::shared_ptr<InFlight> inFlight, size_t index) : inFlight_(std::move(inFlight)), index_(index) {}
+        void onResponse(int code, const std::string&) override { inFlight_->answered(index_, code); }
+
+    private:
+        const std::shared_ptr<InFlight> inFlight_;
+        const size_t index_;
+    };
+
+    void answered(size_t index, int code) {
         store_.answered();
         const std::lock_guard lock(mutex_);
         --waiting_;
-        ++answered_[method];
         failed_ = failed_ || code != Lorq::kOk;
+        for (const size_t later : freeing_[index]) {
+            if (--unmet_[later] == 0)
+                ready_.push(later);
+        }
         freed_.notify_all();
     }
-    /// Once fewer than `than` wait, and every call of `after` made so far is answered.
-    void add(std::string_view method, size_t than, std::string_view after = {}) {
-        std::unique_lock lock(mutex_);
-        freed_.wait(lock, [&] { return waiting_ < than && (after.empty() || answered_[after] == made_[after]); });
-        ++waiting_;
-        ++made_[method];
-    }
-    void waitUntilAllAnswered() {
-        std::unique_lock lock(mutex_);
-        freed_.wait(lock, [&] { return waiting_ == 0; });
-    }
-    bool failed() const { return failed_; }
 
-private:
+    const std::vector<const sandbox::RpcCall*>& calls_;
     StoreAsAnswered& store_;
     std::mutex mutex_;
     std::condition_variable freed_;
     size_t waiting_ = 0;
-    std::map<std::string_view, size_t> made_;
-    std::map<std::string_view, size_t> answered_;
+    /// By call: how many of the answers that it waits for are still out, and the calls that wait for its own.
+    std::vector<size_t> unmet_;
+    std::vector<std::vector<size_t>> freeing_;
+    /// The calls that may go, the earliest first.
+    std::priority_queue<size_t, std::vector<size_t>, std::greater<>> ready_;
     bool failed_ = false;
-};
-
-/// Hands one call's answer on, with the call's method.
-class Answer : public Lorq::LorqCallback {
-public:
-    Answer(std::shared_ptr<InFlight> inFlight, std::string_view method)
-        : inFlight_(std::move(inFlight)), method_(method) {}
-    void onResponse(int code, const std::string&) override { inFlight_->answered(method_, code); }
-
-private:
-    const std::shared_ptr<InFlight> inFlight_;
-    const std::string_view method_;
 };
 
 /// The key exchange, the login and the logout, which the bare client makes on a connection of its own.
@@ -493,40 +592,20 @@ bool belongsToSession(const sandbox::RpcCall& call) {
            call.method == IMLoginClient::uidTokenLoginAi.name || call.method == BAASLoginClient::logout.name;
 }
 
-/// The client's calls again, in its order, with as many waiting at a time as ours keeps waiting, each that asks
-/// with what an earlier answer tells only once that answer is in, and the rows that it stored, stored as the
-/// answers come.
-void callAgain(const std::vector<sandbox::RpcCall>& calls, bench::BareCopy& copy) {
+/// The client's calls again, with as many waiting at a time as ours keeps waiting, each that asks with what an
+/// earlier answer tells only once that answer is in, and the rows that it stored, in a copy of its files in the
+/// folder, stored as the answers come. Returns the copy.
+bench::BareCopy& callAgain(const std::vector<sandbox::RpcCall>& calls, const QString& folder,
+                           const std::vector<bench::StoredFile>& stored, std::optional<StoreAsAnswered>& store) {
     std::vector<const sandbox::RpcCall*> due;
     for (const sandbox::RpcCall& call : calls) {
         if (!belongsToSession(call))
             due.push_back(&call);
     }
-    StoreAsAnswered store(copy, due.size());
-    const auto inFlight = std::make_shared<InFlight>(store);
-    for (const sandbox::RpcCall* call : due) {
-        const auto after = kAskedFromAnswers.find(call->method);
-        inFlight->add(call->method, kBareInFlight, after != kAskedFromAnswers.end() ? after->second : "");
-        const Lorq::Request request{call->service, call->method, call->payload, kBareTimeoutMs};
-        bench::require(Lorq::LorqClient::asyncCall(request, std::make_shared<Answer>(inFlight, call->method)) ==
-                           Lorq::kOk,
-                       "the bare call is queued");
-    }
-    inFlight->waitUntilAllAnswered();
-    store.waitUntilStored();
-    bench::require(!inFlight->failed(), "every bare call is answered");
-}
-
-/// Each chat that the page lists once the client has caught up, with its unread count, as the bare view draws them.
-QByteArray rowsWhenCaughtUp(sandbox::Sandbox& platform) {
-    const auto world = platform.world();
-    nlohmann::json rows = nlohmann::json::array();
-    for (const sandbox::Chat* chat : bench::employeeChats(*world)) {
-        rows.push_back({chat->groupId != 0 ? std::to_string(chat->groupId)
-                                           : world->account(chat->peerOf(sandbox::kEmployee))->name,
-                        chat->unreadCount(sandbox::kEmployee)});
-    }
-    return QByteArray::fromStdString(rows.dump() + '\n');
+    store.emplace(folder, stored, due.size());
+    const auto inFlight = std::make_shared<InFlight>(due, *store);
+    bench::require(inFlight->callAll(inFlight), "every bare call is answered");
+    return store->waitUntilStored();
 }
 
 /// Ends, as ours does, once every chat is drawn with its unread count and the last department is listed from what
@@ -534,20 +613,20 @@ QByteArray rowsWhenCaughtUp(sandbox::Sandbox& platform) {
 double syncBarely(sandbox::Sandbox& platform, test::ChildProcess& view, const Times& ours, bool withPassword) {
     LorqMgr::instance()->shutdown(false);
     const QTemporaryDir folder;
-    bench::BareCopy copy(folder.path(), ours.stored);
-    const QByteArray rows = rowsWhenCaughtUp(platform);
+    // What the page shows at the end, known beforehand; the files are opened and keyed once the clock runs.
+    const QByteArray rows = bench::caughtUpRows(*platform.world());
     const int64_t lastDepartment = goalOf(platform).lastDepartment;
-    // A next day whose changes touched no colleague has no such file to list from.
-    std::optional<bench::Prepared> listing;
-    if (sqlite3* contacts = copy.connectionTo(KVNDB::kContactsFile))
-        listing = bench::prepare(contacts, "SELECT * FROM tq_org_user WHERE orgId=? AND deptId=?");
     const double start = bench::epochMilliseconds();
     logInBarely(platform, withPassword);
-    callAgain(ours.calls, copy);
-    if (listing) {
-        sqlite3_bind_int64(listing->get(), 1, sandbox::kOrganisation);
-        sqlite3_bind_int64(listing->get(), 2, lastDepartment);
-        while (sqlite3_step(listing->get()) == SQLITE_ROW) {
+    std::optional<StoreAsAnswered> store;
+    // A next day whose changes touched no colleague has no such file to list from.
+    if (sqlite3* contacts =
+            callAgain(ours.calls, folder.path(), ours.stored, store).connectionTo(KVNDB::kContactsFile)) {
+        const bench::Prepared listing =
+            bench::prepare(contacts, "SELECT * FROM tq_org_user WHERE orgId=? AND deptId=?");
+        sqlite3_bind_int64(listing.get(), 1, sandbox::kOrganisation);
+        sqlite3_bind_int64(listing.get(), 2, lastDepartment);
+        while (sqlite3_step(listing.get()) == SQLITE_ROW) {
         }
     }
     view.write(rows);
