@@ -4,14 +4,14 @@
 // and one chat-list call from a bare client, and a bare view drawing the same rows with the page's own builder. The
 // floor of the second: the remote calls that the client made until then, made again by a bare client with at least as
 // many in flight as ours keeps at most, each that asks with what an earlier answer tells once that answer is in (a
-// list's next page once the page before is in), which opens its files once the clock runs and stores the rows that
-// the client stored with bare SQL as the answers come, then lists the last department from what it stored and has the
-// bare view draw every chat with its unread count. "next-day" starts the client again on what it stored, so its floor
-// starts its bare view from scratch beside a login with the kept cookies. Our page and the bare view stamp the frame
-// that first draws the rows themselves, in the same way (bench/drawn.h says why there), and each figure ends at that
-// stamp rather than at the benchmark's next look at the page. Until the main window's splash screen closes, a moment
-// after the page has loaded, it covers the page: rows drawn before that are not yet seen, so the first rows count from
-// the later of the two.
+// list's next page once the page before is in, and a read mark once its chat's last page is in), which opens its files
+// once the clock runs and stores the rows that the client stored with bare SQL as the answers come, then lists the last
+// department from what it stored and has the bare view draw every chat with its unread count. "next-day" starts the
+// client again on what it stored, so its floor starts its bare view from scratch beside a login with the kept cookies.
+// Our page and the bare view stamp the frame that first draws the rows themselves, in the same way (bench/drawn.h says
+// why there), and each figure ends at that stamp rather than at the benchmark's next look at the page. Until the main
+// window's splash screen closes, a moment after the page has loaded, it covers the page: rows drawn before that are not
+// yet seen, so the first rows count from the later of the two.
 
 #include "sandbox/server/api/sign_in.h"
 #include "base/in_flight.h"
@@ -461,6 +461,7 @@ const std::map<MethodName, MethodName> kAskedFromAnswers{
     {nameOf(GroupChatClient::getUserGroupMutes), nameOf(OfflineMsgClient::getChatList)},
     {nameOf(IosTokenClient::getMuteUsersByMe), nameOf(OfflineMsgClient::getChatList)},
     {nameOf(IosTokenClient::isUserMuteByMe), nameOf(OfflineMsgClient::getChatList)},
+    {nameOf(SingleChatClient::clearUnreadMsgCount), nameOf(OfflineMsgClient::getChatList)},
 };
 
 /// A call's arguments, read as the server reads them.
@@ -478,9 +479,8 @@ auto argumentsOf(const Lorq::RemoteMethod<kService, int(Parameters...)>& method,
     return values;
 }
 
-/// Paged calls, and which list each pages through: a chat's messages or a department's members. A list's next page
-/// asks from where the page before ended, so it waits for that page's answer.
-const std::map<MethodName, std::function<std::string(const std::string& payload)>> kPaged{
+/// Calls about one list, a chat's messages or a department's members, and which list that is.
+const std::map<MethodName, std::function<std::string(const std::string& payload)>> kListOf{
     {nameOf(OfflineMsgClient::getSingleMsg),
      [](const std::string& payload) { return std::get<0>(argumentsOf(OfflineMsgClient::getSingleMsg, payload)); }},
     {nameOf(GroupChatClient::getGroupMsg),
@@ -492,21 +492,44 @@ const std::map<MethodName, std::function<std::string(const std::string& payload)
          const auto arguments = argumentsOf(ContactsClient::getUsersSegment, payload);
          return fmt::format("{}/{}", std::get<1>(arguments), std::get<4>(arguments).value);
      }},
+    {nameOf(SingleChatClient::ackReadMsg),
+     [](const std::string& payload) {
+         const auto& [acks] = argumentsOf(SingleChatClient::ackReadMsg, payload);
+         return acks.empty() ? std::string() : acks.front().userId;
+     }},
+    {nameOf(GroupChatClient::ackReadMsg),
+     [](const std::string& payload) {
+         const auto arguments = argumentsOf(GroupChatClient::ackReadMsg, payload);
+         return std::get<0>(arguments).empty() ? std::string() : std::to_string(std::get<0>(arguments).front().groupId);
+     }},
+};
+
+/// Calls about a list that wait for the last earlier call of the method named about the same list: a list's next
+/// page asks from where the page before ended, and a read mark names a message that the chat's last page brought.
+const std::map<MethodName, MethodName> kAfterSameList{
+    {nameOf(OfflineMsgClient::getSingleMsg), nameOf(OfflineMsgClient::getSingleMsg)},
+    {nameOf(GroupChatClient::getGroupMsg), nameOf(GroupChatClient::getGroupMsg)},
+    {nameOf(ContactsClient::getUsersSegment), nameOf(ContactsClient::getUsersSegment)},
+    {nameOf(SingleChatClient::ackReadMsg), nameOf(OfflineMsgClient::getSingleMsg)},
+    {nameOf(GroupChatClient::ackReadMsg), nameOf(GroupChatClient::getGroupMsg)},
 };
 
 /// For each call, the earlier calls whose answers tell what it asks with.
 std::vector<std::vector<size_t>> answersAwaited(const std::vector<const sandbox::RpcCall*>& calls) {
     std::vector<std::vector<size_t>> awaited(calls.size());
     std::map<MethodName, std::vector<size_t>> made;
-    std::map<std::pair<MethodName, std::string>, size_t> lastPage;
+    std::map<std::pair<MethodName, std::string>, size_t> lastAbout;
     for (size_t index = 0; index < calls.size(); ++index) {
         const MethodName name{calls[index]->service, calls[index]->method};
         if (const auto after = kAskedFromAnswers.find(name); after != kAskedFromAnswers.end())
             awaited[index] = made[after->second];
-        if (const auto paged = kPaged.find(name); paged != kPaged.end()) {
-            const auto [page, first] = lastPage.try_emplace({name, paged->second(calls[index]->payload)}, index);
-            if (!first)
-                awaited[index].push_back(std::exchange(page->second, index));
+        if (const auto list = kListOf.find(name); list != kListOf.end()) {
+            const std::string about = list->second(calls[index]->payload);
+            if (const auto after = kAfterSameList.find(name); after != kAfterSameList.end()) {
+                if (const auto last = lastAbout.find({after->second, about}); last != lastAbout.end())
+                    awaited[index].push_back(last->second);
+            }
+            lastAbout[{name, about}] = index;
         }
         made[name].push_back(index);
     }
