@@ -1406,7 +1406,7 @@ void Soak::stall() {
         sendText(side, kQuietPeer);
     }
     QTest::qWait(std::chrono::milliseconds(kStallLength).count());
-    ++stalls_;
+    stalls_ += !silent_.empty();
 }
 
 void Soak::quieten() {

@@ -159,8 +159,8 @@ void settle(const std::map<std::string, Reading>& readings, int plan, std::chron
 }
 
 /// On the messaging queue. The history is read on the call pool and only what it found is written here, so that a
-/// read that waits for a bad link holds up no push. Without a live session the look waits for the login that
-/// brings it back, which looks again.
+/// read that waits for a bad link holds up no push. Without a live session it reads nothing and comes again later,
+/// besides the look of the login that brings the session back.
 void look(std::chrono::milliseconds nextWait) {
     const auto user = MessageUser::current();
     UnconfirmedSends noted;
@@ -173,6 +173,7 @@ void look(std::chrono::milliseconds nextWait) {
         return;
     if (!CLoginBiz::instance()->hasLiveSession()) {
         LOG_INFO("the look for the sends that lost their answer waits for the session");
+        planLook(nextWait);
         return;
     }
     CallPool::instance()->runInThreadPool([user, noted = std::move(noted), plan, nextWait] {

@@ -32,20 +32,22 @@ bool LorqMgr::registerHandler(const std::string& service, const std::string& met
 }
 
 int LorqMgr::syncCall(const Request& request, std::string& response, LorqResult& result) {
+    // The table ends every request, by its answer, its connection or its time-out, which it holds back while an
+    // answer is arriving. The caller waits as long as the table may keep it, so as not to cut such an answer off,
+    // and no longer, so that a request the table lost cannot hold it for good. Read before the request is in the
+    // table, so that no extension of its own is missed.
+    using std::chrono::steady_clock;
+    const std::chrono::milliseconds timeout(request.timeoutMs);
+    const steady_clock::duration extendedBefore = requests_.extension();
     const auto answered = std::make_shared<KVNS::Event<ResponseInfo>>();
     if (const int code = sendRequest(request, [answered](ResponseInfo info) { answered->signal(std::move(info)); }))
         return code;
 
-    // The table ends every request, by its answer, its connection or its time-out, which it holds back while an
-    // answer is arriving. The caller waits as long as the table may keep it, so as not to cut such an answer off,
-    // and no longer, so that a request the table lost cannot hold it for good.
-    using std::chrono::steady_clock;
-    const std::chrono::milliseconds timeout(request.timeoutMs);
-    const steady_clock::duration extendedBefore = requests_.extension();
     steady_clock::duration waited{};
     // The table ends a request with a time-out of 0 at once, and the wait reads 0 as no limit.
     std::optional<ResponseInfo> answer = timeout.count() == 0 ? answered->wait(timeout) : std::nullopt;
-    for (steady_clock::duration allowed = timeout + kTableEndsFirst; allowed > steady_clock::duration::zero();
+    for (steady_clock::duration allowed = timeout + kTableEndsFirst;
+         !answer && allowed > steady_clock::duration::zero();
          allowed = timeout + kTableEndsFirst + (requests_.extension() - extendedBefore) - waited) {
         if ((answer = answered->wait(std::chrono::ceil<std::chrono::milliseconds>(allowed))))
             break;
