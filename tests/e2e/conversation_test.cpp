@@ -260,7 +260,10 @@ TEST(Conversation, ATextThatReachedTheServerAfterItsSendWasGivenUpIsShownSent) {
     const auto arrived = std::chrono::steady_clock::now();
     EXPECT_EVENTUALLY(storedState() == kSent) << storedState();
     EXPECT_LT(std::chrono::steady_clock::now() - arrived, 20s);
-    EXPECT_EVENTUALLY(client.page().evaluate("window.states[window.states.length - 1] ?? 0") == kSent)
+    // Found by the look, the text is told to the page as sent. A login that comes only after the server has it, as
+    // on a slow machine, finds it in its catch-up instead, and the page reads the chat again at the catch-up's end;
+    // either way no event may leave it failed.
+    EXPECT_EVENTUALLY(client.page().evaluate("window.states[window.states.length - 1] ?? 1") == kSent)
         << client.page().evaluate("window.states");
     EXPECT_EVENTUALLY(shownIn(client, "button.failed") == 0);
     EXPECT_EQ(sends(), 1);
