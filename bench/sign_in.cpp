@@ -674,8 +674,18 @@ void compareSignIns(const std::string& name, const std::string& syncedName, sand
         floor.push_back(signInBarely(platform, again ? nullptr : &view, !again));
         syncedFloor.push_back(syncBarely(platform, view, ours, !again));
     }
-    bench::report(name, firstRows, floor);
-    bench::report(syncedName, synced, syncedFloor);
+    const char* from =
+        again ? "from the start of the client with the login it kept" : "from Return in the login window";
+    bench::report(
+        name, firstRows, floor, "ms",
+        fmt::format("({} to the first chat rows drawn in the page; the floor: the same login and chat list by "
+                    "a bare client{}, its rows drawn by a bare view with the page's own row builder)",
+                    from, again ? " beside a bare view's start" : ""));
+    bench::report(syncedName, synced, syncedFloor, "ms",
+                  fmt::format("({} on to every chat drawn with its unread count and the last department listed from "
+                              "the store; the floor: the client's calls made again by a bare client, their rows stored "
+                              "as they come, the department listed and the chats drawn by a bare view)",
+                              from));
 }
 
 /// Each round, the day's changes come before the client starts again; the floor of its synchronisation makes the
