@@ -12,6 +12,7 @@
 #include "base/system_wake_helper.h"
 #include "os/allocator.h"
 #include "os/detached_start.h"
+#include "os/fonts.h"
 #include "os/keep_awake.h"
 #include "os/locale.h"
 #include "os/quit_signals.h"
@@ -45,6 +46,8 @@ bool beginsWithSwitch(int argc, char** argv, const char* name) {
 
 /// What the signed-in client needs and the login window does not.
 void prepareForSignIn() {
+    // The browser's start changes the environment, which the font configuration's reading must not meet.
+    os::waitForFontConfiguration();
     if (!KVNWebViewHelper::start()) {
         LOG_ERROR("the embedded browser cannot start");
         endProcess(EXIT_FAILURE);
@@ -126,6 +129,9 @@ int main(int argc, char** argv) {
         return runToolsProcess(argc, argv);
     const bool cleanCache = beginsWithSwitch(argc, argv, LoginManager::kCleanCacheSwitch);
 
+    // The login window's first font needs it, and on the GUI thread it held that window up by some 12 ms; meanwhile
+    // this thread is busy with the application object.
+    os::readFontConfigurationInBackground();
     prepareApplication();
     const QApplication application(argc, argv);
     const KVNGlobalConfig& config = *KVNGlobalConfig::instance();
