@@ -1,6 +1,7 @@
 #include "widgets/builders.h"
 
 #include "widgets/image_label.h"
+#include "widgets/kept_shadow_card.h"
 #include "widgets/placement.h"
 #include "widgets/ui_helper.h"
 
@@ -50,9 +51,14 @@ QWidget* box(const QString& objectName, QLayout* layout) {
 QWidget* card(const QString& objectName, const QString& background, int radius, QLayout* layout,
               const QString& border) {
     // Styled before it takes its contents, which would otherwise be styled twice.
+    QWidget* widget = card(objectName, background, radius, border);
+    widget->setLayout(layout);
+    return widget;
+}
+
+QWidget* card(const QString& objectName, const QString& background, int radius, const QString& border) {
     QWidget* widget = named(objectName, new QWidget);
     widget->setStyleSheet(cardStyle(objectName, background, radius, border));
-    widget->setLayout(layout);
     return widget;
 }
 
@@ -135,6 +141,11 @@ void makeTranslucent(QWidget* window, Qt::WindowFlags flags) {
 void setShadowedCard(QWidget* window, QWidget* card, const QMargins& margins, int blurRadius) {
     window->setLayout(column({margins}, {card}));
     KVNUIHelper::setShadowEffect(card, blurRadius);
+}
+
+void setKeptShadowedCard(QWidget* window, QWidget* card, QWidget* contents, const QMargins& margins, int blurRadius) {
+    window->setLayout(column({margins}, {contents}));
+    new KeptShadowCard(window, card, margins, blurRadius);
 }
 
 } // namespace ui

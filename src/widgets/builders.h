@@ -71,6 +71,8 @@ QWidget* box(const QString& objectName, QLayout* layout);
 /// A box with a rounded background.
 QWidget* card(const QString& objectName, const QString& background, int radius, QLayout* layout,
               const QString& border = "none");
+/// The same box, still empty.
+QWidget* card(const QString& objectName, const QString& background, int radius, const QString& border = "none");
 /// A line one pixel high.
 QWidget* separator(const QString& color = color::kSeparator);
 
@@ -94,7 +96,13 @@ QToolButton* closeButton(int side, int fontSize);
 
 /// Adds the flags, and takes away the frame and the background, so that only the window's contents show.
 void makeTranslucent(QWidget* window, Qt::WindowFlags flags = {});
-/// Makes the card the window's only content, with a drop shadow in the margins around it.
+/// Makes the card the window's only content, with a drop shadow in the margins around it. The shadow blurs the card
+/// and all it holds again whenever any of it repaints: enough for a window that is shown, read and closed.
 void setShadowedCard(QWidget* window, QWidget* card, const QMargins& margins = {20, 16, 20, 20}, int blurRadius = 16);
+/// The same look, for a window whose contents repaint while it shows (fields that take the focus, pages that switch):
+/// the card stays empty and hidden, and the window paints it and its shadow from an image made once, under the
+/// contents, which then repaint alone. The contents are not inside the card, so take it only where no style sheet or
+/// lookup reaches them through the card's name.
+void setKeptShadowedCard(QWidget* window, QWidget* card, QWidget* contents, const QMargins& margins, int blurRadius);
 
 } // namespace ui

@@ -24,7 +24,9 @@ public:
     /// Shows the glyph as text, as large as the label is now. An unknown name changes nothing.
     void setIconLabel(QLabel* label, const QString& name, const QColor& color) const;
 
-    static void setShadowEffect(QWidget* widget, int blurRadius, const QColor& color = {0, 0, 0, 46});
+    static constexpr QColor kShadowColor{0, 0, 0, 46};
+
+    static void setShadowEffect(QWidget* widget, int blurRadius, const QColor& color = kShadowColor);
     /// Shows, raises and activates the window. One that was maximised comes back maximised.
     static void bringToFront(QWidget* window);
     /// Runs the work once the window's first frame is on its way to the screen, and not at all if the window goes

@@ -36,6 +36,8 @@ void KVNLoginBodyPanel::lead(Page* from, void (Page::*signal)(), Target* (KVNLog
 
 template <class Page>
 Page* KVNLoginBodyPanel::addPage(Page* page) {
+    // Each page is made inside the stack: taken into it from outside, the whole page was styled again, which cost the
+    // first page some 8 ms before the window could show.
     pages_->addWidget(page);
     connect(page, &KVNAbstractLoginWidget::sigUIShowInfoTips, this, &KVNLoginBodyPanel::slotUIShowTips);
     connect(page, &KVNAbstractLoginWidget::sigUILoginResult, this, &KVNLoginBodyPanel::slotUILoginResult);
@@ -49,7 +51,7 @@ Page* KVNLoginBodyPanel::addPage(Page* page) {
 
 KVNLoginSmsPhonePage* KVNLoginBodyPanel::phonePage() {
     if (!phonePage_) {
-        phonePage_ = addPage(new KVNLoginSmsPhonePage(*smsCooldown_));
+        phonePage_ = addPage(new KVNLoginSmsPhonePage(*smsCooldown_, pages_));
         lead(phonePage_, &KVNLoginSmsPhonePage::sigSwitchToPasswordLogin, &KVNLoginBodyPanel::passwordPage);
         connect(phonePage_, &KVNLoginSmsPhonePage::sigSmsCodeSent, this, &KVNLoginBodyPanel::onSmsCodeSent);
         updateNavigation();
@@ -59,7 +61,7 @@ KVNLoginSmsPhonePage* KVNLoginBodyPanel::phonePage() {
 
 KVNLoginSmsCodePage* KVNLoginBodyPanel::codePage() {
     if (!codePage_) {
-        codePage_ = addPage(new KVNLoginSmsCodePage(*smsCooldown_));
+        codePage_ = addPage(new KVNLoginSmsCodePage(*smsCooldown_, pages_));
         lead(codePage_, &KVNLoginSmsCodePage::sigBackToPhone, &KVNLoginBodyPanel::phonePage);
     }
     return codePage_;
@@ -67,7 +69,7 @@ KVNLoginSmsCodePage* KVNLoginBodyPanel::codePage() {
 
 KVNLoginPwdEntryPage* KVNLoginBodyPanel::passwordPage() {
     if (!passwordPage_) {
-        passwordPage_ = addPage(new KVNLoginPwdEntryPage(false, true));
+        passwordPage_ = addPage(new KVNLoginPwdEntryPage(false, true, pages_));
         lead(passwordPage_, &KVNLoginPwdEntryPage::sigSwitchToSmsLogin, &KVNLoginBodyPanel::phonePage);
         lead(passwordPage_, &KVNLoginPwdEntryPage::sigForgetPassword, &KVNLoginBodyPanel::forgetPhonePage);
         updateNavigation();
@@ -77,7 +79,7 @@ KVNLoginPwdEntryPage* KVNLoginBodyPanel::passwordPage() {
 
 KVNLoginForgetPhonePage* KVNLoginBodyPanel::forgetPhonePage() {
     if (!forgetPhonePage_) {
-        forgetPhonePage_ = addPage(new KVNLoginForgetPhonePage);
+        forgetPhonePage_ = addPage(new KVNLoginForgetPhonePage(pages_));
         lead(forgetPhonePage_, &KVNLoginForgetPhonePage::sigBackToPwd, &KVNLoginBodyPanel::passwordPage);
         connect(forgetPhonePage_, &KVNLoginForgetPhonePage::sigProceedToReset, this, [this](const QString& phone) {
             resetPage()->setPhone(phone, true);
@@ -89,7 +91,7 @@ KVNLoginForgetPhonePage* KVNLoginBodyPanel::forgetPhonePage() {
 
 KVNLoginForgetResetPage* KVNLoginBodyPanel::resetPage() {
     if (!resetPage_) {
-        resetPage_ = addPage(new KVNLoginForgetResetPage);
+        resetPage_ = addPage(new KVNLoginForgetResetPage(pages_));
         lead(resetPage_, &KVNLoginForgetResetPage::sigBackToForgetPhone, &KVNLoginBodyPanel::forgetPhonePage);
         lead(resetPage_, &KVNLoginForgetResetPage::sigResetSucceeded, &KVNLoginBodyPanel::passwordPage);
     }

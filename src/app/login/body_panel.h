@@ -41,6 +41,7 @@ private:
     /// Has the signal of a page lead to another, which is made then if need be.
     template <class Page, class Target>
     void lead(Page* from, void (Page::*signal)(), Target* (KVNLoginBodyPanel::*to)());
+    /// For a page made with the stack as its parent.
     template <class Page>
     Page* addPage(Page* page);
     void showPage(QWidget* page);

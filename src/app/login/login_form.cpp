@@ -27,12 +27,18 @@ KVNUniversalLoginForm::KVNUniversalLoginForm(QWidget* parent) : cKVNFrameLessWnd
     setFixedSize(kSize);
     setResizeEnable(false);
 
-    topbar* bar = makeTopBar();
-    auto* panel = new KVNLoginBodyPanel;
-    QLayout* content = ui::row({.margins = {16, 0, 16, 16}, .spacing = 16}, {new KVNLoginCarouselWidget, {panel, 1}});
-    QLayout* layout = ui::column({}, {{bar, 0, Qt::AlignHCenter}, {content, 1}});
-    ui::setShadowedCard(this, ui::card("widget_bg_", ui::color::kWhite, 8, layout), ui::all(kShadowWidth),
-                        kShadowWidth);
+    // Each part is made in its place in the window: a widget that another takes in from outside is styled again
+    // with all that it holds, which held up the window's first paint by some 4 ms. The card is painted under the
+    // contents, so that the field that takes the focus as the window comes to the front repaints alone, where a
+    // shadow on the card itself repainted the whole window and blurred it again, just before the window answered.
+    auto* contents = new QWidget;
+    ui::setKeptShadowedCard(this, ui::card("widget_bg_", ui::color::kWhite, 8), contents, ui::all(kShadowWidth),
+                            kShadowWidth);
+    topbar* bar = makeTopBar(contents);
+    auto* panel = new KVNLoginBodyPanel(contents);
+    QLayout* row =
+        ui::row({.margins = {16, 0, 16, 16}, .spacing = 16}, {new KVNLoginCarouselWidget(contents), {panel, 1}});
+    contents->setLayout(ui::column({}, {{bar, 0, Qt::AlignHCenter}, {row, 1}}));
     setTitleBar(bar);
     setIgnoreWidgets(bar->buttons());
 
@@ -41,8 +47,8 @@ KVNUniversalLoginForm::KVNUniversalLoginForm(QWidget* parent) : cKVNFrameLessWnd
     connect(this, &cKVNFrameLessWnd::Sig_NeedResize, this, [this] { resize(kSize); });
 }
 
-topbar* KVNUniversalLoginForm::makeTopBar() {
-    auto* bar = new topbar;
+topbar* KVNUniversalLoginForm::makeTopBar(QWidget* parent) {
+    auto* bar = new topbar(parent);
     bar->setFixedSize(kTopBarSize);
     bar->setTitleHidden(true);
     bar->setIconHidden(true);

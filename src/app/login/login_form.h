@@ -21,7 +21,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    topbar* makeTopBar();
+    topbar* makeTopBar(QWidget* parent);
     void slotTopBarType(topbar::BtnType type);
     void showProxySettings();
     void showEnvList();
